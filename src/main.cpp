@@ -1,0 +1,19 @@
+// Nivra: a full-screen writing program.
+
+#include "main_window/form1.h"
+#include "state/module1.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("nivra"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Nivra!"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/nivra/icon.png")));
+
+    Module1::setProgramFolder(QCoreApplication::applicationDirPath());
+    Form1 window;
+    window.showFullScreen();
+    return app.exec();
+}

@@ -1,0 +1,195 @@
+#include "main_window/form1.h"
+
+#include "platform/click_label.h"
+#include "platform/rich_text_box1.h"
+#include "platform/screen.h"
+#include "platform/status_label.h"
+#include "platform/twips.h"
+#include "state/module1.h"
+#include "state/status_texts.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+
+namespace {
+
+// Places and sizes of the design, in twips.
+constexpr int kTopBand = 120;     // the band above the text area
+constexpr int kStripHeight = 135; // the invisible top strip
+constexpr int kBulbInset = 120;   // the light bulb inside the panel
+constexpr int kBulbSize = 480;
+
+} // namespace
+
+Form1::Form1(QWidget *parent) : QWidget(parent)
+{
+    setupWindow();
+    setupControls();
+    setupConnections();
+    Form_Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::setupWindow()
+{
+    setWindowTitle(QStringLiteral("Nivra!"));
+    setWindowIcon(QIcon(QStringLiteral(":/nivra/icon.png")));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(64, 64, 64));
+    setPalette(pal);
+    resize(Twips::toPixels(8610), Twips::toPixels(5850));
+}
+
+void Form1::setupControls()
+{
+    // From the bottom of the stacking order up: the top strip, the status
+    // label, the text area, the lighting panel.
+    m_image1 = new ClickLabel(this);
+    m_image1->setGeometry(0, 0, Twips::toPixels(8535), Twips::toPixels(kStripHeight));
+
+    m_label1 = new StatusLabel(this);
+    QFont small(QStringLiteral("Arial"));
+    small.setPointSizeF(5.25);
+    m_label1->setFont(small);
+    QPalette labelPalette = m_label1->palette();
+    labelPalette.setColor(QPalette::WindowText, QColor(0, 192, 0));
+    m_label1->setPalette(labelPalette);
+    m_label1->setGeometry(Twips::toPixels(8160), 0, Twips::toPixels(390), Twips::toPixels(105));
+    m_label1->QLabel::setText(StatusText::noname());
+
+    m_richTextBox1 = new RichTextBox1(this);
+    m_richTextBox1->setGeometry(0, Twips::toPixels(kTopBand), Twips::toPixels(4095), Twips::toPixels(4575));
+
+    m_frame1 = new QWidget(this);
+    m_frame1->setAutoFillBackground(true);
+    QPalette white = m_frame1->palette();
+    white.setColor(QPalette::Window, QColor(255, 255, 255));
+    m_frame1->setPalette(white);
+    m_frame1->setGeometry(0, Twips::toPixels(4920), Twips::toPixels(8295), Twips::toPixels(840));
+    m_frame1->hide();
+
+    m_image2 = new ClickLabel(m_frame1);
+    m_image2->setPixmap(QPixmap(QStringLiteral(":/nivra/bulb.png")));
+    m_image2->setGeometry(Twips::toPixels(kBulbInset), Twips::toPixels(kBulbInset), Twips::toPixels(kBulbSize),
+                          Twips::toPixels(kBulbSize));
+
+    // Only the text area takes the keyboard focus.
+    for (QWidget *w : {static_cast<QWidget *>(m_image1), static_cast<QWidget *>(m_label1), m_frame1,
+                       static_cast<QWidget *>(m_image2)})
+        w->setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(m_richTextBox1);
+    m_richTextBox1->setFocus();
+}
+
+void Form1::setupConnections()
+{
+    // Key preview: the window sees every key before the text area does.
+    m_richTextBox1->installEventFilter(this);
+    connect(m_richTextBox1, &RichTextBox1::Change, this, &Form1::RichTextBox1_Change);
+    connect(m_richTextBox1, &RichTextBox1::FormatChange, this, &Form1::RichTextBox1_FormatChange);
+    connect(m_image2, &ClickLabel::clicked, this, &Form1::Prepni_Svetlo);
+}
+
+// Covers the screen, reads the settings, lays out the lighting and sets the text colour.
+void Form1::Form_Load()
+{
+    setGeometry(QRect(QPoint(0, 0), Screen::size(this)));
+    Module1::Nacti_Nastaveni();
+    Akt_Okna();
+    const EditorState &s = Module1::state();
+    m_richTextBox1->setSelColor(s.ColorR, s.ColorG, s.ColorB);
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+// Stretches the strip, the text area and the panel over the new width.
+void Form1::Form_Resize()
+{
+    const int w = width();
+    m_image1->resize(w, m_image1->height());
+    m_richTextBox1->resize(w, m_richTextBox1->height());
+    m_frame1->resize(w, m_frame1->height());
+    // The text area's height comes from the lighting layout, so that the text
+    // never runs under a shown panel.
+    Akt_Okna();
+    m_label1->setText(StatusText::novyDokument());
+}
+
+void Form1::Akt_Okna()
+{
+    const EditorState &s = Module1::state();
+    const int hPixels = height();
+    const int top = Twips::toPixels(kTopBand);
+    if (s.LightOn) {
+        m_frame1->show();
+        const float hTwips = float(Twips::fromPixels(hPixels));
+        const float panelTwips = hTwips / 200.0f * s.LightPercent;
+        const int panel = std::clamp(Twips::toPixels(panelTwips), 0, hPixels);
+        m_frame1->setGeometry(0, hPixels - panel, m_frame1->width(), panel);
+        m_richTextBox1->resize(m_richTextBox1->width(), std::max(0, hPixels - panel - top));
+    } else {
+        m_frame1->hide();
+        m_richTextBox1->resize(m_richTextBox1->width(), std::max(0, hPixels - top));
+    }
+}
+
+void Form1::Prepni_Svetlo()
+{
+    EditorState &s = Module1::state();
+    s.LightOn = !s.LightOn;
+    Akt_Okna();
+}
+
+void Form1::Aktivni_Velikost()
+{
+    m_richTextBox1->setSelFontSize(Module1::state().activeSize());
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_richTextBox1 && event->type() == QEvent::KeyPress)
+        Form_KeyDown(static_cast<QKeyEvent *>(event)->key());
+    return QWidget::eventFilter(watched, event);
+}
+
+// The key-down handling: each test on its own, in this order; the key then
+// goes on to the text area. Modifier keys are not examined.
+void Form1::Form_KeyDown(int key)
+{
+    EditorState &s = Module1::state();
+    // 1. Esc: the menu window.
+    // 2. F1: the help window.
+    // 3. F2: Novy.
+    // 4. F3: Otevrit.
+    // 5. F4: Ulozit_Jako.
+    // 6. F5: Ulozit.
+    // 7. F8: Ukoncit.
+    if (key == Qt::Key_F9)
+        s.HeadingMode = !s.HeadingMode;
+    if (key == Qt::Key_F12)
+        Prepni_Svetlo();
+    Aktivni_Velikost();
+}
+
+// Any change of the text: the stored colour at the insertion point, and the document is modified.
+void Form1::RichTextBox1_Change()
+{
+    EditorState &s = Module1::state();
+    m_richTextBox1->setSelColor(s.ColorR, s.ColorG, s.ColorB);
+    s.Modified = true;
+    m_label1->setText(StatusText::upraveno());
+}
+
+// Selected text got another size or colour: the document is modified too.
+void Form1::RichTextBox1_FormatChange()
+{
+    Module1::state().Modified = true;
+    m_label1->setText(StatusText::upraveno());
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QWidget>
+
+class ClickLabel;
+class RichTextBox1;
+class StatusLabel;
+
+// The main window: a borderless dark window over the whole screen that holds
+// the text area, the invisible top strip with the status label at its right
+// end, and the white lighting panel along the bottom whose glow lights the
+// keyboard. It sees every key before the text area does (key preview) and
+// turns the keys into commands, mode toggles and the active font size.
+class Form1 : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window and runs its load handling: screen size, settings,
+    // lighting layout, text colour. Module1::setProgramFolder must come first.
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // Lays out the lighting panel and the text area from LightOn and LightPercent.
+    void Akt_Okna();
+    // Shows or hides the lighting panel.
+    void Prepni_Svetlo();
+    // Gives the selection, or the insertion point, the active font size.
+    void Aktivni_Velikost();
+
+    RichTextBox1 *richTextBox1() const { return m_richTextBox1; }
+    StatusLabel *label1() const { return m_label1; }
+    QWidget *frame1() const { return m_frame1; }
+    ClickLabel *image1() const { return m_image1; }
+    ClickLabel *image2() const { return m_image2; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setupWindow();
+    void setupControls();
+    void setupConnections();
+    void Form_Load();
+    void Form_Resize();
+    void Form_KeyDown(int key);
+    void RichTextBox1_Change();
+    void RichTextBox1_FormatChange();
+
+    ClickLabel *m_image1 = nullptr;
+    StatusLabel *m_label1 = nullptr;
+    RichTextBox1 *m_richTextBox1 = nullptr;
+    QWidget *m_frame1 = nullptr;
+    ClickLabel *m_image2 = nullptr;
+};

@@ -1,0 +1,128 @@
+#include "platform/rich_text_box1.h"
+
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+bool sameColor(const QTextCharFormat &have, const QTextCharFormat &want)
+{
+    return have.hasProperty(QTextFormat::ForegroundBrush) && have.foreground() == want.foreground();
+}
+
+bool sameSize(const QTextCharFormat &have, const QTextCharFormat &want)
+{
+    return have.hasProperty(QTextFormat::FontPointSize) && have.fontPointSize() == want.fontPointSize();
+}
+
+// Whether every character between the two positions already has the format.
+bool rangeHas(const QTextDocument *document, int start, int end, const QTextCharFormat &want,
+              bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &))
+{
+    for (QTextBlock block = document->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = fragment.position();
+            const int to = from + fragment.length();
+            if (to <= start || from >= end)
+                continue;
+            if (!alreadyHas(fragment.charFormat(), want))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+RichTextBox1::RichTextBox1(QWidget *parent) : QTextEdit(parent)
+{
+    setupLook();
+    connect(document(), &QTextDocument::contentsChange, this, &RichTextBox1::onContentsChange);
+}
+
+void RichTextBox1::setupLook()
+{
+    // Courier New 12 points bold; fontconfig maps the name to Liberation Mono.
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(12);
+    font.setBold(true);
+    font.setStyleHint(QFont::Monospace);
+    setFont(font);
+    document()->setDefaultFont(font);
+
+    // Dark and borderless, with a scroll bar only when the text needs one.
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAcceptRichText(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, QColor(24, 24, 24));
+    pal.setColor(QPalette::Text, autoTextColor());
+    pal.setColor(QPalette::Highlight, QColor(70, 90, 140));
+    pal.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
+    setPalette(pal);
+    viewport()->setAutoFillBackground(true);
+}
+
+QColor RichTextBox1::autoTextColor()
+{
+    return QColor(208, 208, 208);
+}
+
+void RichTextBox1::setSelColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    QTextCharFormat format;
+    format.setForeground(QColor(red, green, blue));
+    if (mergeSelectionFormat(format, sameColor))
+        Q_EMIT FormatChange();
+}
+
+void RichTextBox1::setSelFontSize(float points)
+{
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    if (mergeSelectionFormat(format, sameSize))
+        Q_EMIT FormatChange();
+}
+
+bool RichTextBox1::mergeSelectionFormat(const QTextCharFormat &format,
+                                        bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &))
+{
+    QTextCursor cursor = textCursor();
+    const bool changes = cursor.hasSelection()
+        && !rangeHas(document(), cursor.selectionStart(), cursor.selectionEnd(), format, alreadyHas);
+    if (!cursor.hasSelection() || changes) {
+        ++m_formatGuard;
+        mergeCurrentCharFormat(format);
+        --m_formatGuard;
+    }
+    return changes;
+}
+
+QString RichTextBox1::Text() const
+{
+    return document()->toPlainText();
+}
+
+void RichTextBox1::setText(const QString &text)
+{
+    if (text == Text())
+        return;
+    setPlainText(text);
+}
+
+void RichTextBox1::onContentsChange(int, int charsRemoved, int charsAdded)
+{
+    // A format change reports the same number of characters removed and added;
+    // the format changes the program makes itself are guarded, so what is left
+    // with equal counts is text replaced by text of the same length.
+    if (charsRemoved == 0 && charsAdded == 0)
+        return;
+    if (m_formatGuard > 0 && charsRemoved == charsAdded)
+        return;
+    Q_EMIT Change();
+}

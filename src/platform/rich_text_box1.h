@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QTextEdit>
+#include <cstdint>
+
+// The main window's text area: a rich-text editor that holds the document and
+// reads and stores it as RTF. The program uses only the members below; the
+// editing itself is the editor's own. Change is raised after every change of
+// the document's text (typing, deleting, pasting, setting Text, loading), never
+// for a change of format alone; FormatChange when SelColor or SelFontSize
+// really changed the format of selected text.
+class RichTextBox1 : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit RichTextBox1(QWidget *parent = nullptr);
+
+    // Gives the selection this colour; with no selection, text typed next takes it.
+    void setSelColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // The same for the font size, in points.
+    void setSelFontSize(float points);
+
+    // The document as plain text; a paragraph break is one '\n'.
+    QString Text() const;
+    // Replaces the whole document; raises Change when the text differs.
+    void setText(const QString &text);
+
+    // Replaces the whole document with the RTF file's content and raises Change
+    // once; on failure returns false, leaves the document as it was and says
+    // why in errorString().
+    bool LoadFile(const QString &path);
+    // Stores the whole document as an RTF file under path, replacing a file of
+    // that name; on failure returns false, the old file intact.
+    bool SaveFile(const QString &path);
+    QString errorString() const { return m_errorString; }
+
+    // The colour that text without a colour of its own is shown in.
+    static QColor autoTextColor();
+
+Q_SIGNALS:
+    void Change();
+    void FormatChange();
+
+private:
+    void setupLook();
+    void onContentsChange(int position, int charsRemoved, int charsAdded);
+    // Applies a format to the selection or the insertion point; reports whether
+    // selected text really changed.
+    bool mergeSelectionFormat(const QTextCharFormat &format,
+                              bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &));
+
+    int m_formatGuard = 0;
+    QString m_errorString;
+};

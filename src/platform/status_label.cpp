@@ -1,0 +1,21 @@
+#include "platform/status_label.h"
+
+StatusLabel::StatusLabel(QWidget *parent) : ClickLabel(parent)
+{
+    setAlignment(Qt::AlignRight | Qt::AlignTop);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+}
+
+void StatusLabel::setText(const QString &text)
+{
+    QLabel::setText(text);
+    anchorRight();
+}
+
+void StatusLabel::anchorRight()
+{
+    adjustSize();
+    if (parentWidget())
+        move(parentWidget()->width() - width(), y());
+}
