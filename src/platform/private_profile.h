@@ -17,7 +17,8 @@ QString getString(const QString &section, const QString &key, const QString &def
 
 // Stores key=value in section of file: replaces the key's line in place, or
 // adds it at the end of the section; creates a missing file or section. The
-// file is replaced atomically. Returns false when it cannot be stored.
+// file is replaced atomically. Returns false when it cannot be stored, and
+// for names or a value that would break the line layout (line breaks, NUL).
 bool writeString(const QString &section, const QString &key, const QString &value, const QString &file);
 
 } // namespace PrivateProfile
