@@ -42,6 +42,11 @@ RichTextBox1::RichTextBox1(QWidget *parent)
     : QTextEdit(parent)
 {
     setupLook();
+    connectDocument();
+}
+
+void RichTextBox1::connectDocument()
+{
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox1::onContentsChange);
 }
 
