@@ -20,6 +20,7 @@ QPointer<RichTextBox1> g_text;
 QPointer<StatusLabel> g_status;
 QPointer<CommonDialog1> g_dialog;
 int g_answer = Dialogs::Cancel;
+DocumentStore g_store;
 
 const QString kFilter = QStringLiteral("RichTextFile|*.rtf|Vše|*.*");
 
@@ -98,8 +99,12 @@ bool store(bool askName)
         s.DocPath = g_dialog->FileName();
         s.DocTitle = g_dialog->FileTitle();
     }
-    if (!g_text->SaveFile(s.DocPath)) {
-        Dialogs::error(window(), saveFailure(s.DocPath, g_text->errorString()));
+    QString why;
+    const bool stored = g_store ? g_store(g_text, s.DocPath, &why) : g_text->SaveFile(s.DocPath);
+    if (!stored) {
+        if (!g_store)
+            why = g_text->errorString();
+        Dialogs::error(window(), saveFailure(s.DocPath, why));
         return false;
     }
     setStatus(StatusText::ulozenoJako(s.DocTitle));
@@ -123,6 +128,11 @@ void attach(RichTextBox1 *text, StatusLabel *status, CommonDialog1 *dialog)
     g_text = text;
     g_status = status;
     g_dialog = dialog;
+}
+
+void setDocumentStore(DocumentStore store)
+{
+    g_store = std::move(store);
 }
 
 int lastAnswer()

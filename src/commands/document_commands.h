@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class CommonDialog1;
 class RichTextBox1;
 class StatusLabel;
@@ -26,6 +30,11 @@ void Ulozit();
 void Ulozit_Jako();
 // Offers to save a modified document, stores the settings and ends the program.
 void Ukoncit();
+
+// What stores the document under a path, by default the text area's SaveFile;
+// on failure it returns false and says why. Tests put a failing store here.
+using DocumentStore = std::function<bool(RichTextBox1 *text, const QString &path, QString *error)>;
+void setDocumentStore(DocumentStore store);
 
 // The answer to the last question of Novy, Otevrit or Ukoncit (Yes, No or Cancel).
 int lastAnswer();

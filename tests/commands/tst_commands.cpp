@@ -3,6 +3,8 @@
 #include "platform/dialogs.h"
 #include "platform/program_end.h"
 #include "platform/rich_text_box1.h"
+#include "platform/rtf/rtf_file.h"
+#include "platform/rtf/rtf_writer.h"
 #include "platform/status_label.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
@@ -18,6 +20,54 @@ namespace {
 
 // A folder nobody can create files in, not even root.
 const QString kUnwritable = QStringLiteral("/proc/nivra-nonexistent/x.rtf");
+
+// Passes what is written on to another device until a number of bytes is
+// reached, then fails as a full disk does.
+class FailingDevice : public QIODevice {
+public:
+    FailingDevice(QIODevice *target, qint64 limit)
+        : m_target(target)
+        , m_limit(limit)
+    {
+        open(QIODevice::WriteOnly);
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        if (m_written + length > m_limit) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        const qint64 n = m_target->write(data, length);
+        m_written += n;
+        return n;
+    }
+
+private:
+    QIODevice *m_target;
+    qint64 m_limit;
+    qint64 m_written = 0;
+};
+
+// Stores the document as the text area does, through a device that fails
+// after the first bytes.
+bool storeFailingPartWay(RichTextBox1 *text, const QString &path, QString *error)
+{
+    const QTextDocument *document = text->document();
+    return RtfFile::saveWith(
+        path,
+        [document](QIODevice *device, QString *why) {
+            FailingDevice failing(device, 40);
+            RtfWriter writer;
+            if (writer.write(&failing, document))
+                return true;
+            *why = writer.errorString();
+            return false;
+        },
+        error);
+}
 
 } // namespace
 
@@ -37,6 +87,8 @@ private Q_SLOTS:
     void f4MovesLaterSavesToTheNewName();
     void failedOpenKeepsNameForLaterSave();
     void failedSaveNamesFileAndReasonInCzech();
+    void failedSaveKeepsOldFileAndProgramRunning_data();
+    void failedSaveKeepsOldFileAndProgramRunning();
     void f8EndsOrGoesOnAsAnswered_data();
     void f8EndsOrGoesOnAsAnswered();
     void endedProgramHandlesNoFurtherKeys();
@@ -158,6 +210,7 @@ void CommandsTest::cleanup()
 {
     m_form.reset();
     Dialogs::setTestAnswerer({});
+    Module1::setDocumentStore({});
     ProgramEnd::setLoopStopper({});
     ProgramEnd::reset();
     m_dir.reset();
@@ -408,6 +461,61 @@ void CommandsTest::failedSaveNamesFileAndReasonInCzech()
     QVERIFY2(error.text.contains(QStringLiteral("nepodařilo uložit")), qPrintable(error.text));
     QVERIFY2(error.text.contains(QStringLiteral("Složka „/proc/nivra-nonexistent“ neexistuje.")),
              qPrintable(error.text));
+}
+
+void CommandsTest::failedSaveKeepsOldFileAndProgramRunning_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>(
+        "failure"); // "unwritable": a folder nobody can write; "partway": the disk fills up
+    QTest::addColumn<QStringList>("replies");
+    for (const char *failure : {"unwritable", "partway"}) {
+        const QString f = QString::fromLatin1(failure);
+        QTest::addRow("F5, %s", failure) << int(Qt::Key_F5) << f << QStringList{"ok"};
+        QTest::addRow("F2 Yes, %s", failure) << int(Qt::Key_F2) << f << QStringList{"yes", "ok"};
+        QTest::addRow("F3 Yes, %s", failure) << int(Qt::Key_F3) << f << QStringList{"yes", "ok"};
+        QTest::addRow("F8 Yes, %s", failure) << int(Qt::Key_F8) << f << QStringList{"yes", "ok"};
+    }
+}
+
+void CommandsTest::failedSaveKeepsOldFileAndProgramRunning()
+{
+    QFETCH(int, key);
+    QFETCH(QString, failure);
+    QFETCH(QStringList, replies);
+    startSavedAs(QStringLiteral("old.rtf"), QStringLiteral("abc"));
+    const QByteArray oldBytes = [&] {
+        QFile file(path(QStringLiteral("old.rtf")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!oldBytes.isEmpty());
+    type(QStringLiteral("xy"));
+    if (failure == QLatin1String("unwritable")) {
+        Module1::state().DocPath = kUnwritable;
+        Module1::state().DocTitle = QStringLiteral("x.rtf");
+    } else {
+        Module1::setDocumentStore(storeFailingPartWay);
+    }
+    const QString target = Module1::state().DocPath;
+
+    m_script = replies;
+    press(key);
+    QCOMPARE(m_script, QStringList());
+    QCOMPARE(m_unexpected, 0);
+    // The error box names the file.
+    QVERIFY(!m_asked.isEmpty());
+    QCOMPARE(int(m_asked.last().kind), int(Dialogs::Kind::Error));
+    QVERIFY2(m_asked.last().text.contains(target), qPrintable(m_asked.last().text));
+    // The old file is as it was, the document and the program are still there.
+    QFile file(path(QStringLiteral("old.rtf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), oldBytes);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("old.rtf")});
+    QVERIFY(!ProgramEnd::hasEnded());
+    QVERIFY(m_form->isVisible());
+    QCOMPARE(m_form->richTextBox1()->Text(), QStringLiteral("abcxy"));
+    QCOMPARE(Module1::state().Modified, true);
+    QCOMPARE(m_form->label1()->text(), StatusText::upraveno());
 }
 
 void CommandsTest::f8EndsOrGoesOnAsAnswered_data()
