@@ -1,6 +1,7 @@
 // Nivra: a full-screen writing program.
 
 #include "main_window/form1.h"
+#include "platform/czech_translation.h"
 #include "state/module1.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("nivra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Nivra!"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/nivra/icon.png")));
+    CzechTranslation::install();
 
     Module1::setProgramFolder(QCoreApplication::applicationDirPath());
     Form1 window;

@@ -1,7 +1,10 @@
 #include "main_window/form1.h"
 
+#include "commands/document_commands.h"
 #include "menu_window/form2.h"
 #include "platform/click_label.h"
+#include "platform/common_dialog1.h"
+#include "platform/program_end.h"
 #include "platform/rich_text_box1.h"
 #include "platform/screen.h"
 #include "platform/status_label.h"
@@ -83,6 +86,7 @@ void Form1::setupControls()
         w->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_richTextBox1);
     m_richTextBox1->setFocus();
+    Module1::attach(m_richTextBox1, m_label1, new CommonDialog1(this));
 }
 
 void Form1::setupConnections()
@@ -157,6 +161,9 @@ void Form1::Aktivni_Velikost()
 
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
+    // Once the program has ended, no key reaches it any more.
+    if (watched == m_richTextBox1 && ProgramEnd::hasEnded() && event->type() == QEvent::KeyPress)
+        return true;
     if (watched == m_richTextBox1 && event->type() == QEvent::KeyPress)
         Form_KeyDown(static_cast<QKeyEvent *>(event)->key());
     return QWidget::eventFilter(watched, event);
@@ -168,14 +175,27 @@ void Form1::Form_KeyDown(int key)
 {
     EditorState &s = Module1::state();
     // 1. Esc: the menu window.
-    if (key == Qt::Key_Escape)
+    if (key == Qt::Key_Escape) {
         Form2::openModal(this);
+        // The menu's quit entry may have ended the program.
+        if (ProgramEnd::hasEnded())
+            return;
+    }
     // 2. F1: the help window.
-    // 3. F2: Novy.
-    // 4. F3: Otevrit.
-    // 5. F4: Ulozit_Jako.
-    // 6. F5: Ulozit.
-    // 7. F8: Ukoncit.
+    if (key == Qt::Key_F2)
+        Module1::Novy();
+    if (key == Qt::Key_F3)
+        Module1::Otevrit();
+    if (key == Qt::Key_F4)
+        Module1::Ulozit_Jako();
+    if (key == Qt::Key_F5)
+        Module1::Ulozit();
+    if (key == Qt::Key_F8) {
+        Module1::Ukoncit();
+        // The program has ended: nothing of it runs any more.
+        if (ProgramEnd::hasEnded())
+            return;
+    }
     if (key == Qt::Key_F9)
         s.HeadingMode = !s.HeadingMode;
     if (key == Qt::Key_F12)

@@ -1,7 +1,9 @@
 #include "menu_window/form2.h"
 
+#include "commands/document_commands.h"
 #include "main_window/form1.h"
 #include "platform/click_label.h"
+#include "platform/dialogs.h"
 #include "platform/reversed_scroll_bar.h"
 #include "platform/rich_text_box1.h"
 #include "platform/screen.h"
@@ -469,24 +471,28 @@ void Form2::paintEvent(QPaintEvent *)
 // Nový: a new document, then the window closes.
 void Form2::Label3_Click()
 {
+    Module1::Novy();
     close();
 }
 
 // Otevřít: opens a document, then the window closes.
 void Form2::Label4_Click()
 {
+    Module1::Otevrit();
     close();
 }
 
 // Uložit jako: stores the document under a new name, then the window closes.
 void Form2::Label5_Click()
 {
+    Module1::Ulozit_Jako();
     close();
 }
 
 // Uložit: stores the document, then the window closes.
 void Form2::Label6_Click()
 {
+    Module1::Ulozit();
     close();
 }
 
@@ -516,6 +522,8 @@ void Form2::Label8_Click()
 // Ukončit: ends the program; if the user cancels, the menu stays open.
 void Form2::Label7_Click()
 {
+    // Ending the program closes this window as well; nothing else of it runs.
+    Module1::Ukoncit();
 }
 
 // Zavřít nastavení: stores the settings and closes the window.
@@ -573,4 +581,12 @@ void Form2::Nastav_Barvu()
 // Offers to set the text colour back to the program's green.
 void Form2::Label19_Click()
 {
+    const int answer = Dialogs::question(this, QStringLiteral("Nastavit původní barvu písma?"), QString(),
+                                         Dialogs::Buttons::YesNo);
+    if (answer != Dialogs::Yes)
+        return;
+    // Each bar that moves runs its change handling.
+    m_vScroll1->setLevel(0);
+    m_vScroll2->setLevel(192);
+    m_vScroll3->setLevel(0);
 }

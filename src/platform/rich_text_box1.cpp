@@ -38,9 +38,15 @@ bool rangeHas(const QTextDocument *document, int start, int end, const QTextChar
 
 } // namespace
 
-RichTextBox1::RichTextBox1(QWidget *parent) : QTextEdit(parent)
+RichTextBox1::RichTextBox1(QWidget *parent)
+    : QTextEdit(parent)
 {
     setupLook();
+    connectDocument();
+}
+
+void RichTextBox1::connectDocument()
+{
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox1::onContentsChange);
 }
 
@@ -93,7 +99,8 @@ bool RichTextBox1::mergeSelectionFormat(const QTextCharFormat &format,
                                         bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &))
 {
     QTextCursor cursor = textCursor();
-    const bool changes = cursor.hasSelection()
+    const bool changes =
+        cursor.hasSelection()
         && !rangeHas(document(), cursor.selectionStart(), cursor.selectionEnd(), format, alreadyHas);
     if (!cursor.hasSelection() || changes) {
         ++m_formatGuard;

@@ -43,6 +43,8 @@ Q_SIGNALS:
 
 private:
     void setupLook();
+    // Raises Change for the text changes of the current document.
+    void connectDocument();
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     // Applies a format to the selection or the insertion point; reports whether
     // selected text really changed.

@@ -1,0 +1,433 @@
+#include "platform/common_dialog1.h"
+#include "platform/czech_translation.h"
+#include "platform/dialogs.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLibraryInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QString kFilter = QStringLiteral("RichTextFile|*.rtf|Vše|*.*");
+
+// Runs step on the next modal window of kind T that comes up, while the code
+// under test waits in that window's event loop. A window that never comes is
+// a failure; one left open is closed, so that a test never hangs.
+template <class T> class WhenShown {
+public:
+    explicit WhenShown(std::function<void(T *)> step)
+        : m_step(std::move(step))
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { poll(); });
+        m_timer.start();
+    }
+    bool done() const { return m_done; }
+
+private:
+    void poll()
+    {
+        T *window = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (window && window->isVisible()) {
+            m_timer.stop();
+            m_done = true;
+            m_step(window);
+            return;
+        }
+        if (++m_polls > 500) {
+            m_timer.stop();
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+        }
+    }
+
+    std::function<void(T *)> m_step;
+    QTimer m_timer;
+    int m_polls = 0;
+    bool m_done = false;
+};
+
+QAbstractButton *buttonWithText(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *button : box->buttons()) {
+        if (button->text() == text)
+            return button;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// The message boxes and the file dialog: the real ones driven through the
+// event loop, and the file dialog's rules with a test answering.
+class DialogsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void filterBecomesTheDialogsChoices_data();
+    void filterBecomesTheDialogsChoices();
+    void saveNameGetsExtensionOfTheChosenPattern_data();
+    void saveNameGetsExtensionOfTheChosenPattern();
+    void existingFileIsReplacedOnlyWhenConfirmed_data();
+    void existingFileIsReplacedOnlyWhenConfirmed();
+    void nextDialogStartsWithTheLastName();
+    void cancelledDialogKeepsFileName_data();
+    void cancelledDialogKeepsFileName();
+    void questionBoxAnswersAsPressed_data();
+    void questionBoxAnswersAsPressed();
+    void errorBoxShowsErrorIconAndProgramTitle();
+    void realSaveDialogCompletesAndConfirms();
+    void realOpenDialogChoosesAnExistingFile();
+    void qtTextsAreCzech();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QWidget> m_window;
+    QList<Dialogs::Request> m_asked;
+};
+
+void DialogsTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(400, 300);
+    m_window->show();
+    m_asked.clear();
+}
+
+void DialogsTest::cleanup()
+{
+    Dialogs::setTestAnswerer({});
+    m_window.reset();
+    m_dir.reset();
+}
+
+void DialogsTest::filterBecomesTheDialogsChoices_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("choices");
+    QTest::addRow("the document filter") << kFilter << QStringList{"RichTextFile (*.rtf)", "Vše (*)"};
+    QTest::addRow("several patterns") << "Text|*.txt;*.text" << QStringList{"Text (*.txt *.text)"};
+    QTest::addRow("a description without a pattern is left out")
+        << "RichTextFile|*.rtf|Vše" << QStringList{"RichTextFile (*.rtf)"};
+    QTest::addRow("empty") << "" << QStringList{};
+}
+
+void DialogsTest::filterBecomesTheDialogsChoices()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, choices);
+    QCOMPARE(CommonDialog1::nameFilters(filter), choices);
+}
+
+void DialogsTest::saveNameGetsExtensionOfTheChosenPattern_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filterIndex");
+    QTest::addColumn<QString>("chosen");
+    QTest::addRow("RichTextFile, no extension") << "a" << 0 << "a.rtf";
+    QTest::addRow("RichTextFile, other extension") << "a.txt" << 0 << "a.txt";
+    QTest::addRow("RichTextFile, already .rtf") << "a.rtf" << 0 << "a.rtf";
+    QTest::addRow("Vše, no extension") << "a" << 1 << "a";
+    QTest::addRow("Vše, an extension") << "notes.md" << 1 << "notes.md";
+}
+
+void DialogsTest::saveNameGetsExtensionOfTheChosenPattern()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, filterIndex);
+    QFETCH(QString, chosen);
+    Dialogs::setTestAnswerer([&](const Dialogs::Request &request) {
+        m_asked << request;
+        Dialogs::Reply reply;
+        if (request.kind == Dialogs::Kind::SaveFile) {
+            reply.fileName = path(typed);
+            reply.filterIndex = filterIndex;
+        }
+        return reply;
+    });
+    CommonDialog1 dialog(m_window.get());
+    dialog.setCancelError(true);
+    dialog.setFilter(kFilter);
+    QVERIFY(dialog.ShowSave());
+    QCOMPARE(dialog.FileName(), path(chosen));
+    QCOMPARE(dialog.FileTitle(), chosen);
+    QCOMPARE(m_asked.size(), 1);
+    QCOMPARE(m_asked.first().nameFilters, (QStringList{"RichTextFile (*.rtf)", "Vše (*)"}));
+}
+
+void DialogsTest::existingFileIsReplacedOnlyWhenConfirmed_data()
+{
+    QTest::addColumn<QStringList>("replies"); // "yes"/"no" for the question, a name or "" for the dialog
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("dialogs");
+    QTest::addRow("Yes: replaced") << QStringList{"b", "yes"} << true << "b.rtf" << 1;
+    QTest::addRow("No, then cancelled") << QStringList{"b", "no", ""} << false << "" << 2;
+    QTest::addRow("No, then another name") << QStringList{"b", "no", "c"} << true << "c.rtf" << 2;
+    QTest::addRow("a new name is not asked about") << QStringList{"d"} << true << "d.rtf" << 1;
+}
+
+void DialogsTest::existingFileIsReplacedOnlyWhenConfirmed()
+{
+    QFETCH(QStringList, replies);
+    QFETCH(bool, shown);
+    QFETCH(QString, chosen);
+    QFETCH(int, dialogs);
+    QFile existing(path(QStringLiteral("b.rtf")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    int shownDialogs = 0;
+    QString question;
+    bool yesNo = false;
+    Dialogs::setTestAnswerer([&](const Dialogs::Request &request) {
+        Dialogs::Reply reply;
+        const QString next = replies.isEmpty() ? QString() : replies.takeFirst();
+        if (request.kind == Dialogs::Kind::SaveFile) {
+            ++shownDialogs;
+            reply.fileName = next.isEmpty() ? QString() : path(next);
+        } else {
+            yesNo = request.buttons == Dialogs::Buttons::YesNo;
+            question = request.text;
+            reply.answer = next == QLatin1String("yes") ? Dialogs::Yes : Dialogs::No;
+        }
+        return reply;
+    });
+    CommonDialog1 dialog(m_window.get());
+    dialog.setCancelError(true);
+    dialog.setFilter(kFilter);
+    QCOMPARE(dialog.ShowSave(), shown);
+    QCOMPARE(shownDialogs, dialogs);
+    QCOMPARE(replies, QStringList());
+    if (shown)
+        QCOMPARE(dialog.FileName(), path(chosen));
+    if (dialogs > 1 || chosen == QLatin1String("b.rtf")) {
+        QCOMPARE(question, QStringLiteral("Soubor „b.rtf“ již existuje.\nChcete jej nahradit?"));
+        QVERIFY(yesNo);
+    } else
+        QCOMPARE(question, QString());
+}
+
+void DialogsTest::nextDialogStartsWithTheLastName()
+{
+    QStringList startNames;
+    Dialogs::setTestAnswerer([&](const Dialogs::Request &request) {
+        startNames << request.startName;
+        Dialogs::Reply reply;
+        if (startNames.size() == 1)
+            reply.fileName = path(QStringLiteral("first.rtf"));
+        return reply;
+    });
+    CommonDialog1 dialog(m_window.get());
+    dialog.setCancelError(true);
+    dialog.setFilter(kFilter);
+    QVERIFY(dialog.ShowSave());
+    QVERIFY(!dialog.ShowOpen());
+    QCOMPARE(startNames, (QStringList{QString(), path(QStringLiteral("first.rtf"))}));
+    QCOMPARE(dialog.FileName(), path(QStringLiteral("first.rtf")));
+}
+
+void DialogsTest::cancelledDialogKeepsFileName_data()
+{
+    QTest::addColumn<bool>("cancelError");
+    QTest::addRow("CancelError set: reported") << true;
+    QTest::addRow("CancelError not set: returns as chosen") << false;
+}
+
+void DialogsTest::cancelledDialogKeepsFileName()
+{
+    QFETCH(bool, cancelError);
+    Dialogs::setTestAnswerer([](const Dialogs::Request &) { return Dialogs::Reply(); });
+    CommonDialog1 dialog(m_window.get());
+    dialog.setCancelError(cancelError);
+    dialog.setFileName(path(QStringLiteral("kept.rtf")));
+    QCOMPARE(dialog.ShowOpen(), !cancelError);
+    QCOMPARE(dialog.ShowSave(), !cancelError);
+    QCOMPARE(dialog.FileName(), path(QStringLiteral("kept.rtf")));
+}
+
+void DialogsTest::questionBoxAnswersAsPressed_data()
+{
+    QTest::addColumn<bool>("withCancel");
+    QTest::addColumn<QString>("press"); // a button's text, "Esc", "Enter" or "close"
+    QTest::addColumn<int>("answer");
+    QTest::addRow("Ano") << true << "Ano" << int(Dialogs::Yes);
+    QTest::addRow("Ne") << true << "Ne" << int(Dialogs::No);
+    QTest::addRow("Storno") << true << "Storno" << int(Dialogs::Cancel);
+    QTest::addRow("Enter: the first button") << true << "Enter" << int(Dialogs::Yes);
+    QTest::addRow("Esc: Cancel") << true << "Esc" << int(Dialogs::Cancel);
+    QTest::addRow("close button: Cancel") << true << "close" << int(Dialogs::Cancel);
+    QTest::addRow("Yes/No, Ne") << false << "Ne" << int(Dialogs::No);
+    QTest::addRow("Yes/No, Enter") << false << "Enter" << int(Dialogs::Yes);
+    // Without a Cancel button the box waits for an answer; the test then presses Ne.
+    QTest::addRow("Yes/No, Esc does nothing") << false << "Esc" << int(Dialogs::No);
+    QTest::addRow("Yes/No, close does nothing") << false << "close" << int(Dialogs::No);
+}
+
+void DialogsTest::questionBoxAnswersAsPressed()
+{
+    QFETCH(bool, withCancel);
+    QFETCH(QString, press);
+    QFETCH(int, answer);
+    QString title, text, buttons;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    bool stillOpen = false;
+    WhenShown<QMessageBox> step([&](QMessageBox *box) {
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        QStringList names;
+        for (QAbstractButton *b : box->buttons())
+            names << b->text();
+        names.sort();
+        buttons = names.join(u',');
+        if (press == QLatin1String("Esc")) {
+            QTest::keyClick(box, Qt::Key_Escape);
+        } else if (press == QLatin1String("Enter")) {
+            QTest::keyClick(box, Qt::Key_Return);
+        } else if (press == QLatin1String("close")) {
+            box->close();
+        } else {
+            buttonWithText(box, press)->click();
+            return;
+        }
+        if (!withCancel && press != QLatin1String("Enter")) {
+            stillOpen = box->isVisible();
+            buttonWithText(box, QStringLiteral("Ne"))->click();
+        }
+    });
+    const int got = Dialogs::question(m_window.get(), QStringLiteral("Uložit?"), QString(),
+                                      withCancel ? Dialogs::Buttons::YesNoCancel : Dialogs::Buttons::YesNo);
+    QVERIFY(step.done());
+    QCOMPARE(got, answer);
+    QCOMPARE(title, QStringLiteral("Nivra!"));
+    QCOMPARE(text, QStringLiteral("Uložit?"));
+    QCOMPARE(icon, QMessageBox::Question);
+    QCOMPARE(buttons, withCancel ? QStringLiteral("Ano,Ne,Storno") : QStringLiteral("Ano,Ne"));
+    if (!withCancel && (press == QLatin1String("Esc") || press == QLatin1String("close")))
+        QVERIFY(stillOpen);
+}
+
+void DialogsTest::errorBoxShowsErrorIconAndProgramTitle()
+{
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    WhenShown<QMessageBox> step([&](QMessageBox *box) {
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        QTest::keyClick(box, Qt::Key_Escape);
+    });
+    Dialogs::error(m_window.get(), QStringLiteral("Soubor se nepodařilo uložit."));
+    QVERIFY(step.done());
+    QCOMPARE(title, QStringLiteral("Nivra!"));
+    QCOMPARE(text, QStringLiteral("Soubor se nepodařilo uložit."));
+    QCOMPARE(icon, QMessageBox::Critical);
+}
+
+void DialogsTest::realSaveDialogCompletesAndConfirms()
+{
+    QFile existing(path(QStringLiteral("b.rtf")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    CommonDialog1 dialog(m_window.get());
+    dialog.setCancelError(true);
+    dialog.setFilter(kFilter);
+    dialog.setFileName(path(QStringLiteral("start.rtf")));
+
+    // First dialog: "b" becomes b.rtf, which exists; Ne keeps the dialog
+    // open, then "Vše" and "c" give the name c without an extension.
+    QStringList seen;
+    std::unique_ptr<WhenShown<QMessageBox>> confirm;
+    WhenShown<QFileDialog> first([&](QFileDialog *fileDialog) {
+        seen << fileDialog->nameFilters().join(u';');
+        auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        seen << name->text() << fileDialog->directory().absolutePath();
+        name->setText(QStringLiteral("b"));
+        confirm = std::make_unique<WhenShown<QMessageBox>>([&, fileDialog](QMessageBox *box) {
+            seen << box->text();
+            buttonWithText(box, QStringLiteral("Ne"))->click();
+            QTimer::singleShot(0, fileDialog, [&, fileDialog] {
+                seen << (fileDialog->isVisible() ? "still open" : "closed");
+                fileDialog->selectNameFilter(QStringLiteral("Vše (*)"));
+                auto *edit = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                edit->setText(QStringLiteral("c"));
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+        });
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QVERIFY(dialog.ShowSave());
+    QVERIFY(first.done());
+    QVERIFY(confirm && confirm->done());
+    QCOMPARE(seen, (QStringList{"RichTextFile (*.rtf);Vše (*)", "start.rtf", m_dir->path(),
+                                "Soubor „b.rtf“ již existuje.\nChcete jej nahradit?", "still open"}));
+    QCOMPARE(dialog.FileName(), path(QStringLiteral("c")));
+
+    // Second dialog starts with c; "d" under RichTextFile becomes d.rtf.
+    QString startText;
+    WhenShown<QFileDialog> second([&](QFileDialog *fileDialog) {
+        auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        startText = name->text();
+        fileDialog->selectNameFilter(QStringLiteral("RichTextFile (*.rtf)"));
+        name->setText(QStringLiteral("d"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QVERIFY(dialog.ShowSave());
+    QCOMPARE(startText, QStringLiteral("c"));
+    QCOMPARE(dialog.FileName(), path(QStringLiteral("d.rtf")));
+    QCOMPARE(dialog.FileTitle(), QStringLiteral("d.rtf"));
+
+    // Cancel: reported, the name kept.
+    WhenShown<QFileDialog> third([](QFileDialog *fileDialog) { fileDialog->reject(); });
+    QVERIFY(!dialog.ShowSave());
+    QCOMPARE(dialog.FileName(), path(QStringLiteral("d.rtf")));
+}
+
+void DialogsTest::realOpenDialogChoosesAnExistingFile()
+{
+    QFile existing(path(QStringLiteral("doc.rtf")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    CommonDialog1 dialog(m_window.get());
+    dialog.setCancelError(true);
+    dialog.setFilter(kFilter);
+    dialog.setFileName(path(QStringLiteral("doc.rtf")));
+    WhenShown<QFileDialog> step([](QFileDialog *fileDialog) {
+        QCOMPARE(fileDialog->acceptMode(), QFileDialog::AcceptOpen);
+        auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QVERIFY(dialog.ShowOpen());
+    QVERIFY(step.done());
+    QCOMPARE(dialog.FileName(), path(QStringLiteral("doc.rtf")));
+    QCOMPARE(dialog.FileTitle(), QStringLiteral("doc.rtf"));
+}
+
+void DialogsTest::qtTextsAreCzech()
+{
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFile::exists(folder + QStringLiteral("/qtbase_cs.qm")))
+        QSKIP("Qt's Czech translation is not installed");
+    QVERIFY(CzechTranslation::install());
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Uložit"));
+}
+
+QTEST_MAIN(DialogsTest)
+#include "tst_dialogs.moc"

@@ -1,0 +1,106 @@
+// rtf-tool: shows how Nivra reads an RTF file, for checking files by hand.
+//   rtf-tool text FILE         the plain text, one paragraph a line, UTF-8
+//   rtf-tool roundtrip IN OUT  reads IN and writes it back as OUT
+//   rtf-tool dump FILE         the runs of each paragraph with their formats
+#include "platform/rtf/rtf_file.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+int fail(const QString &message)
+{
+    std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+    return 1;
+}
+
+void print(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+}
+
+QString describe(const QTextCharFormat &f)
+{
+    QStringList parts;
+    const QString family = f.fontFamilies().toStringList().value(0);
+    if (!family.isEmpty())
+        parts << QStringLiteral("font=%1").arg(family);
+    if (f.hasProperty(QTextFormat::FontPointSize))
+        parts << QStringLiteral("size=%1").arg(f.fontPointSize());
+    if (f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() >= QFont::DemiBold)
+        parts << QStringLiteral("bold");
+    if (f.fontItalic())
+        parts << QStringLiteral("italic");
+    if (f.fontUnderline())
+        parts << QStringLiteral("underline");
+    if (f.fontStrikeOut())
+        parts << QStringLiteral("strike");
+    parts << (f.hasProperty(QTextFormat::ForegroundBrush)
+                  ? QStringLiteral("color=%1").arg(f.foreground().color().name())
+                  : QStringLiteral("color=auto"));
+    if (f.hasProperty(QTextFormat::BackgroundBrush))
+        parts << QStringLiteral("background=%1").arg(f.background().color().name());
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        parts << QStringLiteral("super");
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        parts << QStringLiteral("sub");
+    return parts.join(QLatin1Char(' '));
+}
+
+QString alignment(const QTextBlockFormat &f)
+{
+    const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        return QStringLiteral("center");
+    if (a & Qt::AlignRight)
+        return QStringLiteral("right");
+    if (a & Qt::AlignJustify)
+        return QStringLiteral("justify");
+    return QStringLiteral("left");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    const QString usage = QStringLiteral("usage: rtf-tool text FILE | roundtrip IN OUT | dump FILE");
+    if (args.size() < 2)
+        return fail(usage);
+    const QString command = args.at(0);
+    QTextDocument document;
+    QString error;
+    if (!RtfFile::load(args.at(1), &document, &error))
+        return fail(error);
+
+    if (command == QLatin1String("text") && args.size() == 2) {
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            print(block.text().replace(QChar::LineSeparator, QLatin1Char('\n')) + QLatin1Char('\n'));
+        return 0;
+    }
+    if (command == QLatin1String("roundtrip") && args.size() == 3) {
+        if (!RtfFile::save(args.at(2), &document, &error))
+            return fail(error);
+        return 0;
+    }
+    if (command == QLatin1String("dump") && args.size() == 2) {
+        int number = 0;
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            print(QStringLiteral("paragraph %1 %2\n").arg(++number).arg(alignment(block.blockFormat())));
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fragment = it.fragment();
+                print(
+                    QStringLiteral("  [%1] \"%2\"\n").arg(describe(fragment.charFormat()), fragment.text()));
+            }
+        }
+        return 0;
+    }
+    return fail(usage);
+}
