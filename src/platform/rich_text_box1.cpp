@@ -119,7 +119,11 @@ void RichTextBox1::setText(const QString &text)
 {
     if (text == Text())
         return;
+    // Replacing the text clears and refills the document; that is one change.
+    ++m_replacingText;
     setPlainText(text);
+    --m_replacingText;
+    Q_EMIT Change();
 }
 
 void RichTextBox1::onContentsChange(int, int charsRemoved, int charsAdded)
@@ -127,7 +131,7 @@ void RichTextBox1::onContentsChange(int, int charsRemoved, int charsAdded)
     // A format change reports the same number of characters removed and added;
     // the format changes the program makes itself are guarded, so what is left
     // with equal counts is text replaced by text of the same length.
-    if (charsRemoved == 0 && charsAdded == 0)
+    if (m_replacingText > 0 || (charsRemoved == 0 && charsAdded == 0))
         return;
     if (m_formatGuard > 0 && charsRemoved == charsAdded)
         return;
