@@ -10,7 +10,6 @@
 #include "platform/twips.h"
 #include "platform/window_move.h"
 #include "state/module1.h"
-#include "state/number_text.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -385,7 +384,7 @@ void Form2::Form_Load()
             combo->addItem(QString::number(i + kFirstSize));
     }
     auto showSize = [](QComboBox *combo, float size) {
-        const QString text = NumberText::fromSingle(size);
+        const QString text = Module1::storedSizeText(size);
         combo->setCurrentIndex(combo->findText(text));
         combo->setEditText(text);
     };

@@ -1,7 +1,6 @@
 #include "main_window/form1.h"
 #include "menu_window/form2.h"
 #include "platform/click_label.h"
-#include "platform/private_profile.h"
 #include "platform/reversed_scroll_bar.h"
 #include "platform/rich_text_box1.h"
 #include "platform/status_label.h"
@@ -412,9 +411,6 @@ void MenuWindowTest::escClosesWithoutStoring()
 
 void MenuWindowTest::closeSettingsEntryStoresAndCloses()
 {
-    if (!PrivateProfile::writeString(QStringLiteral("probe"), QStringLiteral("k"), QStringLiteral("v"),
-                                     m_dir->filePath(QStringLiteral("probe.ini"))))
-        QSKIP("this build cannot store settings files yet");
     Form2 *menu = openMenu();
     QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
     QTest::keyClick(menu->focusWidget(), Qt::Key_Right);
@@ -545,8 +541,10 @@ void MenuWindowTest::sizeListsShowStoredSizes_data()
     QTest::addRow("defaults") << 12.0f << 34.0f << QStringLiteral("12") << QStringLiteral("34");
     QTest::addRow("fractions from a hand-edited file")
         << 12.5f << 33.25f << QStringLiteral("12.5") << QStringLiteral("33.25");
-    QTest::addRow("seven significant digits")
-        << 10.1f << 1.0f / 3.0f << QStringLiteral("10.1") << QStringLiteral("0.3333333");
+    QTest::addRow("seven significant digits") << 10.1f << 1234.567f << QStringLiteral("10.1")
+                                              << QStringLiteral("1234.567");
+    QTest::addRow("more digits than seven give back")
+        << 1.0f / 3.0f << 34.0f << QStringLiteral("0.33333334") << QStringLiteral("34");
     QTest::addRow("outside the lists") << 100.0f << 3.0f << QStringLiteral("100") << QStringLiteral("3");
 }
 
@@ -563,6 +561,13 @@ void MenuWindowTest::sizeListsShowStoredSizes()
     QCOMPARE(control<QComboBox>("Combo2")->currentText(), headingShown);
     QCOMPARE(Module1::state().TextSize, text);
     QCOMPARE(Module1::state().HeadingSize, heading);
+    // The lists show the sizes exactly as the settings file keeps them.
+    Module1::Ulozit_Nastaveni();
+    QFile ini(iniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QString stored = QString::fromUtf8(ini.readAll());
+    QVERIFY2(stored.contains(QStringLiteral("Text=") + textShown + QLatin1Char('\n')), qPrintable(stored));
+    QVERIFY2(stored.contains(QStringLiteral("Nadpis=") + headingShown + QLatin1Char('\n')), qPrintable(stored));
 }
 
 void MenuWindowTest::choosingSizeFromListSetsItAlone()
