@@ -4,8 +4,8 @@
 //   rtf-tool dump FILE         the runs of each paragraph with their formats
 #include "platform/rtf/rtf_file.h"
 
-#include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -37,7 +37,7 @@ QString describe(const QTextCharFormat &f)
         parts << QStringLiteral("bold");
     if (f.fontItalic())
         parts << QStringLiteral("italic");
-    if (f.fontUnderline())
+    if (f.underlineStyle() != QTextCharFormat::NoUnderline)
         parts << QStringLiteral("underline");
     if (f.fontStrikeOut())
         parts << QStringLiteral("strike");
@@ -69,13 +69,20 @@ QString alignment(const QTextBlockFormat &f)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     const QString usage = QStringLiteral("usage: rtf-tool text FILE | roundtrip IN OUT | dump FILE");
     if (args.size() < 2)
         return fail(usage);
     const QString command = args.at(0);
+    // The text area's own font, so that the text reads as it does there.
     QTextDocument document;
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(12);
+    font.setBold(true);
+    document.setDefaultFont(font);
     QString error;
     if (!RtfFile::load(args.at(1), &document, &error))
         return fail(error);

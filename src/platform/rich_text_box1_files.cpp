@@ -24,11 +24,12 @@ bool RichTextBox1::LoadFile(const QString &path)
     fresh->setUndoRedoEnabled(true);
     fresh->setModified(false);
 
+    // The first document belongs to the editor, which deletes it when it is
+    // replaced; later ones are ours.
+    const bool ours = old->parent() == this;
     disconnect(old, &QTextDocument::contentsChange, this, &RichTextBox1::onContentsChange);
     setDocument(fresh);
-    // The first document belongs to the editor, which deletes it; later ones
-    // are ours.
-    if (old->parent() == this)
+    if (ours)
         delete old;
     connectDocument();
     m_errorString.clear();

@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
@@ -160,15 +161,16 @@ void CommandsTest::startSavedAs(const QString &name, const QString &text)
     m_asked.clear();
 }
 
-// The text of an RTF file, read back through a fresh text area.
+// The text of an RTF file, read back into a fresh document.
 QString CommandsTest::storedText(const QString &file) const
 {
     if (!QFile::exists(file))
         return QStringLiteral("<no file>");
-    RichTextBox1 box;
-    if (!box.LoadFile(file))
+    QTextDocument document;
+    QString error;
+    if (!RtfFile::load(file, &document, &error))
         return QStringLiteral("<unreadable>");
-    return box.Text();
+    return document.toPlainText();
 }
 
 void CommandsTest::init()

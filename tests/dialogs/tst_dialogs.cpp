@@ -1,6 +1,13 @@
+#include "main_window/form1.h"
 #include "platform/common_dialog1.h"
 #include "platform/czech_translation.h"
 #include "platform/dialogs.h"
+#include "platform/program_end.h"
+#include "platform/rich_text_box1.h"
+#include "platform/rtf/rtf_file.h"
+#include "platform/status_label.h"
+#include "state/module1.h"
+#include "state/status_texts.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -11,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
 
@@ -92,6 +100,7 @@ private Q_SLOTS:
     void realSaveDialogCompletesAndConfirms();
     void realOpenDialogChoosesAnExistingFile();
     void qtTextsAreCzech();
+    void keysDriveRealDialogsFromNewDocumentToQuit();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -427,6 +436,60 @@ void DialogsTest::qtTextsAreCzech()
         QSKIP("Qt's Czech translation is not installed");
     QVERIFY(CzechTranslation::install());
     QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Uložit"));
+}
+
+void DialogsTest::keysDriveRealDialogsFromNewDocumentToQuit()
+{
+    Module1::state() = EditorState{};
+    Module1::setProgramFolder(m_dir->path());
+    ProgramEnd::reset();
+    int loopStops = 0;
+    ProgramEnd::setLoopStopper([&] { ++loopStops; });
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    RichTextBox1 *text = form.richTextBox1();
+    QTest::keyClicks(text, QStringLiteral("Ahoj"));
+
+    // F2: the question, Ano; the save dialog, "dopis" and Enter.
+    QString question;
+    std::unique_ptr<WhenShown<QFileDialog>> save;
+    WhenShown<QMessageBox> ask([&](QMessageBox *box) {
+        question = box->windowTitle() + u'|' + box->text();
+        save = std::make_unique<WhenShown<QFileDialog>>([&](QFileDialog *fileDialog) {
+            auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            // A full path typed in, wherever the dialog starts.
+            name->setText(path(QStringLiteral("dopis")));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        buttonWithText(box, QStringLiteral("Ano"))->click();
+    });
+    QTest::keyClick(text, Qt::Key_F2);
+    QVERIFY(ask.done());
+    QVERIFY(save && save->done());
+    QCOMPARE(question, QStringLiteral("Nový soubor|Přejete si před vytvořením nového souboru tento uložit?"));
+    QCOMPARE(form.label1()->text(), StatusText::novyPredchoziUlozen());
+    QCOMPARE(text->Text(), QString());
+    QTextDocument stored;
+    QString error;
+    QVERIFY2(RtfFile::load(path(QStringLiteral("dopis.rtf")), &stored, &error), qPrintable(error));
+    QCOMPARE(stored.toPlainText(), QStringLiteral("Ahoj"));
+
+    // F8 on the changed new document: the question, Ne; the program ends.
+    QTest::keyClicks(text, QStringLiteral("x"));
+    WhenShown<QMessageBox> quit([&](QMessageBox *box) {
+        question = box->windowTitle() + u'|' + box->text();
+        buttonWithText(box, QStringLiteral("Ne"))->click();
+    });
+    QTest::keyClick(text, Qt::Key_F8);
+    QVERIFY(quit.done());
+    QCOMPARE(question, QStringLiteral("Nivra!|Chcete před ukončením programu dokument uložit?"));
+    QVERIFY(ProgramEnd::hasEnded());
+    QCOMPARE(loopStops, 1);
+    QVERIFY(!form.isVisible());
+    QVERIFY(QFile::exists(path(QStringLiteral("set.ini"))));
+    ProgramEnd::setLoopStopper({});
+    ProgramEnd::reset();
 }
 
 QTEST_MAIN(DialogsTest)

@@ -547,6 +547,8 @@ private:
     Codec *currentCodec();
     void fontTableByte(unsigned char byte);
     void finishFont();
+    QString decodeFontName();
+    int fontCodePage() const;
 
     GroupState &top() { return m_stack.back(); }
 
@@ -573,6 +575,7 @@ private:
     int m_fontCharset = -1;
     int m_fontCpg = 0;
     QByteArray m_fontName;
+    QString m_fontNameText;
 
     // Code pages
     std::map<int, std::unique_ptr<Codec>> m_codecs;
@@ -844,7 +847,9 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         skipGroup();
         return;
     }
-    if (star && kw != Kw::Ud) {
+    // Behind \* stand destinations a reader may ignore; the few shown ones
+    // are read.
+    if (star && kw != Kw::Ud && kw != Kw::Fldrslt && kw != Kw::Result) {
         skipGroup();
         return;
     }
@@ -917,9 +922,19 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
             m_fontCharset = -1;
             m_fontCpg = 0;
             m_fontName.clear();
+            m_fontNameText.clear();
             break;
         case Kw::Fcharset:
             m_fontCharset = param;
+            break;
+        case Kw::U:
+            if (m_fontIndex >= 0 && m_fontNameText.size() < 256) {
+                m_fontNameText += decodeFontName();
+                const int unit = param < 0 ? param + 65536 : param;
+                if (unit > 0 && unit <= 0xFFFF && !QChar::isSurrogate(char16_t(unit)))
+                    m_fontNameText.append(QChar(char16_t(unit)));
+            }
+            m_ucSkip = g.uc;
             break;
         case Kw::Cpg:
             m_fontCpg = param;
@@ -1145,16 +1160,32 @@ void Parser::finishFont()
     if (m_fontIndex < 0)
         return;
     FontEntry entry;
-    entry.codePage = m_fontCpg > 0 ? m_fontCpg : codePageForCharset(m_fontCharset);
-    if (m_fontCharset == 1)
-        entry.codePage = 0;
-    const int page = entry.codePage > 0 ? entry.codePage : m_docCodePage;
-    const auto decoder = makeDecoder(page);
-    entry.name = QString((*decoder)(m_fontName)).trimmed();
+    entry.codePage = fontCodePage();
+    entry.name = (m_fontNameText + decodeFontName()).trimmed();
     m_fonts.insert(m_fontIndex, entry);
     m_fontIndex = -1;
     m_fontName.clear();
+    m_fontNameText.clear();
     m_codecFont = -2; // the code page of the current font may have changed
+}
+
+// The code page of the font being defined; 0 for the document's.
+int Parser::fontCodePage() const
+{
+    if (m_fontCpg > 0)
+        return m_fontCpg;
+    return m_fontCharset == 1 ? 0 : codePageForCharset(m_fontCharset);
+}
+
+QString Parser::decodeFontName()
+{
+    if (m_fontName.isEmpty())
+        return QString();
+    const int page = fontCodePage();
+    const auto decoder = makeDecoder(page > 0 ? page : m_docCodePage);
+    const QString name = (*decoder)(m_fontName);
+    m_fontName.clear();
+    return name;
 }
 
 Codec *Parser::currentCodec()
@@ -1319,6 +1350,9 @@ void Parser::paragraph()
 void Parser::cellEnd()
 {
     flushBytes();
+    // Some writers end a cell's text with \par before \cell: that mark ends the
+    // cell, not a paragraph of its own.
+    m_pendingParagraph = false;
     // A tab between cells; the one after the last cell of a row is dropped.
     if (m_pendingTab)
         appendChar('\t');

@@ -59,6 +59,9 @@ public:
         , m_document(document)
     {
         m_defaultFont = document->defaultFont();
+        // Without a font database (no GUI) the default font has no name.
+        if (m_defaultFont.family().isEmpty())
+            m_defaultFont.setFamily(QStringLiteral("Courier New"));
     }
 
     bool run(QString *error);
@@ -118,10 +121,9 @@ Run Writer::makeRun(const QTextCharFormat &format)
     run.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold
                                                            : m_defaultFont.bold();
     run.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : m_defaultFont.italic();
-    run.underline =
-        format.hasProperty(QTextFormat::TextUnderlineStyle) || format.hasProperty(QTextFormat::FontUnderline)
-            ? format.fontUnderline()
-            : m_defaultFont.underline();
+    run.underline = format.hasProperty(QTextFormat::TextUnderlineStyle)
+                        ? format.underlineStyle() != QTextCharFormat::NoUnderline
+                        : m_defaultFont.underline();
     run.strike =
         format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : m_defaultFont.strikeOut();
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
@@ -197,6 +199,7 @@ void Writer::fontName(const QString &name)
             m_out.append(hex[b >> 4]);
             m_out.append(hex[b & 15]);
         } else {
+            word("\\u", int(static_cast<qint16>(u)));
             m_out.append('?');
         }
     }
@@ -204,7 +207,7 @@ void Writer::fontName(const QString &name)
 
 void Writer::header()
 {
-    put("{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl");
+    put("{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1{\\fonttbl");
     for (int i = 0; i < m_fonts.size(); ++i) {
         word("{\\f", i);
         put("\\fnil\\fcharset238 ");
@@ -218,7 +221,7 @@ void Writer::header()
         word("\\blue", qBlue(rgb));
         put(";");
     }
-    put("}\r\n{\\*\\generator Nivra;}\\viewkind4\\uc1\\pard");
+    put("}\r\n{\\*\\generator Nivra;}\\viewkind4\\pard");
 }
 
 // Writes the control words that take the file from the current format to run.
@@ -342,7 +345,10 @@ bool Writer::run(QString *error)
     body();
     put("}\r\n");
     if (!flush(true)) {
-        *error = QStringLiteral("Zápis do souboru selhal: %1").arg(m_device->errorString());
+        const QString why = m_device->errorString();
+        const bool unknown = why.isEmpty() || why == QLatin1String("Unknown error");
+        *error = QStringLiteral("Zápis do souboru selhal: %1")
+                     .arg(unknown ? QStringLiteral("zápis nebyl dokončen.") : why);
         return false;
     }
     return true;

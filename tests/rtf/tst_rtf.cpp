@@ -1,0 +1,1049 @@
+#include "platform/rich_text_box1.h"
+#include "platform/rtf/rtf_file.h"
+#include "platform/rtf/rtf_reader.h"
+#include "platform/rtf/rtf_writer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kFixtures = QStringLiteral(NIVRA_FIXTURES_DIR "/rtf");
+
+QFont nivraFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(12);
+    font.setBold(true);
+    return font;
+}
+
+std::unique_ptr<QTextDocument> newDocument()
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(nivraFont());
+    return document;
+}
+
+std::unique_ptr<QTextDocument> readRtf(const QByteArray &rtf)
+{
+    auto document = newDocument();
+    RtfReader reader;
+    if (!reader.read(rtf, document.get()))
+        return nullptr;
+    return document;
+}
+
+QByteArray writeRtf(const QTextDocument *document)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    RtfWriter writer;
+    if (!writer.write(&buffer, document))
+        return {};
+    return buffer.data();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+// Paragraphs as lines, line breaks as '\n' within them.
+QString plainText(const QTextDocument *document)
+{
+    QStringList lines;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        lines << block.text().replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The format as the user sees it, in words, with the document's default font
+// standing in for what a format leaves open.
+QString effective(const QTextCharFormat &f, const QFont &base)
+{
+    QStringList parts;
+    QString family = f.fontFamilies().toStringList().value(0);
+    parts << QStringLiteral("font=") + (family.isEmpty() ? base.family() : family);
+    parts << QStringLiteral("size=%1").arg(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
+                                                                                     : base.pointSizeF());
+    const bool bold =
+        f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : base.bold();
+    if (bold)
+        parts << QStringLiteral("bold");
+    if (f.fontItalic())
+        parts << QStringLiteral("italic");
+    if (f.underlineStyle() != QTextCharFormat::NoUnderline)
+        parts << QStringLiteral("underline");
+    if (f.fontStrikeOut())
+        parts << QStringLiteral("strike");
+    parts << (f.hasProperty(QTextFormat::ForegroundBrush)
+                  ? QStringLiteral("color=") + f.foreground().color().name()
+                  : QStringLiteral("color=auto"));
+    if (f.hasProperty(QTextFormat::BackgroundBrush))
+        parts << QStringLiteral("bg=") + f.background().color().name();
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        parts << QStringLiteral("super");
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        parts << QStringLiteral("sub");
+    return parts.join(QLatin1Char('|'));
+}
+
+QString alignmentName(const QTextBlockFormat &f)
+{
+    const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
+    if (a & Qt::AlignHCenter)
+        return QStringLiteral("center");
+    if (a & Qt::AlignRight)
+        return QStringLiteral("right");
+    if (a & Qt::AlignJustify)
+        return QStringLiteral("justify");
+    return QStringLiteral("left");
+}
+
+// Every character with its effective format, merged into runs, paragraph by
+// paragraph, for comparing two documents.
+QStringList runs(const QTextDocument *document)
+{
+    QStringList out;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        out << QStringLiteral("paragraph ") + alignmentName(block.blockFormat());
+        QString last;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString format = effective(fragment.charFormat(), document->defaultFont());
+            if (format == last && !out.isEmpty()) {
+                out.last().append(fragment.text());
+            } else {
+                out << format + QStringLiteral(": ") + fragment.text();
+                last = format;
+            }
+        }
+    }
+    return out;
+}
+
+// The format of the first character of the first occurrence of needle.
+bool formatOf(const QTextDocument *document, const QString &needle, QTextCharFormat *format)
+{
+    const QTextCursor found = document->find(needle);
+    if (found.isNull())
+        return false;
+    QTextCursor cursor(const_cast<QTextDocument *>(document));
+    cursor.setPosition(found.selectionStart() + 1);
+    *format = cursor.charFormat();
+    return true;
+}
+
+// A check such as "bold", "!italic", "size=8", "color=#c00000", "color=auto",
+// "bg=#ffff00", "font=Arial", "super", "align=center" against the needle's text.
+QString checkFormat(const QTextDocument *document, const QString &needle, const QString &check)
+{
+    QTextCharFormat format;
+    if (!formatOf(document, needle, &format))
+        return QStringLiteral("text not found: ") + needle;
+    if (check.startsWith(QLatin1String("align="))) {
+        const QTextBlock block = document->find(needle).block();
+        const QString have = QStringLiteral("align=") + alignmentName(block.blockFormat());
+        return have == check ? QString() : QStringLiteral("have %1").arg(have);
+    }
+    const QStringList words = effective(format, document->defaultFont()).split(QLatin1Char('|'));
+    const bool negate = check.startsWith(QLatin1Char('!'));
+    const QString want = negate ? check.mid(1) : check;
+    if (words.contains(want) != negate)
+        return QString();
+    return QStringLiteral("have \"%1\"").arg(words.join(QLatin1Char(' ')));
+}
+
+// A device that takes the first limit bytes and then fails, standing in for a
+// full disk or a lost network share.
+class FailingDevice : public QIODevice {
+public:
+    FailingDevice(QIODevice *target, qint64 limit)
+        : m_target(target)
+        , m_limit(limit)
+    {
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        const qint64 room = m_limit - m_written;
+        if (room <= 0) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        const qint64 taken = m_target->write(data, std::min(length, room));
+        m_written += taken;
+        if (taken < length) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        return taken;
+    }
+
+private:
+    QIODevice *m_target;
+    qint64 m_limit;
+    qint64 m_written = 0;
+};
+
+} // namespace
+
+class RtfTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void readsFixtureText_data();
+    void readsFixtureText();
+    void readsFixtureFormats_data();
+    void readsFixtureFormats();
+    void agreesWithLibreOfficeReading_data();
+    void agreesWithLibreOfficeReading();
+    void fixturesSurviveRoundTrip_data();
+    void fixturesSurviveRoundTrip();
+
+    void readsConstructs_data();
+    void readsConstructs();
+    void readsCharacterFormats_data();
+    void readsCharacterFormats();
+    void rejectsWhatIsNotRtf_data();
+    void rejectsWhatIsNotRtf();
+    void survivesHostileInput_data();
+    void survivesHostileInput();
+
+    void writesPortableRtf();
+    void writesAutoColourAsColourZero();
+    void roundTripKeepsTextAndFormats();
+    void writerReportsDeviceFailure();
+
+    void loadFileReplacesDocumentAndRaisesChangeOnce();
+    void loadFailureKeepsDocumentUndoAndSelection_data();
+    void loadFailureKeepsDocumentUndoAndSelection();
+    void saveFileThenLoadFileGivesSameDocument();
+    void saveFailsWhereNoFileCanBeMade();
+    void saveFailureKeepsOldFile();
+    void saveWritesThroughSymbolicLink();
+    void saveKeepsPermissions();
+    void libreOfficeReadsNivraOutput();
+};
+
+// ---------------------------------------------------------------- fixtures
+
+void RtfTest::readsFixtureText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    auto row = [](const char *file, int line, const QString &text) {
+        QTest::addRow("%s:%d", file, line) << QString::fromLatin1(file) << line << text;
+    };
+    row("abiword305-from-html-czech-formatting", 0, QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy"));
+    row("abiword305-from-html-czech-formatting", 9, QStringLiteral("Odkaz: příklad odkazu."));
+    row("lo74-from-odt-czech-formatting", 1,
+        QStringLiteral(
+            "Toto je první odstavec obyčejného textu. Obsahuje znaky ě š č ř ž ý á í é ů ú ň ť ď a "
+            "velká písmena Ě Š Č Ř Ž Ý Á Í É Ů Ú Ň Ť Ď."));
+    row("lo74-from-txt-plain-czech", 3,
+        QStringLiteral("Nový odstavec po prázdném řádku. Závorky {} a \\ lomítko."));
+    row("lo-rtfimport-bin-skipping", 0, QStringLiteral("text"));
+    row("lo-rtfimport-fdo45543", 0, QStringLiteral("この文書は"));
+    row("lo-rtfimport-fdo64671", 0, QStringLiteral("Ž"));
+    row("lo-rtfimport-fdo85889-mac", 0, QStringLiteral("ÒÚÛ"));
+    row("lo-rtfimport-fdo85889-pc", 0, QStringLiteral("±≥≤"));
+    row("pandoc-footnote", 0,
+        QStringLiteral(
+            "Mead's landmark study has been amply annotated. It was her work in America during the "
+            "Second World War, however, that forms the basis for the paper. As others have noted, this "
+            "period was a turning point for Margaret Mead."));
+    row("pandoc-table_simple", 1, QStringLiteral("A \tB \tC \tD "));
+    row("pandoc-table_simple", 2, QStringLiteral("E \tF \tG \tH "));
+    row("pandoc-unicode", 0, QStringLiteral("“hi”‘hi’\uF0B7αä"));
+    row("pandoc217-from-md-czech", 9, QStringLiteral("Sloupec A\tSloupec B"));
+    row("pandoc-list_legacy", 0, QStringLiteral("1.\tA"));
+    row("rtfjs-pile-of-poo", 0, QStringLiteral("Iñtërnâtiônàlizætiøn☃💩"));
+    row("rtfjs-colors", 5, QStringLiteral("Colored & Highlighted Line"));
+    row("rtfjs-simple1", 0, QStringLiteral("This is a simple one paragraph document."));
+    row("rtfjs-simplepict", 1, QStringLiteral("First a PNG:  (which is really a WMF image)"));
+    QString privateUse = QStringLiteral("F700");
+    for (char16_t c = 0xF700; c < 0xF710; ++c)
+        privateUse.append(QChar(c));
+    row("rtfparserkit-testNegativeUnicode", 1, privateUse);
+    row("rtfpipe-List", 1, QStringLiteral("·\tBullet"));
+    row("striprtf-ansicpg1250", 0,
+        QStringLiteral("Proszę o zapoznanie się z poniższą klauzulą informacyjną."));
+    row("striprtf-hyperlink", 0, QStringLiteral("google.com"));
+    row("striprtf-line_break_textedit_mac", 2, QStringLiteral("C"));
+    row("striprtf-unicode", 0, QStringLiteral("柔道"));
+    row("tika-testRTFWordPadCzechCharacters", 0, QStringLiteral("Článek týdne"));
+    row("tika-testRTFWordPadCzechCharacters", 1, QStringLiteral("Část svitku s textem Knihy Izajáš"));
+    row("tika-testRTF_parInsideHyperlink", 0, QStringLiteral("Before line1"));
+    row("tika-testRTFTIKA_2500", 0, QStringLiteral("\nLevel1: "));
+}
+
+void RtfTest::readsFixtureText()
+{
+    QFETCH(QString, file);
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    if (!QDir(kFixtures).exists())
+        QSKIP("the folder of RTF fixtures is absent");
+    QTextDocument document;
+    document.setDefaultFont(nivraFont());
+    QString error;
+    QVERIFY2(RtfFile::load(kFixtures + QLatin1Char('/') + file + QStringLiteral(".rtf"), &document, &error),
+             qPrintable(error));
+    const QStringList lines = plainText(&document).split(QLatin1Char('\n'));
+    QVERIFY2(line < document.blockCount(), qPrintable(plainText(&document)));
+    QCOMPARE(document.findBlockByNumber(line).text().replace(QChar::LineSeparator, QLatin1Char('\n')), text);
+}
+
+void RtfTest::readsFixtureFormats_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QString>("check");
+    auto row = [](const char *file, const QString &needle, const char *check) {
+        QTest::addRow("%s: %s %s", file, qPrintable(needle), check)
+            << QString::fromLatin1(file) << needle << QString::fromLatin1(check);
+    };
+    const char *lo = "lo74-from-odt-czech-formatting";
+    row(lo, QStringLiteral("Příliš"), "size=24");
+    row(lo, QStringLiteral("Příliš"), "bold");
+    row(lo, QStringLiteral("Toto je"), "!bold");
+    row(lo, QStringLiteral("Toto je"), "color=auto");
+    row(lo, QStringLiteral("Toto je"), "font=Liberation Serif");
+    row(lo, QStringLiteral("tučné písmo"), "bold");
+    row(lo, QStringLiteral("kurzíva"), "italic");
+    row(lo, QStringLiteral("podtržení"), "underline");
+    row(lo, QStringLiteral("přeškrtnutí"), "strike");
+    row(lo, QStringLiteral("červená"), "color=#c00000");
+    row(lo, QStringLiteral("zelená"), "color=#008000");
+    row(lo, QStringLiteral("žluté zvýraznění"), "bg=#ffff00");
+    row(lo, QStringLiteral("malé 8 pt"), "size=8");
+    row(lo, QStringLiteral("velké 20 pt"), "size=20");
+    const char *abi = "abiword305-from-html-czech-formatting";
+    row(abi, QStringLiteral("tučná kurzíva"), "bold");
+    row(abi, QStringLiteral("tučná kurzíva"), "italic");
+    row(abi, QStringLiteral("modrá"), "color=#0000ff");
+    row(abi, QStringLiteral("Typografie"), "size=14");
+    row("rtfjs-colors", QStringLiteral("Normal Line 1"), "color=auto");
+    row("rtfjs-colors", QStringLiteral("Colored Line"), "color=#00ff00");
+    row("rtfjs-colors", QStringLiteral("Highlighted Line"), "bg=#ff0000");
+    row("rtfjs-colors", QStringLiteral("Colored & Highlighted"), "color=#ffffff");
+    row("rtfjs-colors", QStringLiteral("Colored & Highlighted"), "bg=#0000ff");
+    row("rtfjs-colors", QStringLiteral("Normal Line 2"), "size=8.5");
+    row("rtfjs-simple1", QStringLiteral("is a"), "size=22");
+    row("rtfjs-simple1", QStringLiteral("paragraph"), "italic");
+    row("rtfjs-simple1", QStringLiteral("paragraph"), "underline");
+    row("rtfjs-simple1", QStringLiteral("document"), "!underline");
+    row("rtfjs-simple1", QStringLiteral("document"), "font=Calibri");
+    row("striprtf-Example_text", QStringLiteral("Another font"), "font=Cambria");
+    row("striprtf-Example_text", QStringLiteral("A graphic"), "align=center");
+    row("tika-testRTFBoldItalic", QStringLiteral("italic bold"), "italic");
+    row("tika-testRTFBoldItalic", QStringLiteral("italic bold"), "bold");
+    row("pandoc217-from-md-czech", QStringLiteral("kód"), "font=Courier");
+    row("rtfpipe-rtf2xml-os_x_text_edit_faces_mixed", QStringLiteral("color no"), "color=#ffffff");
+}
+
+void RtfTest::readsFixtureFormats()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, needle);
+    QFETCH(QString, check);
+    if (!QDir(kFixtures).exists())
+        QSKIP("the folder of RTF fixtures is absent");
+    QTextDocument document;
+    document.setDefaultFont(nivraFont());
+    QString error;
+    QVERIFY2(RtfFile::load(kFixtures + QLatin1Char('/') + file + QStringLiteral(".rtf"), &document, &error),
+             qPrintable(error));
+    const QString problem = checkFormat(&document, needle, check);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+// LibreOffice's reading of the files, kept beside them, as a second opinion for
+// the files where the two readers are meant to agree.
+void RtfTest::agreesWithLibreOfficeReading_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *file : {"abiword305-from-html-czech-formatting",
+                             "lo-rtfimport-bin-skipping",
+                             "lo-rtfimport-fdo45543",
+                             "lo-rtfimport-fdo64671",
+                             "lo-rtfimport-fdo85889-mac",
+                             "lo-rtfimport-fdo85889-pc",
+                             "lo74-from-txt-plain-czech",
+                             "pandoc-unicode",
+                             "pyth-librewriter-8bit",
+                             "rtfjs-colors",
+                             "rtfjs-pile-of-poo",
+                             "rtfjs-simple1",
+                             "rtfjs-simplepict",
+                             "rtfjs-simplepng",
+                             "rtfparserkit-testKoreanEncoding",
+                             "rtfparserkit-testNegativeUnicode",
+                             "striprtf-Example_text",
+                             "striprtf-ansicpg1250",
+                             "striprtf-hyperlink",
+                             "striprtf-line_break_textedit_mac",
+                             "striprtf-unicode",
+                             "tika-testRTF",
+                             "tika-testRTFBoldItalic",
+                             "tika-testRTFTIKA_2883",
+                             "tika-testRTFWordPadCzechCharacters",
+                             "tika-testRTF_parInsideHyperlink"})
+        QTest::newRow(file) << QString::fromLatin1(file);
+}
+
+void RtfTest::agreesWithLibreOfficeReading()
+{
+    QFETCH(QString, file);
+    const QString loText = kFixtures + QStringLiteral("/lo-text/") + file + QStringLiteral(".txt");
+    if (!QFile::exists(loText))
+        QSKIP("the folder of RTF fixtures is absent");
+    QTextDocument document;
+    document.setDefaultFont(nivraFont());
+    QString error;
+    QVERIFY2(RtfFile::load(kFixtures + QLatin1Char('/') + file + QStringLiteral(".rtf"), &document, &error),
+             qPrintable(error));
+    // Compared line by line without trailing blanks and without empty lines
+    // at the end; list numbers LibreOffice makes itself are no part of it.
+    auto normalise = [](QString text) {
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        text.remove(QLatin1Char('\r'));
+        QStringList lines = text.split(QLatin1Char('\n'));
+        for (QString &line : lines) {
+            while (!line.isEmpty() && line.back().isSpace())
+                line.chop(1);
+        }
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    };
+    const QStringList ours = normalise(plainText(&document));
+    const QStringList theirs = normalise(QString::fromUtf8(readFile(loText)));
+    if (file.startsWith(QLatin1String("abiword"))) {
+        // LibreOffice writes list bullets as indented text of its own.
+        QCOMPARE(ours.mid(0, 11), theirs.mid(0, 11));
+        return;
+    }
+    QCOMPARE(ours, theirs);
+}
+
+void RtfTest::fixturesSurviveRoundTrip_data()
+{
+    QTest::addColumn<QString>("path");
+    const QStringList files = QDir(kFixtures).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << kFixtures + QLatin1Char('/') + file;
+    if (files.isEmpty())
+        QTest::newRow("no fixtures") << QString();
+}
+
+// What Nivra writes of a real file reads back to the same text and formats.
+void RtfTest::fixturesSurviveRoundTrip()
+{
+    QFETCH(QString, path);
+    if (path.isEmpty())
+        QSKIP("the folder of RTF fixtures is absent");
+    QTextDocument first;
+    first.setDefaultFont(nivraFont());
+    QString error;
+    if (!RtfFile::load(path, &first, &error)) {
+        QVERIFY(readFile(path).trimmed().isEmpty()); // only the empty file is no RTF
+        return;
+    }
+    const QByteArray written = writeRtf(&first);
+    QVERIFY(!written.isEmpty());
+    const auto second = readRtf(written);
+    QVERIFY(second);
+    QCOMPARE(runs(second.get()), runs(&first));
+}
+
+// ---------------------------------------------------------------- reader
+
+void RtfTest::readsConstructs_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    auto row = [](const char *name, const QByteArray &rtf, const QString &text) {
+        QTest::newRow(name) << rtf << text;
+    };
+    row("paragraphs, the final mark ends the last one", "{\\rtf1 a\\par b\\par}", QStringLiteral("a\nb"));
+    row("empty paragraphs are kept", "{\\rtf1 a\\par\\par b}", QStringLiteral("a\n\nb"));
+    row("whitespace before the document", " \r\n\t{\\rtf1 x}", QStringLiteral("x"));
+    row("line, tab and escaped characters", "{\\rtf1 a\\line b\\tab c \\{\\}\\\\}",
+        QStringLiteral("a\nb\tc {}\\"));
+    row("special characters",
+        "{\\rtf1 \\~\\_\\-\\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote}",
+        QStringLiteral("\u00A0\u2011\u00AD\u2014\u2013\u2022\u2018\u2019\u201C\u201D"));
+    row("line ends in the file are no text", "{\\rtf1 a\r\nb\rc\nd}", QStringLiteral("abcd"));
+    row("backslash before a line end is a paragraph", "{\\rtf1 a\\\nb}", QStringLiteral("a\nb"));
+    row("section and page breaks end paragraphs", "{\\rtf1 a\\sect b\\page c}", QStringLiteral("a\nb\nc"));
+    row("table cells and rows",
+        "{\\rtf1 \\trowd\\cellx100 \\pard\\intbl a\\cell b\\cell\\row c\\cell d\\cell\\row}",
+        QStringLiteral("a\tb\nc\td"));
+    row("cell text ended with par", "{\\rtf1 {\\intbl a\\par}\\cell {b\\par}\\cell\\row}",
+        QStringLiteral("a\tb"));
+    row("unicode with fallback", "{\\rtf1\\uc1 \\u345\\'f8\\u269?x}", QStringLiteral("řčx"));
+    row("negative unicode", "{\\rtf1\\uc1 \\u-4064?}", QStringLiteral("\uF020"));
+    row("fallback of two", "{\\rtf1\\uc2 \\u345 ab\\u269\\'e8\\'e8c}", QStringLiteral("řčc"));
+    row("no fallback", "{\\rtf1\\uc0 \\u345 x}", QStringLiteral("řx"));
+    row("fallback count scoped to groups", "{\\rtf1\\uc1 {\\uc3 a}\\u345?b}", QStringLiteral("ařb"));
+    row("fallback ends at a group", "{\\rtf1\\uc3 \\u345{x}y}", QStringLiteral("řxy"));
+    row("fallback brace byte skipped as a character", "{\\rtf1\\uc1 \\u381\\'7d}", QStringLiteral("Ž"));
+    row("surrogate pair", "{\\rtf1\\uc1 \\u-10179?\\u-9047?}", QStringLiteral("💩"));
+    row("lone surrogate replaced", "{\\rtf1\\uc1 \\u-10179?x}", QStringLiteral("\uFFFDx"));
+    row("u0 and NUL bytes dropped", QByteArray("{\\rtf1 a\\u0?b\0c}", 16), QStringLiteral("abc"));
+    row("upr shows the unicode form", "{\\rtf1 {\\upr{plain}{\\*\\ud{\\u269?ist\\'e9}}}}",
+        QStringLiteral("čisté"));
+    row("object shows its result",
+        "{\\rtf1 a{\\object\\objemb{\\*\\objclass Paint}{\\objdata 0102}{\\result b}}c}",
+        QStringLiteral("abc"));
+    row("field shows its result",
+        "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}} and {\\field{\\fldinst X}"
+        "{\\*\\fldrslt more}}}",
+        QStringLiteral("link and more"));
+    row("list text kept", "{\\rtf1 {\\listtext 1.\\tab}a\\par{\\pntext\\'b7\\tab}b}",
+        QStringLiteral("1.\ta\n·\tb"));
+    row("hidden destinations skipped",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}{\\stylesheet{\\s0 Normal;}}"
+        "{\\info{\\title T}{\\author A}}{\\*\\generator G;}{\\header h}{\\footer f}{\\pict\\pngblip 89504e}"
+        "{\\*\\themedata 00}{\\*\\datastore 00}{\\*\\xmlnstbl x}{\\*\\listtable{\\list x}}{\\footnote "
+        "n}text}",
+        QStringLiteral("text"));
+    row("unknown starred destination skipped", "{\\rtf1 a{\\*\\nivraunknown b{c}}d}", QStringLiteral("ad"));
+    row("unknown words ignored", "{\\rtf1 a\\nivraword42 b}", QStringLiteral("ab"));
+    row("binary data skipped by count", "{\\rtf1 a\\bin6 }{\\par b}", QStringLiteral("a b"));
+    row("binary data in a skipped group", "{\\rtf1 {\\pict\\bin4 }}}}}x}", QStringLiteral("x"));
+    row("nested rtf header ignored", "{\\rtf1 a{\\rtf1 b}c}", QStringLiteral("abc"));
+    row("text after the document ignored", "{\\rtf1 a}b", QStringLiteral("a"));
+    row("unclosed document keeps its text", "{\\rtf1 a\\par {\\b b", QStringLiteral("a\nb"));
+    row("windows-1250 by font charset",
+        "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0 \\'e8\\'ed\\'9a}",
+        QStringLiteral("číš"));
+    row("windows-1251 by ansicpg", "{\\rtf1\\ansi\\ansicpg1251 \\'c0\\'e1}", QStringLiteral("Аб"));
+    row("code page by cpg", "{\\rtf1{\\fonttbl{\\f1\\cpg1253 G;}}\\f1 \\'e1}", QStringLiteral("α"));
+    row("plain 8-bit text in the code page", "{\\rtf1\\ansi\\ansicpg1250 \xe8}", QStringLiteral("č"));
+    row("mac", "{\\rtf1\\mac \\'8a}", QStringLiteral("ä"));
+    row("pc", "{\\rtf1\\pc \\'82}", QStringLiteral("é"));
+    row("pca", "{\\rtf1\\pca \\'d0}", QStringLiteral("ð"));
+    row("default font charset", "{\\rtf1\\deff1{\\fonttbl{\\f0 A;}{\\f1\\fcharset204 B;}}\\'c0\\f0\\'c0}",
+        QStringLiteral("АÀ"));
+    row("double-byte pair in two escapes", "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS;}}\\f0 \\'82\\'a0}",
+        QStringLiteral("あ"));
+    row("double-byte trail byte as a letter", "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS;}}\\f0 \\'83e}",
+        QStringLiteral("テ"));
+    row("utf-8 code page", "{\\rtf1\\ansi\\ansicpg65001 \\'c5\\'99}", QStringLiteral("ř"));
+    row("structure characters dropped", "{\\rtf1 a\\u-560 ?\\u-559 ?\\u-2 ?b}", QStringLiteral("ab"));
+}
+
+void RtfTest::readsConstructs()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    const auto document = readRtf(rtf);
+    QVERIFY(document);
+    QCOMPARE(plainText(document.get()), text);
+}
+
+void RtfTest::readsCharacterFormats_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QString>("check");
+    auto row = [](const char *name, const QByteArray &rtf, const char *needle, const char *check) {
+        QTest::newRow(name) << rtf << QString::fromUtf8(needle) << QString::fromUtf8(check);
+    };
+    const QByteArray colors = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+    row("bold", "{\\rtf1 a\\b B\\b0 c}", "B", "bold");
+    row("bold off", "{\\rtf1 \\b a\\b0 c}", "c", "!bold");
+    row("no bold is not bold", "{\\rtf1 a}", "a", "!bold");
+    row("italic", "{\\rtf1 \\i I}", "I", "italic");
+    row("underline", "{\\rtf1 \\ul U\\ulnone n}", "U", "underline");
+    row("underline off", "{\\rtf1 \\ul U\\ulnone n}", "n", "!underline");
+    row("double underline", "{\\rtf1 \\uldb U}", "U", "underline");
+    row("wave underline", "{\\rtf1 \\ulwave U}", "U", "underline");
+    row("underline colour is no underline", "{\\rtf1 \\ulc1 U}", "U", "!underline");
+    row("strike", "{\\rtf1 \\strike S}", "S", "strike");
+    row("size in half points", "{\\rtf1 \\fs27 s}", "s", "size=13.5");
+    row("default size", "{\\rtf1 s}", "s", "size=12");
+    row("size zero clamped", "{\\rtf1 \\fs0 s}", "s", "size=1");
+    row("huge size clamped", "{\\rtf1 \\fs99999 s}", "s", "size=1638");
+    row("overflowing size clamped", "{\\rtf1 \\fs99999999999999999999 s}", "s", "size=1638");
+    row("negative size clamped", "{\\rtf1 \\fs-40 s}", "s", "size=1");
+    row("colour", "{\\rtf1" + colors + "\\cf1 r}", "r", "color=#ff0000");
+    row("auto colour", "{\\rtf1" + colors + "\\cf1 r\\cf0 a}", "a", "color=auto");
+    row("no colour is auto", "{\\rtf1" + colors + " a}", "a", "color=auto");
+    row("colour index outside the table", "{\\rtf1" + colors + "\\cf9 x}", "x", "color=auto");
+    row("negative colour index", "{\\rtf1" + colors + "\\cf-1 x}", "x", "color=auto");
+    row("colour table without an auto entry", "{\\rtf1{\\colortbl\\red0\\green128\\blue0;}\\cf0 g}", "g",
+        "color=#008000");
+    row("highlight", "{\\rtf1" + colors + "\\highlight2 h}", "h", "bg=#0000ff");
+    row("background", "{\\rtf1" + colors + "\\cb1 h}", "h", "bg=#ff0000");
+    row("superscript", "{\\rtf1 a\\super s\\nosupersub n}", "s", "super");
+    row("subscript", "{\\rtf1 a\\sub s}", "s", "sub");
+    row("nosupersub", "{\\rtf1 a\\super s\\nosupersub n}", "n", "!super");
+    row("group restores format", "{\\rtf1 {\\b\\i\\fs40 a}b}", "b", "!bold");
+    row("group restores size", "{\\rtf1 {\\b\\i\\fs40 a}b}", "b", "size=12");
+    row("plain resets", "{\\rtf1" + colors + "\\b\\cf1\\fs40 a\\plain b}", "b", "color=auto");
+    row("plain resets bold", "{\\rtf1 \\b a\\plain b}", "b", "!bold");
+    row("font family", "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\froman Times New Roman;}}\\f1 t}", "t",
+        "font=Times New Roman");
+    row("default font family", "{\\rtf1\\deff0{\\fonttbl{\\f0 Arial;}}t}", "t", "font=Arial");
+    row("font name in windows-1250", "{\\rtf1{\\fonttbl{\\f0\\fcharset238 P\\'ec;}}\\f0 t}", "t", "font=Pě");
+    row("centred", "{\\rtf1 a\\par\\qc c\\par\\pard l}", "c", "align=center");
+    row("pard resets alignment", "{\\rtf1 a\\par\\qc c\\par\\pard l}", "l", "align=left");
+    row("right", "{\\rtf1 \\qr r}", "r", "align=right");
+    row("justified", "{\\rtf1 \\qj j\\par}", "j", "align=justify");
+    row("alignment at the paragraph mark", "{\\rtf1 a\\qc\\par b}", "a", "align=center");
+}
+
+void RtfTest::readsCharacterFormats()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, needle);
+    QFETCH(QString, check);
+    const auto document = readRtf(rtf);
+    QVERIFY(document);
+    const QString problem = checkFormat(document.get(), needle, check);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void RtfTest::rejectsWhatIsNotRtf_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("blank") << QByteArray(" \r\n ");
+    QTest::newRow("plain text") << QByteArray("Hello {\\rtf1 x}");
+    QTest::newRow("cut header") << QByteArray("{\\rt");
+    QTest::newRow("other format") << QByteArray("PK\3\4 zip");
+    QTest::newRow("html") << QByteArray("<html>{\\rtf1}</html>");
+}
+
+void RtfTest::rejectsWhatIsNotRtf()
+{
+    QFETCH(QByteArray, data);
+    auto document = newDocument();
+    RtfReader reader;
+    QVERIFY(!reader.read(data, document.get()));
+    QVERIFY(!reader.errorString().isEmpty());
+    QVERIFY(document->isEmpty());
+}
+
+void RtfTest::survivesHostileInput_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("mustContain");
+    QTest::addColumn<int>("maxChars");
+    const int mb = 1 << 20;
+    QTest::newRow("deep nesting") << "{\\rtf1 a" + QByteArray(200000, '{') + "x" + QByteArray(200000, '}')
+                                         + "b}"
+                                  << QStringLiteral("a") << 10;
+    QTest::newRow("deep nesting never closed")
+        << "{\\rtf1 a" + QByteArray(500000, '{') << QStringLiteral("a") << 10;
+    QTest::newRow("deep nesting of formats")
+        << "{\\rtf1 " + QByteArray(100000, '{').replace("{", "{\\b ") + "x" << QString() << 10;
+    QTest::newRow("huge bin count") << QByteArray("{\\rtf1 a\\bin2147483647 xyz}") << QStringLiteral("a")
+                                    << 1;
+    QTest::newRow("overflowing bin count")
+        << QByteArray("{\\rtf1 a\\bin99999999999999999999999 xyz}") << QStringLiteral("a") << 1;
+    QTest::newRow("negative bin count") << QByteArray("{\\rtf1 a\\bin-5 b}") << QStringLiteral("ab") << 2;
+    QTest::newRow("overflowing parameters")
+        << QByteArray("{\\rtf1\\uc99999999999 \\u99999999999 \\ansicpg-99999999999 \\f99999999999 a"
+                      "\\cf-2147483648 \\fs2147483647 b\\u-2147483648 c}")
+        << QString() << 3;
+    QTest::newRow("huge fallback count")
+        << QByteArray("{\\rtf1\\uc2147483647 \\u345 abc}x") << QStringLiteral("ř") << 1;
+    QTest::newRow("megabytes without a brace")
+        << "{\\rtf1 " + QByteArray(4 * mb, 'a') << QStringLiteral("aaaa") << 4 * mb;
+    QTest::newRow("megabytes of one word")
+        << "{\\rtf1 \\" + QByteArray(2 * mb, 'z') + " b}" << QStringLiteral("b") << 1;
+    QTest::newRow("megabytes of digits")
+        << "{\\rtf1 \\fs" + QByteArray(2 * mb, '9') + " b}" << QStringLiteral("b") << 1;
+    QTest::newRow("megabytes of escapes")
+        << "{\\rtf1 " + QByteArray(mb, '\\').replace("\\", "\\'e8") + "}" << QStringLiteral("è") << mb;
+    QTest::newRow("megabytes of paragraphs")
+        << "{\\rtf1 " + QByteArray(mb, '\\').replace("\\", "\\par ") + "x}" << QStringLiteral("x") << mb + 1;
+    QTest::newRow("cut escape") << QByteArray("{\\rtf1 a\\'e") << QStringLiteral("a") << 1;
+    QTest::newRow("bad escape") << QByteArray("{\\rtf1 a\\'zzb}") << QStringLiteral("azzb") << 4;
+    QTest::newRow("cut control word") << QByteArray("{\\rtf1 a\\") << QStringLiteral("a") << 1;
+    QTest::newRow("only closing braces") << QByteArray("{\\rtf1}}}}}}") << QString() << 0;
+    QTest::newRow("huge colour table")
+        << "{\\rtf1{\\colortbl" + QByteArray(mb, ';') + "}\\cf999999 x}" << QStringLiteral("x") << 1;
+    QTest::newRow("huge font table") << "{\\rtf1{\\fonttbl" + QByteArray(50000, 'f').replace("f", "{\\f7 A;}")
+                                            + QByteArray(mb, 'n') + "}\\f7 x}"
+                                     << QStringLiteral("x") << 1;
+    QTest::newRow("unterminated font table")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\'82") << QString() << 0;
+    QTest::newRow("lead byte at the end")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 M;}}\\f0 a\\'82}") << QStringLiteral("a") << 2;
+    QTest::newRow("object never closed")
+        << QByteArray("{\\rtf1 a{\\object{\\result b") << QStringLiteral("ab") << 2;
+    QByteArray random("{\\rtf1 ");
+    QRandomGenerator generator(20261222);
+    for (int i = 0; i < 2 * mb; ++i)
+        random.append(char(generator.bounded(256)));
+    QTest::newRow("random bytes") << random << QString() << 2 * mb;
+    QByteArray tokens("{\\rtf1 ");
+    const char *pieces[] = {
+        "{",          "}",        "\\u-10179?", "\\'82",  "\\bin3 ",   "\\*",   "\\upr",
+        "\\object",   "\\result", "\\par",      "\\cell", "\\fonttbl", "\\f0",  "\\fcharset128 ",
+        ";",          "\\uc5",    "x",          "\\qc",   "\\b",       "\\fs0", "\\cf7",
+        "\\colortbl", "\\red9"};
+    for (int i = 0; i < 300000; ++i)
+        tokens.append(pieces[generator.bounded(int(std::size(pieces)))]);
+    QTest::newRow("random tokens") << tokens << QString() << int(tokens.size());
+}
+
+void RtfTest::survivesHostileInput()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, mustContain);
+    QFETCH(int, maxChars);
+    const auto document = readRtf(rtf);
+    QVERIFY(document);
+    const QString text = document->toPlainText();
+    QVERIFY2(text.contains(mustContain), qPrintable(text.left(200)));
+    QVERIFY2(document->characterCount() - 1 <= maxChars + document->blockCount(),
+             qPrintable(QString::number(document->characterCount())));
+    // The document stays usable: it can be written out again.
+    QVERIFY(!writeRtf(document.get()).isEmpty());
+}
+
+// ---------------------------------------------------------------- writer
+
+void RtfTest::writesPortableRtf()
+{
+    auto document = newDocument();
+    QTextCursor cursor(document.get());
+    QTextCharFormat big;
+    big.setFontPointSize(13.5);
+    big.setFontFamilies({QStringLiteral("Arial")});
+    cursor.insertText(QStringLiteral("Příliš {x} \\ "), big);
+    cursor.insertText(QStringLiteral("a\tb\u2028c€🙂"));
+    const QByteArray rtf = writeRtf(document.get());
+    QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1250\\deff0"));
+    QVERIFY(rtf.contains("{\\f0\\fnil\\fcharset238 Courier New;}"));
+    QVERIFY(rtf.contains("\\fcharset238 Arial;}"));
+    QVERIFY(rtf.contains("\\uc1"));
+    QVERIFY(rtf.contains("\\fs27"));
+    QVERIFY(rtf.contains("P\\u345\\'f8\\u237\\'edli\\u353\\'9a \\{x\\} \\\\ "));
+    QVERIFY(rtf.contains("a\\tab b\\line c\\u8364\\'80\\u-10179?\\u-8638?"));
+    QVERIFY(rtf.trimmed().endsWith('}'));
+    for (const char byte : rtf)
+        QVERIFY2(uchar(byte) < 0x80, "RTF is plain ASCII");
+}
+
+void RtfTest::writesAutoColourAsColourZero()
+{
+    auto document = newDocument();
+    QTextCursor cursor(document.get());
+    QTextCharFormat red;
+    red.setForeground(QColor(255, 0, 0));
+    cursor.insertText(QStringLiteral("red"), red);
+    cursor.insertText(QStringLiteral(" auto"), QTextCharFormat());
+    const QByteArray rtf = writeRtf(document.get());
+    QVERIFY(rtf.contains("{\\colortbl ;\\red255\\green0\\blue0;}"));
+    QVERIFY(rtf.contains("\\cf1"));
+    QVERIFY(rtf.contains("red\\cf0  auto"));
+    const auto back = readRtf(rtf);
+    QVERIFY(back);
+    QCOMPARE(checkFormat(back.get(), QStringLiteral("auto"), QStringLiteral("color=auto")), QString());
+    QCOMPARE(checkFormat(back.get(), QStringLiteral("red"), QStringLiteral("color=#ff0000")), QString());
+}
+
+void RtfTest::roundTripKeepsTextAndFormats()
+{
+    auto document = newDocument();
+    QTextCursor cursor(document.get());
+    auto format = [](auto setup) {
+        QTextCharFormat f;
+        setup(f);
+        return f;
+    };
+    cursor.insertText(QStringLiteral("Typed "), QTextCharFormat());
+    cursor.insertText(QStringLiteral("plain "),
+                      format([](QTextCharFormat &f) { f.setFontWeight(QFont::Normal); }));
+    cursor.insertText(QStringLiteral("italic "), format([](QTextCharFormat &f) { f.setFontItalic(true); }));
+    cursor.insertText(QStringLiteral("under "), format([](QTextCharFormat &f) { f.setFontUnderline(true); }));
+    cursor.insertText(QStringLiteral("strike "),
+                      format([](QTextCharFormat &f) { f.setFontStrikeOut(true); }));
+    cursor.insertText(QStringLiteral("colour "),
+                      format([](QTextCharFormat &f) { f.setForeground(QColor(10, 200, 30)); }));
+    cursor.insertText(QStringLiteral("marked "),
+                      format([](QTextCharFormat &f) { f.setBackground(QColor(255, 255, 0)); }));
+    cursor.insertText(QStringLiteral("x2"), format([](QTextCharFormat &f) {
+                          f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+                      }));
+    cursor.insertText(QStringLiteral("H2O"), format([](QTextCharFormat &f) {
+                          f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+                      }));
+    QTextBlockFormat centred;
+    centred.setAlignment(Qt::AlignHCenter);
+    cursor.insertBlock(centred, format([](QTextCharFormat &f) { f.setFontPointSize(30); }));
+    cursor.insertText(QStringLiteral("Nadpis ěščřžýáíé ŐŰ ☃ 🙂"),
+                      format([](QTextCharFormat &f) { f.setFontPointSize(30); }));
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    cursor.insertBlock(right, format([](QTextCharFormat &f) { f.setFontPointSize(20); }));
+    cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    cursor.insertText(QStringLiteral("Georgia"),
+                      format([](QTextCharFormat &f) { f.setFontFamilies({QStringLiteral("Georgia")}); }));
+    cursor.insertText(QStringLiteral("\ta\u2028b"));
+    cursor.insertBlock();
+
+    const auto back = readRtf(writeRtf(document.get()));
+    QVERIFY(back);
+    QCOMPARE(back->toPlainText(), document->toPlainText());
+    QCOMPARE(runs(back.get()), runs(document.get()));
+    // An empty paragraph keeps the size of its text.
+    QCOMPARE(back->findBlockByNumber(2).charFormat().fontPointSize(), 20.0);
+}
+
+void RtfTest::writerReportsDeviceFailure()
+{
+    auto document = newDocument();
+    QTextCursor cursor(document.get());
+    for (int i = 0; i < 5000; ++i)
+        cursor.insertText(QStringLiteral("Řádek textu, který se nevejde.\n"));
+    QBuffer sink;
+    sink.open(QIODevice::WriteOnly);
+    FailingDevice device(&sink, 1000);
+    device.open(QIODevice::WriteOnly);
+    RtfWriter writer;
+    QVERIFY(!writer.write(&device, document.get()));
+    QVERIFY(writer.errorString().contains(QLatin1String("No space left on device")));
+}
+
+// ---------------------------------------------------------------- files
+
+void RtfTest::loadFileReplacesDocumentAndRaisesChangeOnce()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.rtf"));
+    QVERIFY(writeFile(path, "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}" + QByteArray(2000, '-')
+                                + "\\par \\cf1 Nov\\'fd text}"));
+    RichTextBox1 box;
+    box.setText(QStringLiteral("old text"));
+    const QFont font = box.document()->defaultFont();
+    QSignalSpy changes(&box, &RichTextBox1::Change);
+    QVERIFY2(box.LoadFile(path), qPrintable(box.errorString()));
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(box.Text(), QString(2000, QLatin1Char('-')) + QStringLiteral("\nNový text"));
+    QCOMPARE(box.document()->defaultFont(), font);
+    QVERIFY(!box.document()->isUndoAvailable());
+    QVERIFY(box.errorString().isEmpty());
+    QCOMPARE(checkFormat(box.document(), QStringLiteral("Nový"), QStringLiteral("color=#ff0000")), QString());
+
+    // The new document is connected like the first one.
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&box, QStringLiteral("x"));
+    QCOMPARE(changes.count(), 2);
+    QVERIFY(box.document()->isUndoAvailable());
+    box.undo();
+    QCOMPARE(box.Text().right(9), QStringLiteral("Nový text"));
+
+    // A second load replaces the document again.
+    QVERIFY(box.LoadFile(path));
+    QCOMPARE(changes.count(), 4); // the undo above and this load
+}
+
+void RtfTest::loadFailureKeepsDocumentUndoAndSelection_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("missing file") << QStringLiteral("missing.rtf") << QByteArray();
+    QTest::newRow("not rtf") << QStringLiteral("text.rtf") << QByteArray("just text");
+    QTest::newRow("empty file") << QStringLiteral("empty.rtf") << QByteArray("");
+    QTest::newRow("a folder") << QStringLiteral("folder.rtf") << QByteArray();
+}
+
+void RtfTest::loadFailureKeepsDocumentUndoAndSelection()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    if (name == QLatin1String("folder.rtf"))
+        QVERIFY(QDir(dir.path()).mkdir(name));
+    else if (name != QLatin1String("missing.rtf"))
+        QVERIFY(writeFile(path, content));
+    RichTextBox1 box;
+    box.show();
+    QTest::keyClicks(&box, QStringLiteral("typed text"));
+    QTextCursor cursor = box.textCursor();
+    cursor.setPosition(2);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+    const QTextDocument *before = box.document();
+    QSignalSpy changes(&box, &RichTextBox1::Change);
+
+    QVERIFY(!box.LoadFile(path));
+    QVERIFY(!box.errorString().isEmpty());
+    QCOMPARE(box.document(), before);
+    QCOMPARE(box.Text(), QStringLiteral("typed text"));
+    QCOMPARE(changes.count(), 0);
+    QCOMPARE(box.textCursor().selectionStart(), 2);
+    QCOMPARE(box.textCursor().selectionEnd(), 5);
+    QVERIFY(box.document()->isUndoAvailable());
+    box.undo();
+    QVERIFY(box.Text() != QStringLiteral("typed text"));
+}
+
+void RtfTest::saveFileThenLoadFileGivesSameDocument()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.rtf"));
+    RichTextBox1 box;
+    box.setText(QStringLiteral("Žluťoučký kůň\nsecond line"));
+    QTextCursor cursor(box.document());
+    cursor.setPosition(0);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+    box.setSelColor(255, 0, 0);
+    box.setSelFontSize(20);
+    QVERIFY2(box.SaveFile(path), qPrintable(box.errorString()));
+    const QStringList saved = runs(box.document());
+
+    RichTextBox1 other;
+    QVERIFY2(other.LoadFile(path), qPrintable(other.errorString()));
+    QCOMPARE(runs(other.document()), saved);
+    // Saving over the file replaces it and leaves nothing else in the folder.
+    other.setText(QStringLiteral("short"));
+    QVERIFY(other.SaveFile(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.rtf")});
+    QVERIFY(box.LoadFile(path));
+    QCOMPARE(box.Text(), QStringLiteral("short"));
+}
+
+void RtfTest::saveFailsWhereNoFileCanBeMade()
+{
+    RichTextBox1 box;
+    box.setText(QStringLiteral("text"));
+    QVERIFY(!box.SaveFile(QStringLiteral("/proc/nivra-nonexistent/x.rtf")));
+    QVERIFY(!box.errorString().isEmpty());
+    QVERIFY(box.errorString().contains(QLatin1String("/proc/nivra-nonexistent/x.rtf")));
+    QTemporaryDir dir;
+    QVERIFY(!box.SaveFile(dir.path()));
+    QVERIFY(!box.errorString().isEmpty());
+}
+
+void RtfTest::saveFailureKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.rtf"));
+    const QByteArray old = "{\\rtf1 the old document}";
+    QVERIFY(writeFile(path, old));
+    auto document = newDocument();
+    QTextCursor cursor(document.get());
+    for (int i = 0; i < 20000; ++i)
+        cursor.insertText(QStringLiteral("Nový obsah, který se na disk nevejde.\n"));
+
+    for (const qint64 limit : {0, 100, 70000}) {
+        QString error;
+        const bool saved = RtfFile::saveWith(
+            path,
+            [&](QIODevice *target, QString *why) {
+                FailingDevice device(target, limit);
+                device.open(QIODevice::WriteOnly);
+                RtfWriter writer;
+                if (writer.write(&device, document.get()))
+                    return true;
+                *why = writer.errorString();
+                return false;
+            },
+            &error);
+        QVERIFY(!saved);
+        QVERIFY2(error.contains(QLatin1String("No space left on device")), qPrintable(error));
+        QCOMPARE(readFile(path), old);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("doc.rtf")});
+    }
+}
+
+void RtfTest::saveWritesThroughSymbolicLink()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
+    const QString target = dir.filePath(QStringLiteral("real/doc.rtf"));
+    const QString link = dir.filePath(QStringLiteral("link.rtf"));
+    QVERIFY(writeFile(target, "{\\rtf1 old}"));
+    QVERIFY(QFile::link(target, link));
+    RichTextBox1 box;
+    box.setText(QStringLiteral("new text"));
+    QVERIFY2(box.SaveFile(link), qPrintable(box.errorString()));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), target);
+    const auto back = readRtf(readFile(target));
+    QVERIFY(back);
+    QCOMPARE(back->toPlainText(), QStringLiteral("new text"));
+}
+
+void RtfTest::saveKeepsPermissions()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("doc.rtf"));
+    QVERIFY(writeFile(path, "{\\rtf1 old}"));
+    const QFile::Permissions wanted = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    QVERIFY(QFile::setPermissions(path, wanted));
+    RichTextBox1 box;
+    box.setText(QStringLiteral("new text"));
+    QVERIFY2(box.SaveFile(path), qPrintable(box.errorString()));
+    QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), wanted);
+    QVERIFY(readFile(path).contains("new text"));
+}
+
+// Where LibreOffice is installed: it reads what Nivra wrote to the same text.
+void RtfTest::libreOfficeReadsNivraOutput()
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        QSKIP("LibreOffice is not installed");
+    QTemporaryDir dir;
+    auto document = newDocument();
+    QTextCursor cursor(document.get());
+    QTextCharFormat red;
+    red.setForeground(QColor(200, 0, 0));
+    cursor.insertText(QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy {} \\ "));
+    cursor.insertText(QStringLiteral("červená ☃ € „uvozovky“"), red);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("druhý\třádek"));
+    const QString path = dir.filePath(QStringLiteral("nivra.rtf"));
+    QString error;
+    QVERIFY2(RtfFile::save(path, document.get(), &error), qPrintable(error));
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(soffice,
+                  {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                   QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir.path(), path});
+    QVERIFY(process.waitForFinished(120000));
+    QString text = QString::fromUtf8(readFile(dir.filePath(QStringLiteral("nivra.txt"))));
+    text.remove(QChar(0xFEFF));
+    text.remove(QLatin1Char('\r'));
+    QCOMPARE(text.trimmed(), document->toPlainText());
+}
+
+QTEST_MAIN(RtfTest)
+#include "tst_rtf.moc"
