@@ -1,6 +1,9 @@
+#include "commands/document_commands.h"
 #include "main_window/form1.h"
 #include "menu_window/form2.h"
 #include "platform/click_label.h"
+#include "platform/dialogs.h"
+#include "platform/program_end.h"
 #include "platform/reversed_scroll_bar.h"
 #include "platform/rich_text_box1.h"
 #include "platform/status_label.h"
@@ -71,6 +74,14 @@ private Q_SLOTS:
 
     void renderingShowsLinesAndEntriesInPlace();
 
+    void commandEntriesRunTheirCommandAndClose_data();
+    void commandEntriesRunTheirCommandAndClose();
+    void quitEntryEndsProgramOrStaysOpen_data();
+    void quitEntryEndsProgramOrStaysOpen();
+    void quitFromMenuOpenedByEscRunsNothingAfter();
+    void colourResetAsksAndRestoresGreen_data();
+    void colourResetAsksAndRestoresGreen();
+
     void escInMainWindowOpensMenuThenAppliesSize();
     void clickOnTopStripOrStatusOpensMenu_data();
     void clickOnTopStripOrStatusOpensMenu();
@@ -84,6 +95,11 @@ private:
     QString iniPath() const { return m_dir->filePath(QStringLiteral("set.ini")); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    // The person's replies to the dialogs: "yes", "no", "cancel", or
+    // "file:<name in the temporary folder>"; and what was asked.
+    QStringList m_script;
+    QList<Dialogs::Request> m_asked;
+    int m_loopStops = 0;
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<Form2> m_menu;
 };
@@ -162,6 +178,23 @@ void MenuWindowTest::init()
     QVERIFY(m_dir->isValid());
     Module1::state() = EditorState{};
     Module1::setProgramFolder(m_dir->path());
+    ProgramEnd::reset();
+    m_loopStops = 0;
+    ProgramEnd::setLoopStopper([this] { ++m_loopStops; });
+    m_script.clear();
+    m_asked.clear();
+    Dialogs::setTestAnswerer([this](const Dialogs::Request &request) {
+        m_asked << request;
+        Dialogs::Reply reply;
+        const QString next = m_script.isEmpty() ? QString() : m_script.takeFirst();
+        if (next == QLatin1String("yes"))
+            reply.answer = Dialogs::Yes;
+        else if (next == QLatin1String("no"))
+            reply.answer = Dialogs::No;
+        else if (next.startsWith(QLatin1String("file:")))
+            reply.fileName = m_dir->filePath(next.mid(5));
+        return reply;
+    });
     m_form1 = std::make_unique<Form1>();
     m_form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
@@ -172,6 +205,9 @@ void MenuWindowTest::cleanup()
     WindowMove::setHandler({});
     m_menu.reset();
     m_form1.reset();
+    Dialogs::setTestAnswerer({});
+    ProgramEnd::setLoopStopper({});
+    ProgramEnd::reset();
     m_dir.reset();
 }
 
@@ -541,8 +577,8 @@ void MenuWindowTest::sizeListsShowStoredSizes_data()
     QTest::addRow("defaults") << 12.0f << 34.0f << QStringLiteral("12") << QStringLiteral("34");
     QTest::addRow("fractions from a hand-edited file")
         << 12.5f << 33.25f << QStringLiteral("12.5") << QStringLiteral("33.25");
-    QTest::addRow("seven significant digits") << 10.1f << 1234.567f << QStringLiteral("10.1")
-                                              << QStringLiteral("1234.567");
+    QTest::addRow("seven significant digits")
+        << 10.1f << 1234.567f << QStringLiteral("10.1") << QStringLiteral("1234.567");
     QTest::addRow("more digits than seven give back")
         << 1.0f / 3.0f << 34.0f << QStringLiteral("0.33333334") << QStringLiteral("34");
     QTest::addRow("outside the lists") << 100.0f << 3.0f << QStringLiteral("100") << QStringLiteral("3");
@@ -567,7 +603,8 @@ void MenuWindowTest::sizeListsShowStoredSizes()
     QVERIFY(ini.open(QIODevice::ReadOnly));
     const QString stored = QString::fromUtf8(ini.readAll());
     QVERIFY2(stored.contains(QStringLiteral("Text=") + textShown + QLatin1Char('\n')), qPrintable(stored));
-    QVERIFY2(stored.contains(QStringLiteral("Nadpis=") + headingShown + QLatin1Char('\n')), qPrintable(stored));
+    QVERIFY2(stored.contains(QStringLiteral("Nadpis=") + headingShown + QLatin1Char('\n')),
+             qPrintable(stored));
 }
 
 void MenuWindowTest::choosingSizeFromListSetsItAlone()
@@ -776,6 +813,161 @@ void MenuWindowTest::renderingShowsLinesAndEntriesInPlace()
     hover(control<QLabel>("Label7"), QPoint(5, 5));
     image = menu->grab().toImage();
     QVERIFY(countColour(image, twips(120, 3120, 3300, 270), kQuitHighlight) >= 20);
+}
+
+void MenuWindowTest::commandEntriesRunTheirCommandAndClose_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<QString>("text");  // the document afterwards
+    QTest::addColumn<QString>("title"); // DocTitle afterwards
+    QTest::addRow("Nový, without saving")
+        << QStringLiteral("Label3") << QStringList{QStringLiteral("no")} << QString() << QString();
+    QTest::addRow("Otevřít") << QStringLiteral("Label4") << QStringList{QStringLiteral("file:jiny.rtf")}
+                             << QStringLiteral("jiný text") << QStringLiteral("jiny.rtf");
+    QTest::addRow("Uložit jako") << QStringLiteral("Label5") << QStringList{QStringLiteral("file:novy.rtf")}
+                                 << QStringLiteral("dokument") << QStringLiteral("novy.rtf");
+    QTest::addRow("Uložit, asks for a name the first time")
+        << QStringLiteral("Label6") << QStringList{QStringLiteral("file:prvni.rtf")}
+        << QStringLiteral("dokument") << QStringLiteral("prvni.rtf");
+}
+
+void MenuWindowTest::commandEntriesRunTheirCommandAndClose()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, replies);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    {
+        RichTextBox1 other;
+        other.setText(QStringLiteral("jiný text"));
+        QVERIFY(other.SaveFile(m_dir->filePath(QStringLiteral("jiny.rtf"))));
+    }
+    m_form1->richTextBox1()->setText(QStringLiteral("dokument"));
+    Module1::state().Modified = false;
+    m_script = replies;
+    Form2 *menu = openMenu();
+    bool openWhileAsked = false;
+    Dialogs::setTestAnswerer([&, this](const Dialogs::Request &request) {
+        // The command runs while the menu is still open.
+        openWhileAsked = menu->isVisible();
+        Dialogs::Reply reply;
+        const QString next = m_script.isEmpty() ? QString() : m_script.takeFirst();
+        if (next == QLatin1String("no"))
+            reply.answer = Dialogs::No;
+        else if (next.startsWith(QLatin1String("file:")))
+            reply.fileName = m_dir->filePath(next.mid(5));
+        m_asked << request;
+        return reply;
+    });
+    QTest::mouseClick(m_menu->findChild<QLabel *>(entry), Qt::LeftButton);
+    QVERIFY(m_script.isEmpty());
+    QCOMPARE(m_asked.size(), replies.size());
+    QVERIFY(openWhileAsked);
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(m_form1->richTextBox1()->Text(), text);
+    QCOMPARE(Module1::state().DocTitle, title);
+    if (!title.isEmpty())
+        QVERIFY(QFile::exists(m_dir->filePath(title)));
+    QVERIFY(!ProgramEnd::hasEnded());
+}
+
+void MenuWindowTest::quitEntryEndsProgramOrStaysOpen_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<bool>("ends");
+    QTest::addRow("unchanged document ends at once") << false << QStringList() << true;
+    QTest::addRow("changed document, not saved") << true << QStringList{QStringLiteral("no")} << true;
+    QTest::addRow("changed document, cancelled") << true << QStringList{QStringLiteral("cancel")} << false;
+}
+
+void MenuWindowTest::quitEntryEndsProgramOrStaysOpen()
+{
+    QFETCH(bool, modified);
+    QFETCH(QStringList, replies);
+    QFETCH(bool, ends);
+    m_form1->richTextBox1()->setText(QStringLiteral("text"));
+    Module1::state().Modified = modified;
+    m_script = replies;
+    Form2 *menu = openMenu();
+    QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>("Label7"), Qt::LeftButton);
+    QCOMPARE(m_asked.size(), replies.size());
+    QCOMPARE(ProgramEnd::hasEnded(), ends);
+    QCOMPARE(m_loopStops, ends ? 1 : 0);
+    QCOMPARE(menu->isVisible(), !ends);
+    // Quitting stores the settings, with the lighting switched in the menu.
+    QCOMPARE(QFile::exists(iniPath()), ends);
+    if (ends) {
+        QFile ini(iniPath());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(ini.readAll()).contains(QStringLiteral("Show=1")));
+    }
+}
+
+void MenuWindowTest::quitFromMenuOpenedByEscRunsNothingAfter()
+{
+    selectAllWithColour(QStringLiteral("abc"), kNormal);
+    m_form1->Aktivni_Velikost();
+    Module1::state().Modified = false;
+    QPointer<Form2> seen;
+    QTimer::singleShot(0, this, [&] {
+        seen = qobject_cast<Form2 *>(QApplication::activeModalWidget());
+        if (!seen)
+            return;
+        chooseFromList(seen->findChild<QComboBox *>(QStringLiteral("Combo1")), QStringLiteral("20"));
+        QTest::mouseClick(seen->findChild<QLabel *>(QStringLiteral("Label7")), Qt::LeftButton);
+        if (seen && seen->isVisible())
+            seen->close();
+    });
+    QTest::keyClick(m_form1->richTextBox1(), Qt::Key_Escape);
+    QVERIFY(ProgramEnd::hasEnded());
+    QTRY_VERIFY(seen.isNull());
+    // The key handling stopped with the program: the new size was not applied.
+    QCOMPARE(Module1::state().TextSize, 20.0f);
+    QCOMPARE(selectionSize(), 12.0);
+}
+
+void MenuWindowTest::colourResetAsksAndRestoresGreen_data()
+{
+    QTest::addColumn<QColor>("start");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QColor>("colour");    // the state and the preview afterwards
+    QTest::addColumn<QColor>("selection"); // the main window's selection afterwards
+    const QColor marked(1, 2, 3);
+    QTest::addRow("yes restores green") << QColor(255, 0, 0) << QStringLiteral("yes") << kNormal << kNormal;
+    QTest::addRow("yes from white") << QColor(255, 255, 255) << QStringLiteral("yes") << kNormal << kNormal;
+    QTest::addRow("no keeps the colour")
+        << QColor(255, 0, 0) << QStringLiteral("no") << QColor(255, 0, 0) << QColor(255, 0, 0);
+    QTest::addRow("green already: no bar moves") << kNormal << QStringLiteral("yes") << kNormal << marked;
+}
+
+void MenuWindowTest::colourResetAsksAndRestoresGreen()
+{
+    QFETCH(QColor, start);
+    QFETCH(QString, reply);
+    QFETCH(QColor, colour);
+    QFETCH(QColor, selection);
+    selectAllWithColour(QStringLiteral("barva"), QColor(1, 2, 3));
+    EditorState &s = Module1::state();
+    s.ColorR = std::uint8_t(start.red());
+    s.ColorG = std::uint8_t(start.green());
+    s.ColorB = std::uint8_t(start.blue());
+    openMenu();
+    m_script = QStringList{reply};
+    QTest::mouseClick(control<QLabel>("Label19"), Qt::LeftButton);
+    QCOMPARE(m_asked.size(), 1);
+    const Dialogs::Request &asked = m_asked.first();
+    QCOMPARE(int(asked.kind), int(Dialogs::Kind::Question));
+    QCOMPARE(asked.text, QStringLiteral("Nastavit původní barvu písma?"));
+    QCOMPARE(asked.title, QStringLiteral("Nivra!"));
+    QCOMPARE(int(asked.buttons), int(Dialogs::Buttons::YesNo));
+    QCOMPARE(QColor(s.ColorR, s.ColorG, s.ColorB), colour);
+    QCOMPARE(textColour(control<QLabel>("Label19")), colour);
+    QCOMPARE(control<ReversedScrollBar>("VScroll2")->level(), colour.green());
+    QCOMPARE(selectionColour(), selection);
+    QVERIFY(m_menu->isVisible());
 }
 
 void MenuWindowTest::escInMainWindowOpensMenuThenAppliesSize()
