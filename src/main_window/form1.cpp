@@ -1,5 +1,7 @@
 #include "main_window/form1.h"
 
+#include "help_window/form3.h"
+
 #include "platform/click_label.h"
 #include "platform/rich_text_box1.h"
 #include "platform/screen.h"
@@ -165,7 +167,8 @@ void Form1::Form_KeyDown(int key)
 {
     EditorState &s = Module1::state();
     // 1. Esc: the menu window.
-    // 2. F1: the help window.
+    if (key == Qt::Key_F1) // 2. F1: the help window.
+        Form3::showModal(this);
     // 3. F2: Novy.
     // 4. F3: Otevrit.
     // 5. F4: Ulozit_Jako.
