@@ -12,13 +12,13 @@ namespace PrivateProfile {
 // section or the key is missing. Blanks around the value are dropped and one
 // pair of enclosing quotation marks removed; at most bufferSize - 1 characters
 // are returned, cut at the first NUL.
-QString getString(const QString &section, const QString &key, const QString &defaultValue,
-                  int bufferSize, const QString &file);
+QString getString(const QString &section, const QString &key, const QString &defaultValue, int bufferSize,
+                  const QString &file);
 
 // Stores key=value in section of file: replaces the key's line in place, or
 // adds it at the end of the section; creates a missing file or section. The
-// file is replaced atomically. Returns false when it cannot be stored.
-bool writeString(const QString &section, const QString &key, const QString &value,
-                 const QString &file);
+// file is replaced atomically. Returns false when it cannot be stored, and
+// for names or a value that would break the line layout (line breaks, NUL).
+bool writeString(const QString &section, const QString &key, const QString &value, const QString &file);
 
 } // namespace PrivateProfile
