@@ -1,4 +1,5 @@
 #include "platform/settings_location.h"
+#include "state/module1.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void iniPathFollowsFolderAndExistingFile();
     void folderThatCannotBeWrittenUsesConfigFolder();
     void configFolderIsCreatedWhenMissing();
+    void installedProgramStoresAndReadsSettingsInConfigFolder();
+    void portableSetIniInReadOnlyFolderIsReadAtStart();
 
 private:
     QString configFolder() const;
@@ -101,6 +104,47 @@ void SettingsLocationTest::configFolderIsCreatedWhenMissing()
     // A store there now works.
     QFile ini(path);
     QVERIFY(ini.open(QIODevice::WriteOnly));
+}
+
+void SettingsLocationTest::installedProgramStoresAndReadsSettingsInConfigFolder()
+{
+    Module1::state() = EditorState{};
+    Module1::setProgramFolder(QStringLiteral("/proc/nivra-nonexistent"));
+    Module1::Nacti_Nastaveni();
+    EditorState &s = Module1::state();
+    s.ColorR = 200;
+    s.TextSize = 20;
+    s.LightOn = true;
+    Module1::Ulozit_Nastaveni();
+
+    QFile ini(QDir(configFolder()).filePath(QStringLiteral("set.ini")));
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray stored = ini.readAll();
+    QVERIFY2(stored.startsWith("[nivra]\n"), stored.constData());
+    QVERIFY2(stored.contains("\nR=200\n") && stored.contains("\nText=20\n") && stored.contains("\nShow=1"),
+             stored.constData());
+
+    // The next start reads them back from there.
+    Module1::state() = EditorState{};
+    Module1::Nacti_Nastaveni();
+    QCOMPARE(Module1::state().ColorR, 200);
+    QCOMPARE(Module1::state().TextSize, 20.0f);
+    QVERIFY(Module1::state().LightOn);
+}
+
+void SettingsLocationTest::portableSetIniInReadOnlyFolderIsReadAtStart()
+{
+    QTemporaryDir program;
+    QFile ini(program.filePath(QStringLiteral("set.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[nivra]\nText=15\n");
+    ini.close();
+    SettingsLocation::setWritableCheckForTesting([](const QString &) { return false; });
+    Module1::state() = EditorState{};
+    Module1::setProgramFolder(program.path());
+    Module1::Nacti_Nastaveni();
+    QCOMPARE(Module1::state().TextSize, 15.0f);
+    QVERIFY(!QFileInfo::exists(configFolder()));
 }
 
 QTEST_MAIN(SettingsLocationTest)
