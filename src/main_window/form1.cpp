@@ -23,7 +23,8 @@ constexpr int kBulbSize = 480;
 
 } // namespace
 
-Form1::Form1(QWidget *parent) : QWidget(parent)
+Form1::Form1(QWidget *parent)
+    : QWidget(parent)
 {
     setupWindow();
     setupControls();
@@ -75,8 +76,8 @@ void Form1::setupControls()
 
     m_image2 = new ClickLabel(m_frame1);
     m_image2->setPixmap(QPixmap(QStringLiteral(":/nivra/bulb.png")));
-    m_image2->setGeometry(Twips::toPixels(kBulbInset), Twips::toPixels(kBulbInset), Twips::toPixels(kBulbSize),
-                          Twips::toPixels(kBulbSize));
+    m_image2->setGeometry(Twips::toPixels(kBulbInset), Twips::toPixels(kBulbInset),
+                          Twips::toPixels(kBulbSize), Twips::toPixels(kBulbSize));
 
     // Only the text area takes the keyboard focus.
     for (QWidget *w : {static_cast<QWidget *>(m_image1), static_cast<QWidget *>(m_label1), m_frame1,

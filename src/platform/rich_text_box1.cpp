@@ -38,7 +38,8 @@ bool rangeHas(const QTextDocument *document, int start, int end, const QTextChar
 
 } // namespace
 
-RichTextBox1::RichTextBox1(QWidget *parent) : QTextEdit(parent)
+RichTextBox1::RichTextBox1(QWidget *parent)
+    : QTextEdit(parent)
 {
     setupLook();
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox1::onContentsChange);
@@ -93,7 +94,8 @@ bool RichTextBox1::mergeSelectionFormat(const QTextCharFormat &format,
                                         bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &))
 {
     QTextCursor cursor = textCursor();
-    const bool changes = cursor.hasSelection()
+    const bool changes =
+        cursor.hasSelection()
         && !rangeHas(document(), cursor.selectionStart(), cursor.selectionEnd(), format, alreadyHas);
     if (!cursor.hasSelection() || changes) {
         ++m_formatGuard;
@@ -112,7 +114,11 @@ void RichTextBox1::setText(const QString &text)
 {
     if (text == Text())
         return;
+    // Replacing the text clears and refills the document; that is one change.
+    ++m_replacingText;
     setPlainText(text);
+    --m_replacingText;
+    Q_EMIT Change();
 }
 
 void RichTextBox1::onContentsChange(int, int charsRemoved, int charsAdded)
@@ -120,7 +126,7 @@ void RichTextBox1::onContentsChange(int, int charsRemoved, int charsAdded)
     // A format change reports the same number of characters removed and added;
     // the format changes the program makes itself are guarded, so what is left
     // with equal counts is text replaced by text of the same length.
-    if (charsRemoved == 0 && charsAdded == 0)
+    if (m_replacingText > 0 || (charsRemoved == 0 && charsAdded == 0))
         return;
     if (m_formatGuard > 0 && charsRemoved == charsAdded)
         return;

@@ -50,5 +50,6 @@ private:
                               bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &));
 
     int m_formatGuard = 0;
+    int m_replacingText = 0;
     QString m_errorString;
 };

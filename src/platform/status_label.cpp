@@ -1,6 +1,7 @@
 #include "platform/status_label.h"
 
-StatusLabel::StatusLabel(QWidget *parent) : ClickLabel(parent)
+StatusLabel::StatusLabel(QWidget *parent)
+    : ClickLabel(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignTop);
     setAttribute(Qt::WA_TranslucentBackground);

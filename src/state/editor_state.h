@@ -8,18 +8,18 @@
 // instance, Module1::state(); the windows and the commands read and change its
 // fields directly.
 struct EditorState {
-    QString DocPath;           // full path of the document file; empty before the first save or open
-    QString DocTitle;          // the file name without its folder, as the file dialog reported it
-    bool Modified = false;     // changed since it was last opened or saved
-    bool LightOn = false;      // the lighting panel is shown
-    float LightPercent = 0;    // size of the lighting panel, 0 to 100
-    bool HeadingMode = false;  // the heading size, not the body-text size, is active
-    float TextSize = 0;        // body-text size in points
-    float HeadingSize = 0;     // heading size in points
-    std::uint8_t ColorR = 0;   // text colour
+    QString DocPath;          // full path of the document file; empty before the first save or open
+    QString DocTitle;         // the file name without its folder, as the file dialog reported it
+    bool Modified = false;    // changed since it was last opened or saved
+    bool LightOn = false;     // the lighting panel is shown
+    float LightPercent = 0;   // size of the lighting panel, 0 to 100
+    bool HeadingMode = false; // the heading size, not the body-text size, is active
+    float TextSize = 0;       // body-text size in points
+    float HeadingSize = 0;    // heading size in points
+    std::uint8_t ColorR = 0;  // text colour
     std::uint8_t ColorG = 0;
     std::uint8_t ColorB = 0;
-    QString IniPath;           // full path of set.ini
+    QString IniPath; // full path of set.ini
 
     // The size that typing and F9 use now.
     float activeSize() const { return HeadingMode ? HeadingSize : TextSize; }

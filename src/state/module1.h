@@ -21,4 +21,7 @@ void Nacti_Nastaveni();
 // Stores the seven settings from the state into set.ini.
 void Ulozit_Nastaveni();
 
+// A size (points or lighting percent) in the form set.ini keeps it: "30", "12.5".
+QString storedSizeText(float size);
+
 } // namespace Module1

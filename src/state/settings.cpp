@@ -63,12 +63,14 @@ float readSize(const QString &iniPath, const char *key, const char *defaultValue
     return float(std::clamp(value, lowest, highest));
 }
 
+} // namespace
+
 // A size as set.ini keeps it: whole numbers without a decimal point, other
 // values with at most seven significant digits and a point. A value that seven
 // digits would not give back exactly (only a hand-edited one with more
 // digits) is written with the fewest digits that do, so that the stored file
 // reads back to the same values.
-QString sizeText(float size)
+QString storedSizeText(float size)
 {
     if (size == std::trunc(size) && std::fabs(size) < 1e15f)
         return QString::number(qint64(size));
@@ -79,8 +81,6 @@ QString sizeText(float size)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, size);
     return QString::fromLatin1(buffer, result.ptr - buffer);
 }
-
-} // namespace
 
 // Reads the settings of set.ini into the state at start-up, defaults where missing.
 void Nacti_Nastaveni()
@@ -104,9 +104,9 @@ void Ulozit_Nastaveni()
     storeKey(s.IniPath, "R", QString::number(s.ColorR));
     storeKey(s.IniPath, "G", QString::number(s.ColorG));
     storeKey(s.IniPath, "B", QString::number(s.ColorB));
-    storeKey(s.IniPath, "Light", sizeText(s.LightPercent));
-    storeKey(s.IniPath, "Text", sizeText(s.TextSize));
-    storeKey(s.IniPath, "Nadpis", sizeText(s.HeadingSize));
+    storeKey(s.IniPath, "Light", storedSizeText(s.LightPercent));
+    storeKey(s.IniPath, "Text", storedSizeText(s.TextSize));
+    storeKey(s.IniPath, "Nadpis", storedSizeText(s.HeadingSize));
     storeKey(s.IniPath, "Show", s.LightOn ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
