@@ -134,6 +134,7 @@ void Form3::setupAbout()
 
     // The link shows the host alone; a click opens the full address.
     m_label13 = new ClickLabel(this);
+    m_label13->setTextFormat(Qt::PlainText);
     m_label13->setText(webAddress().host());
     m_label13->setFont(windowFont(9.75, true));
     QPalette link = m_label13->palette();
@@ -165,7 +166,10 @@ void Form3::setupConnections()
 
 QLabel *Form3::addLabel(int leftTwips, int topTwips, const QString &text, const QColor &color)
 {
-    auto *label = new QLabel(text, this);
+    // Plain text: the maker's details from the build may hold a '<'.
+    auto *label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     label->setPalette(pal);
