@@ -189,7 +189,7 @@ bool Form3::eventFilter(QObject *watched, QEvent *event)
     // Dragging the title strip with the left button alone moves the window.
     if (watched == m_frame1 && event->type() == QEvent::MouseMove
         && static_cast<QMouseEvent *>(event)->buttons() == Qt::LeftButton) {
-        Presun_Okna(this);
+        WindowMove::Presun_Okna(this);
         return true;
     }
     return QDialog::eventFilter(watched, event);

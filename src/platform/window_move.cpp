@@ -3,25 +3,34 @@
 #include <QWidget>
 #include <QWindow>
 
+namespace WindowMove {
+
 namespace {
-std::function<void(QWidget *)> g_moveHandler;
+Handler &handler()
+{
+    static Handler h;
+    return h;
+}
 } // namespace
 
 void Presun_Okna(QWidget *window)
 {
     if (!window)
         return;
-    if (g_moveHandler) {
-        g_moveHandler(window);
+    QWidget *topLevel = window->window();
+    if (handler()) {
+        handler()(topLevel);
         return;
     }
-    // The window system may refuse (some platforms cannot move windows on
-    // request); then the window simply stays where it is.
-    if (QWindow *handle = window->windowHandle())
+    // The window system takes over the pointer for the move (on X11 and on
+    // Wayland alike) and gives it back when the button is released.
+    if (QWindow *handle = topLevel->windowHandle())
         handle->startSystemMove();
 }
 
-void setWindowMoveHandlerForTesting(std::function<void(QWidget *)> handler)
+void setHandler(Handler h)
 {
-    g_moveHandler = std::move(handler);
+    handler() = std::move(h);
 }
+
+} // namespace WindowMove

@@ -4,13 +4,18 @@
 
 class QWidget;
 
-// Moving a borderless window by its own title strip: the window system takes
-// over and moves the window with the mouse until the button is released. Used
-// by the menu and help windows on a drag of their title strips.
+// Moving a window that has no title bar: the menu and help windows call
+// Presun_Okna while the user drags their title strip, and the window system
+// then moves the window with the mouse as if the strip were a title bar.
+namespace WindowMove {
 
-// Moves the window with the mouse while the left button stays down.
+// Lets the user drag the window by its title strip until the button is released.
 void Presun_Okna(QWidget *window);
 
-// Lets a test see the move requests instead of the window system; an empty
-// function restores the real move.
-void setWindowMoveHandlerForTesting(std::function<void(QWidget *)> handler);
+// Tests answer in place of the window system: while a handler is set,
+// Presun_Okna hands it the window instead of starting a system move. An empty
+// handler restores the system move.
+using Handler = std::function<void(QWidget *window)>;
+void setHandler(Handler handler);
+
+} // namespace WindowMove

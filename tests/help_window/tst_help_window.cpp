@@ -51,7 +51,7 @@ void HelpWindowTest::init()
     m_opened.clear();
     m_moved.clear();
     WebLink::setOpenerForTesting([this](const QUrl &url) { m_opened.append(url); });
-    setWindowMoveHandlerForTesting([this](QWidget *w) { m_moved.append(w); });
+    WindowMove::setHandler([this](QWidget *w) { m_moved.append(w); });
     m_owner = new Form1;
     m_owner->show();
     m_help = new Form3(m_owner);
@@ -64,7 +64,7 @@ void HelpWindowTest::cleanup()
     delete m_help;
     delete m_owner;
     WebLink::setOpenerForTesting({});
-    setWindowMoveHandlerForTesting({});
+    WindowMove::setHandler({});
 }
 
 void HelpWindowTest::clickOnBareSurfaceClosesWindow_data()
