@@ -1,6 +1,7 @@
 #include "main_window/form1.h"
 
 #include "commands/document_commands.h"
+#include "help_window/form3.h"
 #include "menu_window/form2.h"
 #include "platform/click_label.h"
 #include "platform/common_dialog1.h"
@@ -183,6 +184,8 @@ void Form1::Form_KeyDown(int key)
             return;
     }
     // 2. F1: the help window.
+    if (key == Qt::Key_F1)
+        Form3::showModal(this);
     if (key == Qt::Key_F2)
         Module1::Novy();
     if (key == Qt::Key_F3)
