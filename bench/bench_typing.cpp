@@ -1,0 +1,327 @@
+// Typing and start-up benchmark of the main window.
+//
+// Typing: the same key presses go into the middle of the same large document
+// (10,000 paragraphs, about 5 million characters of Czech text with several
+// colour and size runs in every paragraph), once in Form1's text area and once
+// in a bare QTextEdit, both shown at full-screen size in the one run. Each key
+// is a QKeyEvent press and release sent through the application (so that
+// Form1's key preview, its event filter on the text area, runs exactly as for
+// a real key), followed by the delivery of the posted events, which lays out
+// and paints the changed part of the window. The two editors take turns in
+// batches, so that both see the same growth of the document and the same state
+// of the machine. Printed: median and 99th percentile per key and their ratio.
+//
+// Start-up: the time from the window's construction to its first shown frame,
+// for Form1 and for a bare full-screen QWidget, alternating, median of several
+// rounds after one warm-up round each. The first frame is taken as shown once
+// the first Expose event of the window's QWindow, with the window reported
+// exposed, has been delivered: Qt's widget window paints and flushes the
+// backing store while it handles that event, so when the event loop has
+// returned from it the frame is on the screen. A paint of the top-level widget
+// must have been seen as well.
+//
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_typing  (or under xvfb-run).
+// Optional arguments: number of measured keys per editor (default 3000) and
+// number of start-up rounds (default 15).
+
+#include "main_window/form1.h"
+#include "platform/rich_text_box1.h"
+#include "state/module1.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kParagraphs = 10000;
+constexpr int kParagraphChars = 500;
+constexpr int kBatch = 100;
+
+// A small deterministic generator, so that every run types into the same text.
+class Random {
+public:
+    std::uint32_t next()
+    {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return m_state;
+    }
+    int below(int n) { return int(next() % std::uint32_t(n)); }
+
+private:
+    std::uint32_t m_state = 2463534242u;
+};
+
+// Fills an empty document with the test text: paragraphs of Czech words in
+// runs of different colours and sizes.
+void fillDocument(QTextDocument *document)
+{
+    static const char *const words[] = {
+        "příliš", "žluťoučký", "kůň",    "úpěl",  "ďábelské", "ódy",    "večer",  "přišel",  "domů",
+        "a",      "psal",      "dopis",  "své",   "sestře",   "která",  "žije",   "v",       "Brně",
+        "čas",    "běží",      "rychle", "když",  "člověk",   "píše",   "knihu",  "o",       "řece",
+        "stromy", "šumí",      "ve",     "větru", "na",       "louce",  "kvetou", "červené", "máky",
+        "noc",    "je",        "tichá",  "jen",   "hodiny",   "tikají", "ticho",  "světlo",  "lampy",
+        "dopadá", "na",        "stůl",   "plný",  "papírů",   "ještě",  "jedna",  "věta",    "zítra"};
+    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
+    static const QColor colors[] = {QColor(208, 208, 208), QColor(0, 192, 0), QColor(230, 180, 40),
+                                    QColor(120, 170, 255), QColor(255, 110, 110)};
+    static const float sizes[] = {12, 12, 14, 18, 10};
+
+    Random random;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (int p = 0; p < kParagraphs; ++p) {
+        if (p > 0)
+            cursor.insertBlock();
+        int written = 0;
+        while (written < kParagraphChars) {
+            // One run: a handful of words in one colour and size.
+            QString run;
+            const int runWords = 8 + random.below(12);
+            for (int w = 0; w < runWords && written + run.size() < kParagraphChars; ++w) {
+                run += QString::fromUtf8(words[random.below(wordCount)]);
+                run += QLatin1Char(' ');
+            }
+            QTextCharFormat format;
+            format.setForeground(colors[random.below(5)]);
+            format.setFontPointSize(sizes[random.below(5)]);
+            cursor.insertText(run, format);
+            written += int(run.size());
+        }
+    }
+    cursor.endEditBlock();
+}
+
+// Copies the test text into an editor's own document.
+void loadInto(QTextEdit *editor, const QTextDocument &source)
+{
+    QTextCursor cursor(editor->document());
+    cursor.insertFragment(QTextDocumentFragment(&source));
+    // Lay out the whole document now, so that no background layout runs
+    // while the keys are timed.
+    QTextDocument *document = editor->document();
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
+}
+
+// Puts the insertion point into the middle of the middle paragraph.
+void placeInMiddle(QTextEdit *editor)
+{
+    const QTextBlock block = editor->document()->findBlockByNumber(kParagraphs / 2);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + block.length() / 2);
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+}
+
+struct Key {
+    int code;
+    QString text;
+};
+
+// The keys typed: Czech letters, a space and now and then a backspace.
+std::vector<Key> keySequence()
+{
+    std::vector<Key> keys;
+    const QString letters = QStringLiteral("píšu žluťoučkou větu ");
+    for (const QChar c : letters) {
+        const int code = c == QLatin1Char(' ') ? int(Qt::Key_Space)
+                         : c.unicode() < 128   ? int(Qt::Key_A) + (c.unicode() - 'a')
+                                               : int(Qt::Key_unknown);
+        keys.push_back({code, QString(c)});
+    }
+    keys.push_back({Qt::Key_Backspace, QString()});
+    return keys;
+}
+
+// One key press and release through the application, then the window's
+// layout and paint; returns the time in microseconds.
+double typeKey(QWidget *target, const Key &key)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, key.code, Qt::NoModifier, key.text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key.code, Qt::NoModifier, key.text);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1000.0;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+// Watches for the first frame of one top-level widget (see the comment at the top).
+class FirstFrameWatch : public QObject {
+public:
+    explicit FirstFrameWatch(QWidget *widget)
+        : m_widget(widget)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstFrameWatch() override { qApp->removeEventFilter(this); }
+    bool shown() const { return m_exposed && m_painted; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == m_widget)
+            m_painted = true;
+        if (event->type() == QEvent::Expose && m_widget && watched == m_widget->windowHandle())
+            m_exposedNext = true;
+        return false;
+    }
+
+public:
+    // Called after each turn of the event loop: an expose seen before it has
+    // now been handled.
+    void settle()
+    {
+        if (m_exposedNext && m_widget && m_widget->windowHandle() && m_widget->windowHandle()->isExposed())
+            m_exposed = true;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_exposedNext = false;
+    bool m_exposed = false;
+    bool m_painted = false;
+};
+
+// Microseconds from construction to the first shown frame.
+double startUp(const std::function<QWidget *()> &make)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<QWidget> widget(make());
+    FirstFrameWatch watch(widget.get());
+    widget->showFullScreen();
+    QElapsedTimer limit;
+    limit.start();
+    while (!watch.shown() && limit.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        watch.settle();
+    }
+    const double us = double(timer.nsecsElapsed()) / 1000.0;
+    if (!watch.shown())
+        std::fprintf(stderr, "warning: no first frame within 10 s\n");
+    widget.reset();
+    QApplication::processEvents();
+    return us;
+}
+
+void printRow(const char *name, const std::vector<double> &values)
+{
+    std::printf("  %-10s median %9.1f us   p99 %9.1f us\n", name, percentile(values, 0.5),
+                percentile(values, 0.99));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const int keysPerEditor = argc > 1 ? std::max(kBatch, QString::fromLocal8Bit(argv[1]).toInt()) : 3000;
+    const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 15;
+    std::printf("platform %s, screen %dx%d\n", qPrintable(QGuiApplication::platformName()),
+                QGuiApplication::primaryScreen()->geometry().width(),
+                QGuiApplication::primaryScreen()->geometry().height());
+
+    QTemporaryDir folder;
+    Module1::state() = EditorState{};
+    Module1::setProgramFolder(folder.path());
+
+    // Start-up: Form1 against a bare full-screen widget, one warm-up round each.
+    const auto makeForm1 = [] {
+        Module1::state() = EditorState{};
+        return static_cast<QWidget *>(new Form1);
+    };
+    const auto makeBare = [] { return new QWidget; };
+    startUp(makeForm1);
+    startUp(makeBare);
+    std::vector<double> startForm1, startBare;
+    for (int r = 0; r < rounds; ++r) {
+        startForm1.push_back(startUp(makeForm1));
+        startBare.push_back(startUp(makeBare));
+    }
+
+    // Typing: the same document in both editors.
+    QElapsedTimer setup;
+    setup.start();
+    QTextDocument source;
+    fillDocument(&source);
+    std::printf("document: %d paragraphs, %d characters (built in %lld ms)\n", source.blockCount(),
+                source.characterCount(), setup.restart());
+
+    Module1::state() = EditorState{};
+    Form1 form;
+    form.showFullScreen();
+    RichTextBox1 *nivraEditor = form.richTextBox1();
+    loadInto(nivraEditor, source);
+    placeInMiddle(nivraEditor);
+
+    QTextEdit bare;
+    bare.setFont(nivraEditor->font());
+    bare.document()->setDefaultFont(nivraEditor->document()->defaultFont());
+    bare.resize(nivraEditor->size());
+    bare.show();
+    loadInto(&bare, source);
+    placeInMiddle(&bare);
+    QApplication::processEvents();
+    std::printf("editors filled in %lld ms\n", setup.elapsed());
+
+    const std::vector<Key> keys = keySequence();
+    std::vector<double> typedNivra, typedBare;
+    std::size_t nextNivra = 0, nextBare = 0;
+    // A first batch each, not counted, warms the caches.
+    for (int warm = 0; warm < kBatch; ++warm) {
+        typeKey(nivraEditor, keys[nextNivra++ % keys.size()]);
+        typeKey(&bare, keys[nextBare++ % keys.size()]);
+    }
+    for (int done = 0; done < keysPerEditor; done += kBatch) {
+        for (int i = 0; i < kBatch; ++i)
+            typedNivra.push_back(typeKey(nivraEditor, keys[nextNivra++ % keys.size()]));
+        for (int i = 0; i < kBatch; ++i)
+            typedBare.push_back(typeKey(&bare, keys[nextBare++ % keys.size()]));
+    }
+    if (nivraEditor->document()->characterCount() != bare.document()->characterCount())
+        std::fprintf(stderr, "warning: the two documents differ in length after typing\n");
+
+    std::printf("typing, %d keys per editor:\n", int(typedNivra.size()));
+    printRow("Nivra", typedNivra);
+    printRow("QTextEdit", typedBare);
+    const double p99Ratio = percentile(typedNivra, 0.99) / percentile(typedBare, 0.99);
+    std::printf("  ratio      median %9.2f      p99 %9.2f      (target p99 <= 1.25) %s\n",
+                percentile(typedNivra, 0.5) / percentile(typedBare, 0.5), p99Ratio,
+                p99Ratio <= 1.25 ? "met" : "MISSED");
+
+    std::printf("start-up to first frame, %d rounds:\n", rounds);
+    printRow("Form1", startForm1);
+    printRow("QWidget", startBare);
+    const double startRatio = percentile(startForm1, 0.5) / percentile(startBare, 0.5);
+    std::printf("  ratio      median %9.2f      (target <= 1.5) %s\n", startRatio,
+                startRatio <= 1.5 ? "met" : "MISSED");
+    return 0;
+}
