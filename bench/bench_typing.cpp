@@ -22,7 +22,7 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_typing  (or under xvfb-run).
 // Optional arguments: number of measured keys per editor (default 3000) and
-// number of start-up rounds (default 15).
+// number of start-up rounds (default 15); 0 leaves that part out.
 
 #include "main_window/form1.h"
 #include "platform/rich_text_box1.h"
@@ -32,7 +32,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -42,6 +44,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -210,13 +213,11 @@ private:
     bool m_painted = false;
 };
 
-// Microseconds from construction to the first shown frame.
-double startUp(const std::function<QWidget *()> &make)
+// Shows the widget full screen and runs the event loop until its first frame
+// is shown (at most 10 s).
+void showAndWaitForFirstFrame(QWidget *widget)
 {
-    QElapsedTimer timer;
-    timer.start();
-    std::unique_ptr<QWidget> widget(make());
-    FirstFrameWatch watch(widget.get());
+    FirstFrameWatch watch(widget);
     widget->showFullScreen();
     QElapsedTimer limit;
     limit.start();
@@ -224,12 +225,78 @@ double startUp(const std::function<QWidget *()> &make)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
         watch.settle();
     }
-    const double us = double(timer.nsecsElapsed()) / 1000.0;
     if (!watch.shown())
         std::fprintf(stderr, "warning: no first frame within 10 s\n");
+}
+
+// Microseconds from construction to the first shown frame, in this process.
+double startUp(const std::function<QWidget *()> &make)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<QWidget> widget(make());
+    showAndWaitForFirstFrame(widget.get());
+    const double us = double(timer.nsecsElapsed()) / 1000.0;
     widget.reset();
     QApplication::processEvents();
     return us;
+}
+
+std::int64_t monotonicNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The comparison windows: a bare widget, or (for reference only) a bare widget
+// with one line of text, which must load the fonts as any window with text must.
+QWidget *makeReference(bool withText)
+{
+    auto *widget = new QWidget;
+    if (withText)
+        (new QLabel(QStringLiteral("N o v ý   d o k u m e n t "), widget))->move(10, 10);
+    return widget;
+}
+
+// The child side of a cold start: the program's own start-up (application,
+// settings folder, window) up to the first frame, then the moment of that
+// frame on the monotonic clock, on stdout.
+int firstFrameChild(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const bool form1 = qstrcmp(argv[2], "form1") == 0;
+    std::unique_ptr<QWidget> widget;
+    if (form1) {
+        QApplication::setApplicationName(QStringLiteral("nivra"));
+        QApplication::setApplicationDisplayName(QStringLiteral("Nivra!"));
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/nivra/icon.png")));
+        Module1::setProgramFolder(QString::fromLocal8Bit(argv[3]));
+        widget = std::make_unique<Form1>();
+    } else {
+        widget.reset(makeReference(qstrcmp(argv[2], "label") == 0));
+    }
+    showAndWaitForFirstFrame(widget.get());
+    std::printf("%lld\n", static_cast<long long>(monotonicNanoseconds()));
+    return 0;
+}
+
+// Microseconds from starting a fresh process to its first shown frame.
+double coldStartUp(const char *kind, const QString &folder)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const std::int64_t started = monotonicNanoseconds();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--first-frame"), QString::fromLatin1(kind), folder});
+    if (!child.waitForFinished(20000)) {
+        child.kill();
+        child.waitForFinished();
+        std::fprintf(stderr, "warning: the %s start-up did not finish within 20 s\n", kind);
+        return 0;
+    }
+    const long long shown = child.readAllStandardOutput().trimmed().toLongLong();
+    return double(shown - started) / 1000.0;
 }
 
 void printRow(const char *name, const std::vector<double> &values)
@@ -238,36 +305,9 @@ void printRow(const char *name, const std::vector<double> &values)
                 percentile(values, 0.99));
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+// Types into Form1 and into a bare QTextEdit holding the same document.
+void measureTyping(int keysPerEditor)
 {
-    QApplication app(argc, argv);
-    const int keysPerEditor = argc > 1 ? std::max(kBatch, QString::fromLocal8Bit(argv[1]).toInt()) : 3000;
-    const int rounds = argc > 2 ? std::max(1, QString::fromLocal8Bit(argv[2]).toInt()) : 15;
-    std::printf("platform %s, screen %dx%d\n", qPrintable(QGuiApplication::platformName()),
-                QGuiApplication::primaryScreen()->geometry().width(),
-                QGuiApplication::primaryScreen()->geometry().height());
-
-    QTemporaryDir folder;
-    Module1::state() = EditorState{};
-    Module1::setProgramFolder(folder.path());
-
-    // Start-up: Form1 against a bare full-screen widget, one warm-up round each.
-    const auto makeForm1 = [] {
-        Module1::state() = EditorState{};
-        return static_cast<QWidget *>(new Form1);
-    };
-    const auto makeBare = [] { return new QWidget; };
-    startUp(makeForm1);
-    startUp(makeBare);
-    std::vector<double> startForm1, startBare;
-    for (int r = 0; r < rounds; ++r) {
-        startForm1.push_back(startUp(makeForm1));
-        startBare.push_back(startUp(makeBare));
-    }
-
-    // Typing: the same document in both editors.
     QElapsedTimer setup;
     setup.start();
     QTextDocument source;
@@ -282,6 +322,7 @@ int main(int argc, char *argv[])
     loadInto(nivraEditor, source);
     placeInMiddle(nivraEditor);
 
+    // The bare editor gets the same font and size, so that both lay out the same lines.
     QTextEdit bare;
     bare.setFont(nivraEditor->font());
     bare.document()->setDefaultFont(nivraEditor->document()->defaultFont());
@@ -306,8 +347,8 @@ int main(int argc, char *argv[])
         for (int i = 0; i < kBatch; ++i)
             typedBare.push_back(typeKey(&bare, keys[nextBare++ % keys.size()]));
     }
-    if (nivraEditor->document()->characterCount() != bare.document()->characterCount())
-        std::fprintf(stderr, "warning: the two documents differ in length after typing\n");
+    if (nivraEditor->Text() != bare.toPlainText())
+        std::fprintf(stderr, "warning: the two documents differ after typing\n");
 
     std::printf("typing, %d keys per editor:\n", int(typedNivra.size()));
     printRow("Nivra", typedNivra);
@@ -316,12 +357,74 @@ int main(int argc, char *argv[])
     std::printf("  ratio      median %9.2f      p99 %9.2f      (target p99 <= 1.25) %s\n",
                 percentile(typedNivra, 0.5) / percentile(typedBare, 0.5), p99Ratio,
                 p99Ratio <= 1.25 ? "met" : "MISSED");
+}
 
-    std::printf("start-up to first frame, %d rounds:\n", rounds);
-    printRow("Form1", startForm1);
-    printRow("QWidget", startBare);
-    const double startRatio = percentile(startForm1, 0.5) / percentile(startBare, 0.5);
-    std::printf("  ratio      median %9.2f      (target <= 1.5) %s\n", startRatio,
-                startRatio <= 1.5 ? "met" : "MISSED");
+void printStartUp(const char *title, const std::vector<double> &form1, const std::vector<double> &bare,
+                  const std::vector<double> &label)
+{
+    std::printf("%s, %d rounds:\n", title, int(form1.size()));
+    printRow("Form1", form1);
+    printRow("QWidget", bare);
+    printRow("+QLabel", label);
+    const double ratio = percentile(form1, 0.5) / percentile(bare, 0.5);
+    std::printf("  ratio      median %9.2f      (target <= 1.5) %s;   against +QLabel %.2f\n", ratio,
+                ratio <= 1.5 ? "met" : "MISSED", percentile(form1, 0.5) / percentile(label, 0.5));
+}
+
+// Start-up of Form1 against a bare full-screen widget (and, for reference, a
+// bare widget with one label), taking turns, one warm-up round each: cold, as
+// the user starts the program (a fresh process, from its start to the first
+// frame), and warm, as one more window built in a running program whose fonts
+// and plug-ins are already loaded.
+void measureStartUp(int rounds, const QString &folder)
+{
+    const char *const kinds[] = {"form1", "bare", "label"};
+    std::vector<double> cold[3];
+    for (const char *kind : kinds)
+        coldStartUp(kind, folder);
+    for (int r = 0; r < rounds; ++r) {
+        for (int k = 0; k < 3; ++k)
+            cold[k].push_back(coldStartUp(kinds[k], folder));
+    }
+    printStartUp("start-up to first frame, fresh process", cold[0], cold[1], cold[2]);
+
+    const std::function<QWidget *()> makers[] = {[] {
+                                                     Module1::state() = EditorState{};
+                                                     return static_cast<QWidget *>(new Form1);
+                                                 },
+                                                 [] { return makeReference(false); },
+                                                 [] { return makeReference(true); }};
+    std::vector<double> warm[3];
+    for (const auto &make : makers)
+        startUp(make);
+    for (int r = 0; r < rounds; ++r) {
+        for (int k = 0; k < 3; ++k)
+            warm[k].push_back(startUp(makers[k]));
+    }
+    printStartUp("construction to first frame, in the running program", warm[0], warm[1], warm[2]);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], "--first-frame") == 0)
+        return firstFrameChild(argc, argv);
+    QApplication app(argc, argv);
+    const int keysPerEditor = argc > 1 ? std::max(0, QString::fromLocal8Bit(argv[1]).toInt()) : 3000;
+    const int rounds = argc > 2 ? std::max(0, QString::fromLocal8Bit(argv[2]).toInt()) : 15;
+    std::printf("platform %s, screen %dx%d\n", qPrintable(QGuiApplication::platformName()),
+                QGuiApplication::primaryScreen()->geometry().width(),
+                QGuiApplication::primaryScreen()->geometry().height());
+
+    QTemporaryDir folder;
+    Module1::state() = EditorState{};
+    Module1::setProgramFolder(folder.path());
+
+    // Start-up first, while nothing else has warmed up the caches for Form1 alone.
+    if (rounds > 0)
+        measureStartUp(rounds, folder.path());
+    if (keysPerEditor > 0)
+        measureTyping((keysPerEditor + kBatch - 1) / kBatch * kBatch);
     return 0;
 }
