@@ -11,9 +11,13 @@
 // batches, so that both see the same growth of the document and the same state
 // of the machine. Printed: median and 99th percentile per key and their ratio.
 //
-// Start-up: the time from the window's construction to its first shown frame,
-// for Form1 and for a bare full-screen QWidget, alternating, median of several
-// rounds after one warm-up round each. The first frame is taken as shown once
+// Start-up: the time to the first shown frame, for Form1 and for a bare
+// full-screen QWidget (and two reference windows, see makeWindow), taking
+// turns, median of several rounds after one warm-up round each. Measured twice:
+// from the start of a fresh process of this program (the moment of the frame
+// is read on the monotonic clock in the child; the parent notes the moment
+// before it starts the child), and from the construction of one more window
+// in this running program. The first frame is taken as shown once
 // the first Expose event of the window's QWindow, with the window reported
 // exposed, has been delivered: Qt's widget window paints and flushes the
 // backing store while it handles that event, so when the event loop has
@@ -47,7 +51,9 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -249,13 +255,30 @@ std::int64_t monotonicNanoseconds()
         .count();
 }
 
-// The comparison windows: a bare widget, or (for reference only) a bare widget
-// with one line of text, which must load the fonts as any window with text must.
-QWidget *makeReference(bool withText)
+// The windows whose start-up is measured: Form1, the bare widget it is held
+// against, and two references that show where the difference lies. A window
+// with one line of text must load the fonts, as every window with text must;
+// a window with a full-size empty editor in it paints all of its screen-sized
+// backing store on the first frame, as every window with a full-size child
+// must, which the bare widget alone does not.
+enum class Kind { Form1, Bare, Label, Editor };
+constexpr Kind kKinds[] = {Kind::Form1, Kind::Bare, Kind::Label, Kind::Editor};
+constexpr const char *kKindNames[] = {"Form1", "QWidget", "+QLabel", "+QTextEdit"};
+
+QWidget *makeWindow(Kind kind)
 {
+    if (kind == Kind::Form1) {
+        Module1::state() = EditorState{};
+        return new Form1;
+    }
     auto *widget = new QWidget;
-    if (withText)
+    if (kind == Kind::Label)
         (new QLabel(QStringLiteral("N o v ý   d o k u m e n t "), widget))->move(10, 10);
+    if (kind == Kind::Editor) {
+        auto *editor = new QTextEdit(widget);
+        editor->setFrameShape(QFrame::NoFrame);
+        editor->setGeometry(QRect(QPoint(0, 8), widget->screen()->geometry().size() - QSize(0, 8)));
+    }
     return widget;
 }
 
@@ -265,34 +288,31 @@ QWidget *makeReference(bool withText)
 int firstFrameChild(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const bool form1 = qstrcmp(argv[2], "form1") == 0;
-    std::unique_ptr<QWidget> widget;
-    if (form1) {
+    const Kind kind = Kind(std::clamp(atoi(argv[2]), 0, int(std::size(kKinds)) - 1));
+    if (kind == Kind::Form1) {
         QApplication::setApplicationName(QStringLiteral("nivra"));
         QApplication::setApplicationDisplayName(QStringLiteral("Nivra!"));
         QApplication::setWindowIcon(QIcon(QStringLiteral(":/nivra/icon.png")));
         Module1::setProgramFolder(QString::fromLocal8Bit(argv[3]));
-        widget = std::make_unique<Form1>();
-    } else {
-        widget.reset(makeReference(qstrcmp(argv[2], "label") == 0));
     }
+    std::unique_ptr<QWidget> widget(makeWindow(kind));
     showAndWaitForFirstFrame(widget.get());
     std::printf("%lld\n", static_cast<long long>(monotonicNanoseconds()));
     return 0;
 }
 
 // Microseconds from starting a fresh process to its first shown frame.
-double coldStartUp(const char *kind, const QString &folder)
+double coldStartUp(Kind kind, const QString &folder)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const std::int64_t started = monotonicNanoseconds();
     child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--first-frame"), QString::fromLatin1(kind), folder});
+                {QStringLiteral("--first-frame"), QString::number(int(kind)), folder});
     if (!child.waitForFinished(20000)) {
         child.kill();
         child.waitForFinished();
-        std::fprintf(stderr, "warning: the %s start-up did not finish within 20 s\n", kind);
+        std::fprintf(stderr, "warning: the %s start-up did not finish within 20 s\n", kKindNames[int(kind)]);
         return 0;
     }
     const long long shown = child.readAllStandardOutput().trimmed().toLongLong();
@@ -359,49 +379,42 @@ void measureTyping(int keysPerEditor)
                 p99Ratio <= 1.25 ? "met" : "MISSED");
 }
 
-void printStartUp(const char *title, const std::vector<double> &form1, const std::vector<double> &bare,
-                  const std::vector<double> &label)
+void printStartUp(const char *title, const std::vector<double> (&times)[std::size(kKinds)])
 {
-    std::printf("%s, %d rounds:\n", title, int(form1.size()));
-    printRow("Form1", form1);
-    printRow("QWidget", bare);
-    printRow("+QLabel", label);
-    const double ratio = percentile(form1, 0.5) / percentile(bare, 0.5);
-    std::printf("  ratio      median %9.2f      (target <= 1.5) %s;   against +QLabel %.2f\n", ratio,
-                ratio <= 1.5 ? "met" : "MISSED", percentile(form1, 0.5) / percentile(label, 0.5));
+    std::printf("%s, %d rounds:\n", title, int(times[0].size()));
+    for (const Kind kind : kKinds)
+        printRow(kKindNames[int(kind)], times[int(kind)]);
+    const double form1 = percentile(times[int(Kind::Form1)], 0.5);
+    const double ratio = form1 / percentile(times[int(Kind::Bare)], 0.5);
+    std::printf(
+        "  ratio      median %9.2f      (target <= 1.5) %s;   against +QLabel %.2f, +QTextEdit %.2f\n", ratio,
+        ratio <= 1.5 ? "met" : "MISSED", form1 / percentile(times[int(Kind::Label)], 0.5),
+        form1 / percentile(times[int(Kind::Editor)], 0.5));
 }
 
-// Start-up of Form1 against a bare full-screen widget (and, for reference, a
-// bare widget with one label), taking turns, one warm-up round each: cold, as
-// the user starts the program (a fresh process, from its start to the first
-// frame), and warm, as one more window built in a running program whose fonts
-// and plug-ins are already loaded.
+// Start-up of Form1 against a bare full-screen widget and the two references,
+// taking turns, one warm-up round each: cold, as the user starts the program
+// (a fresh process, from its start to the first frame), and warm, as one more
+// window built in a running program whose fonts and plug-ins are loaded.
 void measureStartUp(int rounds, const QString &folder)
 {
-    const char *const kinds[] = {"form1", "bare", "label"};
-    std::vector<double> cold[3];
-    for (const char *kind : kinds)
+    std::vector<double> cold[std::size(kKinds)];
+    for (const Kind kind : kKinds)
         coldStartUp(kind, folder);
     for (int r = 0; r < rounds; ++r) {
-        for (int k = 0; k < 3; ++k)
-            cold[k].push_back(coldStartUp(kinds[k], folder));
+        for (const Kind kind : kKinds)
+            cold[int(kind)].push_back(coldStartUp(kind, folder));
     }
-    printStartUp("start-up to first frame, fresh process", cold[0], cold[1], cold[2]);
+    printStartUp("start-up to first frame, fresh process", cold);
 
-    const std::function<QWidget *()> makers[] = {[] {
-                                                     Module1::state() = EditorState{};
-                                                     return static_cast<QWidget *>(new Form1);
-                                                 },
-                                                 [] { return makeReference(false); },
-                                                 [] { return makeReference(true); }};
-    std::vector<double> warm[3];
-    for (const auto &make : makers)
-        startUp(make);
+    std::vector<double> warm[std::size(kKinds)];
+    for (const Kind kind : kKinds)
+        startUp([kind] { return makeWindow(kind); });
     for (int r = 0; r < rounds; ++r) {
-        for (int k = 0; k < 3; ++k)
-            warm[k].push_back(startUp(makers[k]));
+        for (const Kind kind : kKinds)
+            warm[int(kind)].push_back(startUp([kind] { return makeWindow(kind); }));
     }
-    printStartUp("construction to first frame, in the running program", warm[0], warm[1], warm[2]);
+    printStartUp("construction to first frame, in the running program", warm);
 }
 
 } // namespace
