@@ -193,6 +193,14 @@ public:
     ~FirstFrameWatch() override { qApp->removeEventFilter(this); }
     bool shown() const { return m_exposed && m_painted; }
 
+    // Called after each turn of the event loop: an expose seen before it has
+    // now been handled.
+    void settle()
+    {
+        if (m_exposedNext && m_widget && m_widget->windowHandle() && m_widget->windowHandle()->isExposed())
+            m_exposed = true;
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
@@ -201,15 +209,6 @@ protected:
         if (event->type() == QEvent::Expose && m_widget && watched == m_widget->windowHandle())
             m_exposedNext = true;
         return false;
-    }
-
-public:
-    // Called after each turn of the event loop: an expose seen before it has
-    // now been handled.
-    void settle()
-    {
-        if (m_exposedNext && m_widget && m_widget->windowHandle() && m_widget->windowHandle()->isExposed())
-            m_exposed = true;
     }
 
 private:
