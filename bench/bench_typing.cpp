@@ -47,6 +47,8 @@
 #include <QTextEdit>
 #include <QWindow>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -234,14 +236,26 @@ void showAndWaitForFirstFrame(QWidget *widget)
         std::fprintf(stderr, "warning: no first frame within 10 s\n");
 }
 
-// Microseconds from construction to the first shown frame, in this process.
-double startUp(const std::function<QWidget *()> &make)
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Microseconds from construction to the first shown frame, in this process;
+// adds the minor page faults taken meanwhile (fresh memory touched, mostly the
+// window's backing store) to *faults.
+double startUp(const std::function<QWidget *()> &make, std::vector<double> *faults = nullptr)
 {
     QElapsedTimer timer;
     timer.start();
+    const long faultsBefore = minorPageFaults();
     std::unique_ptr<QWidget> widget(make());
     showAndWaitForFirstFrame(widget.get());
     const double us = double(timer.nsecsElapsed()) / 1000.0;
+    if (faults)
+        faults->push_back(double(minorPageFaults() - faultsBefore));
     widget.reset();
     QApplication::processEvents();
     return us;
@@ -406,14 +420,18 @@ void measureStartUp(int rounds, const QString &folder)
     }
     printStartUp("start-up to first frame, fresh process", cold);
 
-    std::vector<double> warm[std::size(kKinds)];
+    std::vector<double> warm[std::size(kKinds)], faults[std::size(kKinds)];
     for (const Kind kind : kKinds)
         startUp([kind] { return makeWindow(kind); });
     for (int r = 0; r < rounds; ++r) {
         for (const Kind kind : kKinds)
-            warm[int(kind)].push_back(startUp([kind] { return makeWindow(kind); }));
+            warm[int(kind)].push_back(startUp([kind] { return makeWindow(kind); }, &faults[int(kind)]));
     }
     printStartUp("construction to first frame, in the running program", warm);
+    std::printf("  page faults per first frame (median):");
+    for (const Kind kind : kKinds)
+        std::printf(" %s %.0f", kKindNames[int(kind)], percentile(faults[int(kind)], 0.5));
+    std::printf("\n");
 }
 
 } // namespace
