@@ -1,0 +1,460 @@
+// Typing and start-up benchmark of the main window.
+//
+// Typing: the same key presses go into the middle of the same large document
+// (10,000 paragraphs, about 5 million characters of Czech text with several
+// colour and size runs in every paragraph), once in Form1's text area and once
+// in a bare QTextEdit, both shown at full-screen size in the one run. Each key
+// is a QKeyEvent press and release sent through the application (so that
+// Form1's key preview, its event filter on the text area, runs exactly as for
+// a real key), followed by the delivery of the posted events, which lays out
+// and paints the changed part of the window. The two editors take turns in
+// batches, so that both see the same growth of the document and the same state
+// of the machine. Printed: median and 99th percentile per key and their ratio.
+//
+// Start-up: the time to the first shown frame, for Form1 and for a bare
+// full-screen QWidget (and two reference windows, see makeWindow), taking
+// turns, median of several rounds after one warm-up round each. Measured twice:
+// from the start of a fresh process of this program (the moment of the frame
+// is read on the monotonic clock in the child; the parent notes the moment
+// before it starts the child), and from the construction of one more window
+// in this running program. The first frame is taken as shown once
+// the first Expose event of the window's QWindow, with the window reported
+// exposed, has been delivered: Qt's widget window paints and flushes the
+// backing store while it handles that event, so when the event loop has
+// returned from it the frame is on the screen. A paint of the top-level widget
+// must have been seen as well.
+//
+// Run: QT_QPA_PLATFORM=offscreen build/bench/bench_typing  (or under xvfb-run).
+// Optional arguments: number of measured keys per editor (default 3000) and
+// number of start-up rounds (default 15); 0 leaves that part out.
+
+#include "main_window/form1.h"
+#include "platform/rich_text_box1.h"
+#include "state/module1.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QWindow>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kParagraphs = 10000;
+constexpr int kParagraphChars = 500;
+constexpr int kBatch = 100;
+
+// A small deterministic generator, so that every run types into the same text.
+class Random {
+public:
+    std::uint32_t next()
+    {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return m_state;
+    }
+    int below(int n) { return int(next() % std::uint32_t(n)); }
+
+private:
+    std::uint32_t m_state = 2463534242u;
+};
+
+// Fills an empty document with the test text: paragraphs of Czech words in
+// runs of different colours and sizes.
+void fillDocument(QTextDocument *document)
+{
+    static const char *const words[] = {
+        "příliš", "žluťoučký", "kůň",    "úpěl",  "ďábelské", "ódy",    "večer",  "přišel",  "domů",
+        "a",      "psal",      "dopis",  "své",   "sestře",   "která",  "žije",   "v",       "Brně",
+        "čas",    "běží",      "rychle", "když",  "člověk",   "píše",   "knihu",  "o",       "řece",
+        "stromy", "šumí",      "ve",     "větru", "na",       "louce",  "kvetou", "červené", "máky",
+        "noc",    "je",        "tichá",  "jen",   "hodiny",   "tikají", "ticho",  "světlo",  "lampy",
+        "dopadá", "na",        "stůl",   "plný",  "papírů",   "ještě",  "jedna",  "věta",    "zítra"};
+    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
+    static const QColor colors[] = {QColor(208, 208, 208), QColor(0, 192, 0), QColor(230, 180, 40),
+                                    QColor(120, 170, 255), QColor(255, 110, 110)};
+    static const float sizes[] = {12, 12, 14, 18, 10};
+
+    Random random;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (int p = 0; p < kParagraphs; ++p) {
+        if (p > 0)
+            cursor.insertBlock();
+        int written = 0;
+        while (written < kParagraphChars) {
+            // One run: a handful of words in one colour and size.
+            QString run;
+            const int runWords = 8 + random.below(12);
+            for (int w = 0; w < runWords && written + run.size() < kParagraphChars; ++w) {
+                run += QString::fromUtf8(words[random.below(wordCount)]);
+                run += QLatin1Char(' ');
+            }
+            QTextCharFormat format;
+            format.setForeground(colors[random.below(5)]);
+            format.setFontPointSize(sizes[random.below(5)]);
+            cursor.insertText(run, format);
+            written += int(run.size());
+        }
+    }
+    cursor.endEditBlock();
+}
+
+// Copies the test text into an editor's own document.
+void loadInto(QTextEdit *editor, const QTextDocument &source)
+{
+    QTextCursor cursor(editor->document());
+    cursor.insertFragment(QTextDocumentFragment(&source));
+    // Lay out the whole document now, so that no background layout runs
+    // while the keys are timed.
+    QTextDocument *document = editor->document();
+    document->documentLayout()->blockBoundingRect(document->lastBlock());
+}
+
+// Puts the insertion point into the middle of the middle paragraph.
+void placeInMiddle(QTextEdit *editor)
+{
+    const QTextBlock block = editor->document()->findBlockByNumber(kParagraphs / 2);
+    QTextCursor cursor(block);
+    cursor.setPosition(block.position() + block.length() / 2);
+    editor->setTextCursor(cursor);
+    editor->ensureCursorVisible();
+}
+
+struct Key {
+    int code;
+    QString text;
+};
+
+// The keys typed: Czech letters, a space and now and then a backspace.
+std::vector<Key> keySequence()
+{
+    std::vector<Key> keys;
+    const QString letters = QStringLiteral("píšu žluťoučkou větu ");
+    for (const QChar c : letters) {
+        const int code = c == QLatin1Char(' ') ? int(Qt::Key_Space)
+                         : c.unicode() < 128   ? int(Qt::Key_A) + (c.unicode() - 'a')
+                                               : int(Qt::Key_unknown);
+        keys.push_back({code, QString(c)});
+    }
+    keys.push_back({Qt::Key_Backspace, QString()});
+    return keys;
+}
+
+// One key press and release through the application, then the window's
+// layout and paint; returns the time in microseconds.
+double typeKey(QWidget *target, const Key &key)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, key.code, Qt::NoModifier, key.text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key.code, Qt::NoModifier, key.text);
+    QApplication::sendEvent(target, &release);
+    QApplication::processEvents();
+    return double(timer.nsecsElapsed()) / 1000.0;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+// Watches for the first frame of one top-level widget (see the comment at the top).
+class FirstFrameWatch : public QObject {
+public:
+    explicit FirstFrameWatch(QWidget *widget)
+        : m_widget(widget)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FirstFrameWatch() override { qApp->removeEventFilter(this); }
+    bool shown() const { return m_exposed && m_painted; }
+
+    // Called after each turn of the event loop: an expose seen before it has
+    // now been handled.
+    void settle()
+    {
+        if (m_exposedNext && m_widget && m_widget->windowHandle() && m_widget->windowHandle()->isExposed())
+            m_exposed = true;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == m_widget)
+            m_painted = true;
+        if (event->type() == QEvent::Expose && m_widget && watched == m_widget->windowHandle())
+            m_exposedNext = true;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_widget;
+    bool m_exposedNext = false;
+    bool m_exposed = false;
+    bool m_painted = false;
+};
+
+// Shows the widget full screen and runs the event loop until its first frame
+// is shown (at most 10 s).
+void showAndWaitForFirstFrame(QWidget *widget)
+{
+    FirstFrameWatch watch(widget);
+    widget->showFullScreen();
+    QElapsedTimer limit;
+    limit.start();
+    while (!watch.shown() && limit.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+        watch.settle();
+    }
+    if (!watch.shown())
+        std::fprintf(stderr, "warning: no first frame within 10 s\n");
+}
+
+long minorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Microseconds from construction to the first shown frame, in this process;
+// adds the minor page faults taken meanwhile (fresh memory touched, mostly the
+// window's backing store) to *faults.
+double startUp(const std::function<QWidget *()> &make, std::vector<double> *faults = nullptr)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const long faultsBefore = minorPageFaults();
+    std::unique_ptr<QWidget> widget(make());
+    showAndWaitForFirstFrame(widget.get());
+    const double us = double(timer.nsecsElapsed()) / 1000.0;
+    if (faults)
+        faults->push_back(double(minorPageFaults() - faultsBefore));
+    widget.reset();
+    QApplication::processEvents();
+    return us;
+}
+
+std::int64_t monotonicNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The windows whose start-up is measured: Form1, the bare widget it is held
+// against, and two references that show where the difference lies. A window
+// with one line of text must load the fonts, as every window with text must;
+// a window with a full-size empty editor in it paints all of its screen-sized
+// backing store on the first frame, as every window with a full-size child
+// must, which the bare widget alone does not.
+enum class Kind { Form1, Bare, Label, Editor };
+constexpr Kind kKinds[] = {Kind::Form1, Kind::Bare, Kind::Label, Kind::Editor};
+constexpr const char *kKindNames[] = {"Form1", "QWidget", "+QLabel", "+QTextEdit"};
+
+QWidget *makeWindow(Kind kind)
+{
+    if (kind == Kind::Form1) {
+        Module1::state() = EditorState{};
+        return new Form1;
+    }
+    auto *widget = new QWidget;
+    if (kind == Kind::Label)
+        (new QLabel(QStringLiteral("N o v ý   d o k u m e n t "), widget))->move(10, 10);
+    if (kind == Kind::Editor) {
+        auto *editor = new QTextEdit(widget);
+        editor->setFrameShape(QFrame::NoFrame);
+        editor->setGeometry(QRect(QPoint(0, 8), widget->screen()->geometry().size() - QSize(0, 8)));
+    }
+    return widget;
+}
+
+// The child side of a cold start: the program's own start-up (application,
+// settings folder, window) up to the first frame, then the moment of that
+// frame on the monotonic clock, on stdout.
+int firstFrameChild(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const Kind kind = Kind(std::clamp(atoi(argv[2]), 0, int(std::size(kKinds)) - 1));
+    if (kind == Kind::Form1) {
+        QApplication::setApplicationName(QStringLiteral("nivra"));
+        QApplication::setApplicationDisplayName(QStringLiteral("Nivra!"));
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/nivra/icon.png")));
+        Module1::setProgramFolder(QString::fromLocal8Bit(argv[3]));
+    }
+    std::unique_ptr<QWidget> widget(makeWindow(kind));
+    showAndWaitForFirstFrame(widget.get());
+    std::printf("%lld\n", static_cast<long long>(monotonicNanoseconds()));
+    return 0;
+}
+
+// Microseconds from starting a fresh process to its first shown frame.
+double coldStartUp(Kind kind, const QString &folder)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const std::int64_t started = monotonicNanoseconds();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--first-frame"), QString::number(int(kind)), folder});
+    if (!child.waitForFinished(20000)) {
+        child.kill();
+        child.waitForFinished();
+        std::fprintf(stderr, "warning: the %s start-up did not finish within 20 s\n", kKindNames[int(kind)]);
+        return 0;
+    }
+    const long long shown = child.readAllStandardOutput().trimmed().toLongLong();
+    return double(shown - started) / 1000.0;
+}
+
+void printRow(const char *name, const std::vector<double> &values)
+{
+    std::printf("  %-10s median %9.1f us   p99 %9.1f us\n", name, percentile(values, 0.5),
+                percentile(values, 0.99));
+}
+
+// Types into Form1 and into a bare QTextEdit holding the same document.
+void measureTyping(int keysPerEditor)
+{
+    QElapsedTimer setup;
+    setup.start();
+    QTextDocument source;
+    fillDocument(&source);
+    std::printf("document: %d paragraphs, %d characters (built in %lld ms)\n", source.blockCount(),
+                source.characterCount(), setup.restart());
+
+    Module1::state() = EditorState{};
+    Form1 form;
+    form.showFullScreen();
+    RichTextBox1 *nivraEditor = form.richTextBox1();
+    loadInto(nivraEditor, source);
+    placeInMiddle(nivraEditor);
+
+    // The bare editor gets the same font and size, so that both lay out the same lines.
+    QTextEdit bare;
+    bare.setFont(nivraEditor->font());
+    bare.document()->setDefaultFont(nivraEditor->document()->defaultFont());
+    bare.resize(nivraEditor->size());
+    bare.show();
+    loadInto(&bare, source);
+    placeInMiddle(&bare);
+    QApplication::processEvents();
+    std::printf("editors filled in %lld ms\n", setup.elapsed());
+
+    const std::vector<Key> keys = keySequence();
+    std::vector<double> typedNivra, typedBare;
+    std::size_t nextNivra = 0, nextBare = 0;
+    // A first batch each, not counted, warms the caches.
+    for (int warm = 0; warm < kBatch; ++warm) {
+        typeKey(nivraEditor, keys[nextNivra++ % keys.size()]);
+        typeKey(&bare, keys[nextBare++ % keys.size()]);
+    }
+    for (int done = 0; done < keysPerEditor; done += kBatch) {
+        for (int i = 0; i < kBatch; ++i)
+            typedNivra.push_back(typeKey(nivraEditor, keys[nextNivra++ % keys.size()]));
+        for (int i = 0; i < kBatch; ++i)
+            typedBare.push_back(typeKey(&bare, keys[nextBare++ % keys.size()]));
+    }
+    if (nivraEditor->Text() != bare.toPlainText())
+        std::fprintf(stderr, "warning: the two documents differ after typing\n");
+
+    std::printf("typing, %d keys per editor:\n", int(typedNivra.size()));
+    printRow("Nivra", typedNivra);
+    printRow("QTextEdit", typedBare);
+    const double p99Ratio = percentile(typedNivra, 0.99) / percentile(typedBare, 0.99);
+    std::printf("  ratio      median %9.2f      p99 %9.2f      (target p99 <= 1.25) %s\n",
+                percentile(typedNivra, 0.5) / percentile(typedBare, 0.5), p99Ratio,
+                p99Ratio <= 1.25 ? "met" : "MISSED");
+}
+
+void printStartUp(const char *title, const std::vector<double> (&times)[std::size(kKinds)])
+{
+    std::printf("%s, %d rounds:\n", title, int(times[0].size()));
+    for (const Kind kind : kKinds)
+        printRow(kKindNames[int(kind)], times[int(kind)]);
+    const double form1 = percentile(times[int(Kind::Form1)], 0.5);
+    const double ratio = form1 / percentile(times[int(Kind::Bare)], 0.5);
+    std::printf(
+        "  ratio      median %9.2f      (target <= 1.5) %s;   against +QLabel %.2f, +QTextEdit %.2f\n", ratio,
+        ratio <= 1.5 ? "met" : "MISSED", form1 / percentile(times[int(Kind::Label)], 0.5),
+        form1 / percentile(times[int(Kind::Editor)], 0.5));
+}
+
+// Start-up of Form1 against a bare full-screen widget and the two references,
+// taking turns, one warm-up round each: cold, as the user starts the program
+// (a fresh process, from its start to the first frame), and warm, as one more
+// window built in a running program whose fonts and plug-ins are loaded.
+void measureStartUp(int rounds, const QString &folder)
+{
+    std::vector<double> cold[std::size(kKinds)];
+    for (const Kind kind : kKinds)
+        coldStartUp(kind, folder);
+    for (int r = 0; r < rounds; ++r) {
+        for (const Kind kind : kKinds)
+            cold[int(kind)].push_back(coldStartUp(kind, folder));
+    }
+    printStartUp("start-up to first frame, fresh process", cold);
+
+    std::vector<double> warm[std::size(kKinds)], faults[std::size(kKinds)];
+    for (const Kind kind : kKinds)
+        startUp([kind] { return makeWindow(kind); });
+    for (int r = 0; r < rounds; ++r) {
+        for (const Kind kind : kKinds)
+            warm[int(kind)].push_back(startUp([kind] { return makeWindow(kind); }, &faults[int(kind)]));
+    }
+    printStartUp("construction to first frame, in the running program", warm);
+    std::printf("  page faults per first frame (median):");
+    for (const Kind kind : kKinds)
+        std::printf(" %s %.0f", kKindNames[int(kind)], percentile(faults[int(kind)], 0.5));
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], "--first-frame") == 0)
+        return firstFrameChild(argc, argv);
+    QApplication app(argc, argv);
+    const int keysPerEditor = argc > 1 ? std::max(0, QString::fromLocal8Bit(argv[1]).toInt()) : 3000;
+    const int rounds = argc > 2 ? std::max(0, QString::fromLocal8Bit(argv[2]).toInt()) : 15;
+    std::printf("platform %s, screen %dx%d\n", qPrintable(QGuiApplication::platformName()),
+                QGuiApplication::primaryScreen()->geometry().width(),
+                QGuiApplication::primaryScreen()->geometry().height());
+
+    QTemporaryDir folder;
+    Module1::state() = EditorState{};
+    Module1::setProgramFolder(folder.path());
+
+    // Start-up first, while nothing else has warmed up the caches for Form1 alone.
+    if (rounds > 0)
+        measureStartUp(rounds, folder.path());
+    if (keysPerEditor > 0)
+        measureTyping((keysPerEditor + kBatch - 1) / kBatch * kBatch);
+    return 0;
+}
