@@ -856,6 +856,9 @@ void RtfTest::loadFileReplacesDocumentAndRaisesChangeOnce()
     QVERIFY(!box.document()->isUndoAvailable());
     QVERIFY(box.errorString().isEmpty());
     QCOMPARE(checkFormat(box.document(), QStringLiteral("Nový"), QStringLiteral("color=#ff0000")), QString());
+    // Text without a colour in the file takes the text area's own colour.
+    QCOMPARE(checkFormat(box.document(), QStringLiteral("---"), QStringLiteral("color=auto")), QString());
+    QCOMPARE(box.palette().color(QPalette::Text), RichTextBox1::autoTextColor());
 
     // The new document is connected like the first one.
     box.moveCursor(QTextCursor::End);
