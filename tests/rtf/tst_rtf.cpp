@@ -521,6 +521,8 @@ void RtfTest::readsConstructs_data()
     row("object shows its result",
         "{\\rtf1 a{\\object\\objemb{\\*\\objclass Paint}{\\objdata 0102}{\\result b}}c}",
         QStringLiteral("abc"));
+    row("object shows only its result group",
+        "{\\rtf1 a{\\object{{x}\\result y}{\\objdata 00}z{\\result b}}c}", QStringLiteral("abc"));
     row("field shows its result",
         "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}} and {\\field{\\fldinst X}"
         "{\\*\\fldrslt more}}}",
