@@ -38,8 +38,7 @@ bool rangeHas(const QTextDocument *document, int start, int end, const QTextChar
 
 } // namespace
 
-RichTextBox1::RichTextBox1(QWidget *parent)
-    : QTextEdit(parent)
+RichTextBox1::RichTextBox1(QWidget *parent) : QTextEdit(parent)
 {
     setupLook();
     connectDocument();
@@ -99,8 +98,7 @@ bool RichTextBox1::mergeSelectionFormat(const QTextCharFormat &format,
                                         bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &))
 {
     QTextCursor cursor = textCursor();
-    const bool changes =
-        cursor.hasSelection()
+    const bool changes = cursor.hasSelection()
         && !rangeHas(document(), cursor.selectionStart(), cursor.selectionEnd(), format, alreadyHas);
     if (!cursor.hasSelection() || changes) {
         ++m_formatGuard;

@@ -27,7 +27,8 @@ public:
 
     // Replaces the whole document with the RTF file's content and raises Change
     // once; on failure returns false, leaves the document as it was and says
-    // why in errorString().
+    // why in errorString(). The loaded text gets a new document() with an empty
+    // undo history: watch Change rather than the document's own signals.
     bool LoadFile(const QString &path);
     // Stores the whole document as an RTF file under path, replacing a file of
     // that name; on failure returns false, the old file intact.

@@ -521,6 +521,8 @@ void RtfTest::readsConstructs_data()
     row("object shows its result",
         "{\\rtf1 a{\\object\\objemb{\\*\\objclass Paint}{\\objdata 0102}{\\result b}}c}",
         QStringLiteral("abc"));
+    row("object shows only its result group",
+        "{\\rtf1 a{\\object{{x}\\result y}{\\objdata 00}z{\\result b}}c}", QStringLiteral("abc"));
     row("field shows its result",
         "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt link}} and {\\field{\\fldinst X}"
         "{\\*\\fldrslt more}}}",
@@ -856,6 +858,9 @@ void RtfTest::loadFileReplacesDocumentAndRaisesChangeOnce()
     QVERIFY(!box.document()->isUndoAvailable());
     QVERIFY(box.errorString().isEmpty());
     QCOMPARE(checkFormat(box.document(), QStringLiteral("Nový"), QStringLiteral("color=#ff0000")), QString());
+    // Text without a colour in the file takes the text area's own colour.
+    QCOMPARE(checkFormat(box.document(), QStringLiteral("---"), QStringLiteral("color=auto")), QString());
+    QCOMPARE(box.palette().color(QPalette::Text), RichTextBox1::autoTextColor());
 
     // The new document is connected like the first one.
     box.moveCursor(QTextCursor::End);

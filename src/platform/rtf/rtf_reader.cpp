@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -565,7 +566,7 @@ private:
     void controlSequence();
     void controlWord(std::string_view word, bool hasParam, int param);
     void textByte(unsigned char byte);
-    void skipGroup();
+    void skipGroup(int level = 1);
     int readParam(bool *hasParam);
     std::string_view readLetters();
     void skipBytes(qint64 count);
@@ -681,9 +682,9 @@ void Parser::openGroup()
         return;
     }
     if (top().awaitFirst) {
-        // A group right inside a container's child: not what the container shows.
-        m_stack.push_back(top());
-        skipGroup();
+        // A container's child that starts with a group is not the one shown:
+        // skip the group just opened and the child around it.
+        skipGroup(2);
         return;
     }
     if (int(m_stack.size()) >= kMaxDepth) {
@@ -711,10 +712,10 @@ void Parser::closeGroup()
     m_stack.pop_back();
 }
 
-// Skips the rest of the current group, including its subgroups, and closes it.
-void Parser::skipGroup()
+// Skips the rest of the current group, including its subgroups, and closes
+// it; with level 2, a subgroup just opened is skipped as well.
+void Parser::skipGroup(int level)
 {
-    int level = 1;
     while (m_p < m_end) {
         const char c = *m_p++;
         if (c == '\\') {
