@@ -1,6 +1,8 @@
 #include "main_window/form1.h"
 
 #include "commands/document_commands.h"
+#include "help_window/form3.h"
+#include "menu_window/form2.h"
 #include "platform/click_label.h"
 #include "platform/common_dialog1.h"
 #include "platform/program_end.h"
@@ -96,6 +98,8 @@ void Form1::setupConnections()
     connect(m_richTextBox1, &RichTextBox1::Change, this, &Form1::RichTextBox1_Change);
     connect(m_richTextBox1, &RichTextBox1::FormatChange, this, &Form1::RichTextBox1_FormatChange);
     connect(m_image2, &ClickLabel::clicked, this, &Form1::Prepni_Svetlo);
+    connect(m_image1, &ClickLabel::clicked, this, [this] { Form2::openModal(this); });
+    connect(m_label1, &StatusLabel::clicked, this, [this] { Form2::openModal(this); });
 }
 
 // Covers the screen, reads the settings, lays out the lighting and sets the text colour.
@@ -173,7 +177,15 @@ void Form1::Form_KeyDown(int key)
 {
     EditorState &s = Module1::state();
     // 1. Esc: the menu window.
+    if (key == Qt::Key_Escape) {
+        Form2::openModal(this);
+        // The menu's quit entry may have ended the program.
+        if (ProgramEnd::hasEnded())
+            return;
+    }
     // 2. F1: the help window.
+    if (key == Qt::Key_F1)
+        Form3::showModal(this);
     if (key == Qt::Key_F2)
         Module1::Novy();
     if (key == Qt::Key_F3)

@@ -1,4 +1,5 @@
 #include "platform/private_profile.h"
+#include "platform/settings_location.h"
 #include "state/module1.h"
 
 #include <QLocale>
@@ -85,7 +86,7 @@ QString storedSizeText(float size)
 void Nacti_Nastaveni()
 {
     EditorState &s = state();
-    s.IniPath = programFolder() + QStringLiteral("/set.ini");
+    s.IniPath = SettingsLocation::iniPath(programFolder());
 
     s.ColorR = readColourPart(s.IniPath, "R", "0");
     s.ColorG = readColourPart(s.IniPath, "G", "192");

@@ -1,4 +1,5 @@
 #include "platform/private_profile.h"
+#include "platform/settings_location.h"
 #include "state/module1.h"
 
 #include <QDir>
@@ -407,6 +408,10 @@ void SettingsTest::unwritablePlaceCreatesNothingAndProgramGoesOn()
     if (folder == QLatin1String("plain-file"))
         QVERIFY(writeAll(path, "[nivra]\nR=5\n"));
     const bool wasFile = QFileInfo(path).isFile();
+    // Keep set.ini in the program's folder even so (by default the user's
+    // configuration folder would take it).
+    SettingsLocation::setWritableCheckForTesting([](const QString &) { return true; });
+    auto restore = qScopeGuard([] { SettingsLocation::setWritableCheckForTesting({}); });
     Module1::setProgramFolder(path);
 
     Module1::Nacti_Nastaveni();

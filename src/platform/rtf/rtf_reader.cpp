@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QHash>
 #include <QIODevice>
+#include <QMutex>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -426,12 +427,17 @@ bool isMultiByte(int codePage)
     }
 }
 
-std::unique_ptr<QStringDecoder> makeDecoder(int codePage)
+// The name of Qt's converter for a Windows code page; unknown code pages are
+// read as the Windows default. Remembered, since looking a name up is slow.
+QByteArray decoderName(int codePage)
 {
-    if (codePage == 65001)
-        return std::make_unique<QStringDecoder>(QStringConverter::Utf8);
-    std::vector<const char *> names;
-    const QByteArray windowsName = "windows-" + QByteArray::number(codePage);
+    static QMutex mutex;
+    static QHash<int, QByteArray> known;
+    const QMutexLocker lock(&mutex);
+    const auto it = known.constFind(codePage);
+    if (it != known.constEnd())
+        return *it;
+    QList<QByteArray> names;
     switch (codePage) {
     case 932:
         names = {"windows-31j", "Shift_JIS"};
@@ -457,24 +463,65 @@ std::unique_ptr<QStringDecoder> makeDecoder(int codePage)
     case 20932:
         names = {"EUC-JP"};
         break;
+    case 65001:
+        names = {"UTF-8"};
+        break;
     default:
-        names = {windowsName.constData(), ("cp" + QByteArray::number(codePage)).constData()};
+        if (codePage > 0)
+            names = {"windows-" + QByteArray::number(codePage), "cp" + QByteArray::number(codePage)};
         break;
     }
-    for (const char *name : names) {
-        auto decoder = std::make_unique<QStringDecoder>(name);
-        if (decoder->isValid())
-            return decoder;
+    QByteArray found = "windows-1252";
+    for (const QByteArray &name : names) {
+        if (QStringDecoder(name.constData()).isValid()) {
+            found = name;
+            break;
+        }
     }
-    // Unknown code pages are read as the Windows default.
-    return std::make_unique<QStringDecoder>("windows-1252");
+    if (known.size() < 4096)
+        known.insert(codePage, found);
+    return found;
 }
 
-// One code page: a byte table for single-byte pages, a stateful decoder for
-// pages whose characters take more than one byte.
+std::unique_ptr<QStringDecoder> makeDecoder(int codePage)
+{
+    if (codePage == 65001)
+        return std::make_unique<QStringDecoder>(QStringConverter::Utf8);
+    return std::make_unique<QStringDecoder>(decoderName(codePage).constData());
+}
+
+using ByteTable = std::array<char16_t, 256>;
+
+// What each byte of a single-byte code page stands for, 0 for nothing; taken
+// from Qt's converter once per code page.
+const ByteTable *byteTable(int codePage)
+{
+    const QByteArray name = decoderName(codePage);
+    static QMutex mutex;
+    static QHash<QByteArray, std::shared_ptr<const ByteTable>> tables;
+    const QMutexLocker lock(&mutex);
+    auto &slot = tables[name];
+    if (!slot) {
+        auto table = std::make_shared<ByteTable>();
+        for (int b = 0; b < 256; ++b) {
+            const char byte = char(b);
+            QStringDecoder one(name.constData(), QStringConverter::Flag::Stateless);
+            const QString text = one(QByteArrayView(&byte, 1));
+            char16_t c = text.size() == 1 ? text.at(0).unicode() : 0;
+            if (b >= 0x80 && c < 0x20)
+                c = 0; // undefined in this code page
+            (*table)[b] = c;
+        }
+        slot = table;
+    }
+    return slot.get();
+}
+
+// One code page as the reader uses it: a byte table for single-byte pages, a
+// stateful decoder for pages whose characters take more than one byte.
 struct Codec {
     bool multiByte = false;
-    std::array<char16_t, 256> table{};
+    const ByteTable *table = nullptr;
     std::unique_ptr<QStringDecoder> decoder;
 };
 
@@ -482,19 +529,10 @@ std::unique_ptr<Codec> makeCodec(int codePage)
 {
     auto codec = std::make_unique<Codec>();
     codec->multiByte = isMultiByte(codePage);
-    codec->decoder = makeDecoder(codePage);
-    if (!codec->multiByte) {
-        const QByteArray name = codec->decoder->name();
-        for (int b = 0; b < 256; ++b) {
-            const char byte = char(b);
-            QStringDecoder one(name.constData(), QStringConverter::Flag::Stateless);
-            const QString s = one(QByteArrayView(&byte, 1));
-            char16_t c = s.size() == 1 ? s.at(0).unicode() : 0;
-            if (b >= 0x80 && c < 0x20)
-                c = 0; // undefined in this code page
-            codec->table[b] = c;
-        }
-    }
+    if (codec->multiByte)
+        codec->decoder = makeDecoder(codePage);
+    else
+        codec->table = byteTable(codePage);
     return codec;
 }
 
@@ -502,8 +540,8 @@ std::unique_ptr<Codec> makeCodec(int codePage)
 // non-characters.
 bool droppedChar(char16_t c)
 {
-    return c == 0 || (c < 0x20 && c != '\t') || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFE || c == 0xFFFF
-           || c == 0xFFFC || c == 0x2029 || c == '\r' || c == '\n';
+    return c == 0 || (c < 0x20 && c != '\t') || c == 0x7F || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFE
+           || c == 0xFFFF || c == 0xFFFC || c == 0x2029 || c == '\r' || c == '\n';
 }
 
 class Parser {
@@ -604,7 +642,13 @@ void Parser::run()
     // The caller has checked that the data starts with "{\rtf".
     while (m_p < m_end && *m_p != '{')
         ++m_p;
-    while (m_p < m_end) {
+    if (m_p < m_end) {
+        ++m_p;
+        openGroup();
+    }
+    // The document ends with its outermost group, which a destination that is
+    // skipped may also close.
+    while (m_p < m_end && !m_stack.empty()) {
         const char c = *m_p++;
         switch (c) {
         case '{':
@@ -612,10 +656,6 @@ void Parser::run()
             break;
         case '}':
             closeGroup();
-            if (m_stack.empty()) {
-                finish();
-                return;
-            }
             break;
         case '\\':
             controlSequence();
@@ -1182,8 +1222,17 @@ QString Parser::decodeFontName()
     if (m_fontName.isEmpty())
         return QString();
     const int page = fontCodePage();
-    const auto decoder = makeDecoder(page > 0 ? page : m_docCodePage);
-    const QString name = (*decoder)(m_fontName);
+    const int codePage = page > 0 ? page : m_docCodePage;
+    QString name;
+    if (isMultiByte(codePage)) {
+        name = (*makeDecoder(codePage))(m_fontName);
+    } else {
+        const ByteTable &table = *byteTable(codePage);
+        for (const char byte : std::as_const(m_fontName)) {
+            if (const char16_t c = table[static_cast<unsigned char>(byte)])
+                name.append(QChar(c));
+        }
+    }
     m_fontName.clear();
     return name;
 }
@@ -1219,7 +1268,7 @@ void Parser::appendByte(unsigned char byte)
     }
     if (byte < 0x80)
         appendUnit(byte);
-    else if (const char16_t c = codec->table[byte])
+    else if (const char16_t c = (*codec->table)[byte])
         appendUnit(c);
 }
 

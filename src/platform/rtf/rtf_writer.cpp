@@ -221,7 +221,7 @@ void Writer::header()
         word("\\blue", qBlue(rgb));
         put(";");
     }
-    put("}\r\n{\\*\\generator Nivra;}\\viewkind4\\pard");
+    put("}\r\n{\\*\\generator Nivra;}\\viewkind4\\pard ");
 }
 
 // Writes the control words that take the file from the current format to run.

@@ -1,0 +1,337 @@
+// Times the RTF reader and writer on a generated novel written the way WordPad
+// writes Czech text: 10,000 paragraphs, about 5 million characters, windows-1250
+// \'hh escapes, a chapter heading every 50 paragraphs and several colour runs
+// in each paragraph, about 8 MB of RTF. It compares
+//   - loading the file with building the same document by QTextCursor insertions,
+//   - saving the loaded document with QTextDocument::toHtml of it,
+//   - the peak heap while loading with the heap the finished document holds.
+// Usage: bench_rtf [repetitions]
+#include "platform/rtf/rtf_file.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <malloc.h>
+#include <vector>
+
+// ---------------------------------------------------------------- heap count
+// Every allocation of the process goes through these, so the benchmark sees
+// the heap in use and its peak.
+extern "C" {
+void *__libc_malloc(size_t);
+void *__libc_calloc(size_t, size_t);
+void *__libc_realloc(void *, size_t);
+void __libc_free(void *);
+void *__libc_memalign(size_t, size_t);
+}
+
+namespace {
+std::atomic<long long> g_live{0};
+std::atomic<long long> g_peak{0};
+
+void counted(void *p)
+{
+    if (!p)
+        return;
+    const auto size = static_cast<long long>(malloc_usable_size(p));
+    const long long now = g_live.fetch_add(size) + size;
+    long long peak = g_peak.load();
+    while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void uncounted(void *p)
+{
+    if (p)
+        g_live.fetch_sub(static_cast<long long>(malloc_usable_size(p)));
+}
+} // namespace
+
+extern "C" {
+void *malloc(size_t size)
+{
+    void *p = __libc_malloc(size);
+    counted(p);
+    return p;
+}
+void *calloc(size_t n, size_t size)
+{
+    void *p = __libc_calloc(n, size);
+    counted(p);
+    return p;
+}
+void *realloc(void *old, size_t size)
+{
+    uncounted(old);
+    void *p = __libc_realloc(old, size);
+    if (p)
+        counted(p);
+    else if (old && size)
+        counted(old);
+    return p;
+}
+void free(void *p)
+{
+    uncounted(p);
+    __libc_free(p);
+}
+void *memalign(size_t alignment, size_t size)
+{
+    void *p = __libc_memalign(alignment, size);
+    counted(p);
+    return p;
+}
+void *aligned_alloc(size_t alignment, size_t size)
+{
+    return memalign(alignment, size);
+}
+int posix_memalign(void **out, size_t alignment, size_t size)
+{
+    *out = memalign(alignment, size);
+    return *out ? 0 : 12;
+}
+}
+
+namespace {
+
+// ---------------------------------------------------------------- the novel
+
+struct Run {
+    QString text;
+    int format; // index into the formats below
+};
+
+struct Paragraph {
+    bool heading;
+    std::vector<Run> runs;
+};
+
+const char *const kWords[] = {
+    "příliš", "žluťoučký", "kůň",      "úpěl",  "ďábelské", "ódy",   "večer",     "město",   "řeka",
+    "světlo", "když",      "přišel",   "domů",  "všechno",  "bylo",  "jinak",     "než",     "čekal",
+    "okno",   "zůstalo",   "otevřené", "a",     "ticho",    "se",    "rozlévalo", "po",      "pokoji",
+    "žena",   "říkala",    "že",       "nikdy", "neodejde", "dům",   "stál",      "na",      "kopci",
+    "nad",    "údolím",    "kde",      "mlha",  "ležela",   "až",    "do",        "poledne", "ten",
+    "den",    "byl",       "chladný",  "ale",   "jasný",    "Marie", "Tomáš",     "Šimon",   "Čech",
+    "děti",   "běžely",    "přes",     "louku", "k",        "lesu",  "který",     "voněl",   "pryskyřicí",
+};
+
+std::vector<Paragraph> makeNovel()
+{
+    QRandomGenerator random(1250);
+    std::vector<Paragraph> novel;
+    novel.reserve(10000);
+    for (int p = 0; p < 10000; ++p) {
+        Paragraph paragraph;
+        paragraph.heading = p % 50 == 0;
+        if (paragraph.heading) {
+            paragraph.runs.push_back({QStringLiteral("Kapitola %1: Návrat domů").arg(p / 50 + 1), 1});
+            novel.push_back(std::move(paragraph));
+            continue;
+        }
+        // About 500 characters in four to six runs of alternating colours.
+        const int runCount = 4 + int(random.bounded(3));
+        for (int r = 0; r < runCount; ++r) {
+            QString text;
+            const int length = 505 / runCount;
+            while (text.size() < length) {
+                text += QString::fromUtf8(kWords[random.bounded(int(std::size(kWords)))]);
+                text += random.bounded(12) == 0 ? QStringLiteral(", ") : QStringLiteral(" ");
+            }
+            paragraph.runs.push_back({text, r % 2 == 0 ? 0 : 2 + int(random.bounded(3))});
+        }
+        novel.push_back(std::move(paragraph));
+    }
+    return novel;
+}
+
+// The formats as the reader gives them to the document.
+std::vector<QTextCharFormat> makeFormats()
+{
+    std::vector<QTextCharFormat> formats;
+    auto base = [] {
+        QTextCharFormat f;
+        f.setFontFamilies({QStringLiteral("Calibri")});
+        f.setFontPointSize(11);
+        f.setFontWeight(QFont::Normal);
+        return f;
+    };
+    formats.push_back(base()); // body text, automatic colour
+    QTextCharFormat heading = base();
+    heading.setFontPointSize(18);
+    heading.setFontWeight(QFont::Bold);
+    formats.push_back(heading);
+    for (const QColor color : {QColor(192, 0, 0), QColor(0, 112, 192), QColor(0, 176, 80)}) {
+        QTextCharFormat f = base();
+        f.setForeground(color);
+        formats.push_back(f);
+    }
+    return formats;
+}
+
+QByteArray wordpadRtf(const std::vector<Paragraph> &novel)
+{
+    QByteArray rtf;
+    rtf.reserve(9 << 20);
+    rtf += "{\\rtf1\\ansi\\ansicpg1250\\deff0\\nouicompat\\deflang1029{\\fonttbl{\\f0\\fnil\\fcharset238 "
+           "Calibri;}}\r\n{\\colortbl "
+           ";\\red192\\green0\\blue0;\\red0\\green112\\blue192;\\red0\\green176\\blue80;}"
+           "\r\n{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n";
+    QStringEncoder encoder("windows-1250");
+    auto text = [&](const QString &s) {
+        const QByteArray bytes = encoder(s);
+        for (const char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x80) {
+                rtf += c;
+            } else {
+                static const char hex[] = "0123456789abcdef";
+                rtf += "\\'";
+                rtf += hex[b >> 4];
+                rtf += hex[b & 15];
+            }
+        }
+    };
+    for (const Paragraph &paragraph : novel) {
+        if (paragraph.heading) {
+            rtf += "\\pard\\sa200\\sl276\\slmult1\\qc\\b\\f0\\fs36\\lang1029 ";
+            text(paragraph.runs.front().text);
+            rtf += "\\par\r\n\\pard\\sa200\\sl276\\slmult1\\b0\\fs22 ";
+            continue;
+        }
+        for (const Run &run : paragraph.runs) {
+            rtf += run.format == 0 ? "\\cf0\\lang1029 "
+                                   : "\\cf" + QByteArray::number(run.format - 1) + "\\lang1029 ";
+            text(run.text);
+        }
+        rtf += "\\cf0\\par\r\n";
+    }
+    rtf += "}\r\n";
+    return rtf;
+}
+
+QFont nivraFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(12);
+    font.setBold(true);
+    return font;
+}
+
+double seconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+
+    const std::vector<Paragraph> novel = makeNovel();
+    const std::vector<QTextCharFormat> formats = makeFormats();
+    const QByteArray rtf = wordpadRtf(novel);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("novel.rtf"));
+    const QString savedPath = dir.filePath(QStringLiteral("saved.rtf"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size())
+            return 1;
+    }
+    long long characters = 0;
+    for (const Paragraph &p : novel)
+        for (const Run &r : p.runs)
+            characters += r.text.size();
+    std::printf("novel: %zu paragraphs, %lld characters, %.2f MB of RTF\n", novel.size(), characters,
+                rtf.size() / 1048576.0);
+
+    double baseline = 1e9, load = 1e9, save = 1e9, html = 1e9;
+    long long peakDuringLoad = 0, documentHeap = 0;
+    int loadedChars = 0;
+    for (int round = 0; round < repetitions; ++round) {
+        // Baseline: the same document built by cursor insertions.
+        {
+            QElapsedTimer timer;
+            timer.start();
+            QTextDocument document;
+            document.setDefaultFont(nivraFont());
+            document.setUndoRedoEnabled(false);
+            QTextCursor cursor(&document);
+            bool first = true;
+            for (const Paragraph &paragraph : novel) {
+                if (!first) {
+                    QTextBlockFormat block;
+                    if (paragraph.heading)
+                        block.setAlignment(Qt::AlignHCenter);
+                    cursor.insertBlock(block, formats[paragraph.runs.front().format]);
+                } else if (paragraph.heading) {
+                    QTextBlockFormat block;
+                    block.setAlignment(Qt::AlignHCenter);
+                    cursor.setBlockFormat(block);
+                }
+                first = false;
+                for (const Run &run : paragraph.runs)
+                    cursor.insertText(run.text, formats[run.format]);
+            }
+            baseline = std::min(baseline, seconds(timer));
+        }
+
+        // Nivra's load, with the heap counted.
+        QTextDocument document;
+        document.setDefaultFont(nivraFont());
+        document.setUndoRedoEnabled(false);
+        const long long before = g_live.load();
+        g_peak.store(before);
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        if (!RtfFile::load(path, &document, &error)) {
+            std::fprintf(stderr, "load failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        load = std::min(load, seconds(timer));
+        peakDuringLoad = g_peak.load() - before;
+        documentHeap = g_live.load() - before;
+        loadedChars = document.characterCount();
+
+        timer.restart();
+        if (!RtfFile::save(savedPath, &document, &error)) {
+            std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
+            return 1;
+        }
+        save = std::min(save, seconds(timer));
+
+        timer.restart();
+        const QString htmlText = document.toHtml();
+        html = std::min(html, seconds(timer));
+        if (htmlText.isEmpty())
+            return 1;
+    }
+
+    std::printf("loaded document: %d characters\n", loadedChars);
+    std::printf("baseline (QTextCursor insertions): %8.3f s\n", baseline);
+    std::printf("load (RtfFile::load):              %8.3f s   %.2f x baseline (target <= 2.0)\n", load,
+                load / baseline);
+    std::printf("save (RtfFile::save):              %8.3f s   %.2f x toHtml (target <= 1.0)\n", save,
+                save / html);
+    std::printf("QTextDocument::toHtml:             %8.3f s\n", html);
+    std::printf("heap held by the loaded document:  %8.1f MB\n", documentHeap / 1048576.0);
+    std::printf("peak heap while loading:           %8.1f MB   %.2f x document (target <= 2.0)\n",
+                peakDuringLoad / 1048576.0, double(peakDuringLoad) / double(documentHeap));
+    std::printf("best of %d runs\n", repetitions);
+    return 0;
+}

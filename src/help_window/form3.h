@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDialog>
+
+class ClickLabel;
+class QLabel;
+
+// The help window that F1 opens over the main window: a small black
+// borderless window with the program's keys in red and the about information
+// (name, version, makers, the web link and a note inviting support). It is
+// modal, owned by the main window and made anew for every opening. A click on
+// its bare surface closes it; its labels, the picture and the title strip take
+// clicks without closing it, the title strip moves the window, and no key does
+// anything in it.
+class Form3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit Form3(QWidget *owner);
+    ~Form3() override;
+
+    // Opens a new help window over owner and returns when the user has closed it.
+    static void showModal(QWidget *owner);
+
+    QWidget *frame1() const { return m_frame1; }
+    QLabel *label1() const { return m_label1; }
+    QLabel *image1() const { return m_image1; }
+    ClickLabel *label13() const { return m_label13; }
+    QList<QLabel *> keyLabels() const { return m_keyLabels; }
+    QList<QLabel *> aboutLabels() const { return m_aboutLabels; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void setupWindow();
+    void setupKeyList();
+    void setupAbout();
+    void setupConnections();
+    QLabel *addLabel(int leftTwips, int topTwips, const QString &text, const QColor &color);
+    void Label13_Click();
+
+    QWidget *m_frame1 = nullptr;
+    QLabel *m_label1 = nullptr;
+    QLabel *m_image1 = nullptr;
+    ClickLabel *m_label13 = nullptr;
+    QList<QLabel *> m_keyLabels;
+    QList<QLabel *> m_aboutLabels;
+    bool m_pressed = false;
+};

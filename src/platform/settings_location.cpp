@@ -1,0 +1,46 @@
+#include "platform/settings_location.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace SettingsLocation {
+
+namespace {
+
+const QString kFileName = QStringLiteral("set.ini");
+std::function<bool(const QString &)> g_writableCheck;
+
+bool folderIsWritable(const QString &folder)
+{
+    if (g_writableCheck)
+        return g_writableCheck(folder);
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
+} // namespace
+
+QString iniPath(const QString &programFolder)
+{
+    // Portable use: a set.ini next to the program always wins, so that a copied
+    // folder keeps its settings.
+    const QString portable = QDir(programFolder).filePath(kFileName);
+    if (QFileInfo::exists(portable) || folderIsWritable(programFolder))
+        return portable;
+
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (config.isEmpty())
+        return portable;
+    // The folder must exist before the first store; if it cannot be made the
+    // store fails like any other and the program goes on with its defaults.
+    QDir().mkpath(config);
+    return QDir(config).filePath(kFileName);
+}
+
+void setWritableCheckForTesting(std::function<bool(const QString &)> check)
+{
+    g_writableCheck = std::move(check);
+}
+
+} // namespace SettingsLocation

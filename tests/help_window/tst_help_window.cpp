@@ -1,0 +1,282 @@
+#include "help_window/form3.h"
+#include "main_window/form1.h"
+#include "platform/click_label.h"
+#include "platform/rich_text_box1.h"
+#include "platform/web_link.h"
+#include "platform/window_move.h"
+#include "state/module1.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+// The help window: what closes it and what does not, its link, its drag strip,
+// its frame lines, and F1 in the main window.
+class HelpWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void clickOnBareSurfaceClosesWindow_data();
+    void clickOnBareSurfaceClosesWindow();
+    void clickOnLabelPictureOrStripLeavesWindowOpen_data();
+    void clickOnLabelPictureOrStripLeavesWindowOpen();
+    void pressOnLabelAndReleaseOnSurfaceLeavesWindowOpen();
+    void keysLeaveWindowOpen_data();
+    void keysLeaveWindowOpen();
+    void linkOpensFullAddressAndWindowStaysOpen();
+    void dragOnStripMovesWindowOnlyWithLeftButtonAlone_data();
+    void dragOnStripMovesWindowOnlyWithLeftButtonAlone();
+    void keyListIsRedAndComplete();
+    void versionTextsCarryVersionAndIdentifier();
+    void frameLinesHaveTheirColoursAtTheEdges_data();
+    void frameLinesHaveTheirColoursAtTheEdges();
+    void f1OpensNewModalHelpOwnedByMainWindow();
+
+private:
+    QTemporaryDir m_dir;
+    Form1 *m_owner = nullptr;
+    Form3 *m_help = nullptr;
+    QList<QUrl> m_opened;
+    QList<QWidget *> m_moved;
+};
+
+void HelpWindowTest::init()
+{
+    Module1::state() = EditorState{};
+    Module1::setProgramFolder(m_dir.path());
+    m_opened.clear();
+    m_moved.clear();
+    WebLink::setOpenerForTesting([this](const QUrl &url) { m_opened.append(url); });
+    WindowMove::setHandler([this](QWidget *w) { m_moved.append(w); });
+    m_owner = new Form1;
+    m_owner->show();
+    m_help = new Form3(m_owner);
+    m_help->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_help));
+}
+
+void HelpWindowTest::cleanup()
+{
+    delete m_help;
+    delete m_owner;
+    WebLink::setOpenerForTesting({});
+    WindowMove::setHandler({});
+}
+
+void HelpWindowTest::clickOnBareSurfaceClosesWindow_data()
+{
+    QTest::addColumn<QPoint>("pos");
+    QTest::addRow("black ground between the key list and the icon") << QPoint(150, 100);
+    QTest::addRow("blue shape below the icon") << QPoint(188, 80);
+    QTest::addRow("left frame line") << QPoint(1, 100);
+    QTest::addRow("bottom frame line") << QPoint(300, 192);
+}
+
+void HelpWindowTest::clickOnBareSurfaceClosesWindow()
+{
+    QFETCH(QPoint, pos);
+    QCOMPARE(m_help->childAt(pos), nullptr);
+    QTest::mouseClick(m_help, Qt::LeftButton, {}, pos);
+    QVERIFY(!m_help->isVisible());
+}
+
+void HelpWindowTest::clickOnLabelPictureOrStripLeavesWindowOpen_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addRow("title") << QStringLiteral("Zkratky");
+    QTest::addRow("key Esc") << QStringLiteral("Esc - Menu");
+    QTest::addRow("key F12") << QStringLiteral("F12 - osvětlení klávesnice");
+    QTest::addRow("version") << QStringLiteral("Nivra v1.0.");
+    QTest::addRow("picture") << QStringLiteral("picture");
+    QTest::addRow("title strip") << QStringLiteral("strip");
+}
+
+void HelpWindowTest::clickOnLabelPictureOrStripLeavesWindowOpen()
+{
+    QFETCH(QString, what);
+    QWidget *target = nullptr;
+    if (what == QStringLiteral("picture"))
+        target = m_help->image1();
+    else if (what == QStringLiteral("strip"))
+        target = m_help->frame1();
+    else
+        for (QLabel *label : m_help->findChildren<QLabel *>())
+            if (label->text() == what)
+                target = label;
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
+    QVERIFY(m_help->isVisible());
+    QVERIFY(m_moved.isEmpty());
+}
+
+void HelpWindowTest::pressOnLabelAndReleaseOnSurfaceLeavesWindowOpen()
+{
+    QLabel *label = m_help->keyLabels().first();
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(m_help, Qt::LeftButton, {}, QPoint(150, 100));
+    QVERIFY(m_help->isVisible());
+}
+
+void HelpWindowTest::keysLeaveWindowOpen_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::addRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::addRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::addRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier);
+    QTest::addRow("F8") << int(Qt::Key_F8) << int(Qt::NoModifier);
+    QTest::addRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+void HelpWindowTest::keysLeaveWindowOpen()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QSignalSpy rejected(m_help, &QDialog::rejected);
+    QTest::keyClick(m_help, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY(m_help->isVisible());
+    QCOMPARE(rejected.count(), 0);
+}
+
+void HelpWindowTest::linkOpensFullAddressAndWindowStaysOpen()
+{
+    ClickLabel *link = m_help->label13();
+    // The label shows the host alone, without its scheme.
+    QVERIFY(!link->text().isEmpty());
+    QVERIFY(!link->text().contains(QLatin1Char('/')));
+    QCOMPARE(link->palette().color(QPalette::WindowText), QColor(128, 128, 255));
+    QCOMPARE(link->cursor().shape(), Qt::WhatsThisCursor);
+
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(m_opened.size(), 1);
+    const QUrl url = m_opened.first();
+    QVERIFY(url.isValid());
+    QVERIFY(url.scheme() == QStringLiteral("https") || url.scheme() == QStringLiteral("http"));
+    QCOMPARE(url.host(), link->text());
+    QVERIFY(m_help->isVisible());
+
+    // Another button is no click on the link.
+    QTest::mouseClick(link, Qt::RightButton, {}, QPoint(2, 2));
+    QCOMPARE(m_opened.size(), 1);
+    QVERIFY(m_help->isVisible());
+}
+
+void HelpWindowTest::dragOnStripMovesWindowOnlyWithLeftButtonAlone_data()
+{
+    QTest::addColumn<int>("buttons");
+    QTest::addColumn<bool>("moves");
+    QTest::addRow("left") << int(Qt::LeftButton) << true;
+    QTest::addRow("left and right") << int(Qt::LeftButton | Qt::RightButton) << false;
+    QTest::addRow("right") << int(Qt::RightButton) << false;
+    QTest::addRow("none") << int(Qt::NoButton) << false;
+}
+
+void HelpWindowTest::dragOnStripMovesWindowOnlyWithLeftButtonAlone()
+{
+    QFETCH(int, buttons);
+    QFETCH(bool, moves);
+    QWidget *strip = m_help->frame1();
+    const QPointF pos(20, 5);
+    QMouseEvent move(QEvent::MouseMove, pos, strip->mapToGlobal(pos), Qt::NoButton, Qt::MouseButtons(buttons),
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(strip, &move);
+    QCOMPARE(m_moved.size(), moves ? 1 : 0);
+    if (moves)
+        QCOMPARE(m_moved.first(), static_cast<QWidget *>(m_help));
+    QVERIFY(m_help->isVisible());
+}
+
+void HelpWindowTest::keyListIsRedAndComplete()
+{
+    QStringList texts;
+    for (QLabel *label : m_help->keyLabels()) {
+        texts << label->text();
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    }
+    const QStringList expected = {
+        QStringLiteral("Esc - Menu"),
+        QStringLiteral("F1 - Tato nápověda"),
+        QStringLiteral("F2 - Nový dokument"),
+        QStringLiteral("F3 - Otevřít dokument"),
+        QStringLiteral("F4 - Uložit dokument Jako"),
+        QStringLiteral("F5 - Uložit dokument"),
+        QStringLiteral("F9 - Aktivní text/nadpis"),
+        QStringLiteral("F12 - osvětlení klávesnice"),
+    };
+    QCOMPARE(texts, expected);
+    QCOMPARE(m_help->label1()->text(), QStringLiteral("Zkratky"));
+    QCOMPARE(m_help->label1()->palette().color(QPalette::WindowText), QColor(192, 0, 0));
+    // Every label lies wholly inside the window.
+    for (QLabel *label : m_help->findChildren<QLabel *>())
+        QVERIFY2(m_help->rect().contains(label->geometry()), qPrintable(label->text()));
+}
+
+void HelpWindowTest::versionTextsCarryVersionAndIdentifier()
+{
+    const QList<QLabel *> about = m_help->aboutLabels();
+    QCOMPARE(about.first()->text(), QStringLiteral("Nivra v1.0."));
+    QVERIFY(about.first()->font().bold());
+    const QString line = about.last()->text();
+    QVERIFY2(line.startsWith(QStringLiteral(" v1.0.  ")), qPrintable(line));
+    QVERIFY2(!line.mid(8).trimmed().isEmpty(), qPrintable(line));
+}
+
+void HelpWindowTest::frameLinesHaveTheirColoursAtTheEdges_data()
+{
+    QTest::addColumn<QPoint>("pos");
+    QTest::addColumn<QColor>("color");
+    const QColor dark(128, 0, 0), bright(192, 0, 0);
+    QTest::addRow("left line, outer pixel") << QPoint(0, 100) << dark;
+    QTest::addRow("left line, inner pixel") << QPoint(3, 100) << dark;
+    QTest::addRow("top line, outer pixel") << QPoint(200, 0) << dark;
+    QTest::addRow("top line, inner pixel") << QPoint(200, 3) << dark;
+    QTest::addRow("top left corner") << QPoint(0, 0) << dark;
+    QTest::addRow("title strip below the top line") << QPoint(200, 4) << QColor(64, 64, 64);
+    QTest::addRow("title strip beside the left line") << QPoint(4, 10) << QColor(64, 64, 64);
+    QTest::addRow("bottom line") << QPoint(200, 192) << bright;
+    QTest::addRow("right line") << QPoint(448, 100) << bright;
+    QTest::addRow("black inside") << QPoint(150, 100) << QColor(0, 0, 0);
+    QTest::addRow("black inside the bottom line") << QPoint(200, 189) << QColor(0, 0, 0);
+    QTest::addRow("black inside the right line") << QPoint(445, 100) << QColor(0, 0, 0);
+    QTest::addRow("blue shape") << QPoint(188, 80) << QColor(0, 0, 255);
+    QTest::addRow("shape border") << QPoint(168, 60) << QColor(0, 0, 192);
+}
+
+void HelpWindowTest::frameLinesHaveTheirColoursAtTheEdges()
+{
+    QFETCH(QPoint, pos);
+    QFETCH(QColor, color);
+    QCOMPARE(m_help->size(), QSize(449, 193));
+    const QImage image = m_help->grab().toImage();
+    QCOMPARE(image.pixelColor(pos).rgb(), color.rgb());
+}
+
+void HelpWindowTest::f1OpensNewModalHelpOwnedByMainWindow()
+{
+    // Each F1 opens a help window of its own, which is gone once closed.
+    for (int opening = 0; opening < 2; ++opening) {
+        QPointer<Form3> help;
+        QWidget *owner = nullptr;
+        bool modal = false;
+        QTimer::singleShot(0, this, [&] {
+            help = qobject_cast<Form3 *>(QApplication::activeModalWidget());
+            if (!help)
+                return;
+            owner = help->parentWidget();
+            modal = help->isModal() && help->isVisible();
+            help->close();
+        });
+        QTest::keyClick(m_owner->richTextBox1(), Qt::Key_F1);
+        QCOMPARE(owner, static_cast<QWidget *>(m_owner));
+        QVERIFY(modal);
+        QVERIFY(help.isNull());
+    }
+}
+
+QTEST_MAIN(HelpWindowTest)
+#include "tst_help_window.moc"

@@ -1,0 +1,1026 @@
+#include "commands/document_commands.h"
+#include "main_window/form1.h"
+#include "menu_window/form2.h"
+#include "platform/click_label.h"
+#include "platform/dialogs.h"
+#include "platform/program_end.h"
+#include "platform/reversed_scroll_bar.h"
+#include "platform/rich_text_box1.h"
+#include "platform/status_label.h"
+#include "platform/window_move.h"
+#include "state/module1.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using Colour = QColor;
+
+class MenuWindowTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void windowIsSmallBlackFramelessAndCentred();
+    void entryTextsNameTheState_data();
+    void entryTextsNameTheState();
+    void titleStripAndPathShowTheDocument_data();
+    void titleStripAndPathShowTheDocument();
+
+    void lightingBarTakesStoredSizeAtLoad_data();
+    void lightingBarTakesStoredSizeAtLoad();
+    void rightArrowRightAfterOpeningRaisesLighting();
+    void lightingBarResizesPanelBehindMenu();
+    void focusOrderStartsAtLightingBar();
+
+    void modeEntryTogglesSizeOfSelection();
+    void lightingEntryShowsPanelAtOnce();
+    void escClosesWithoutStoring();
+    void closeSettingsEntryStoresAndCloses();
+
+    void entryUnderMouseIsHighlighted_data();
+    void entryUnderMouseIsHighlighted();
+    void movesOverOtherControlsKeepHighlight_data();
+    void movesOverOtherControlsKeepHighlight();
+
+    void dragOnTitleStripMovesWindow_data();
+    void dragOnTitleStripMovesWindow();
+
+    void sizeListsHoldFiveToEighty();
+    void sizeListsShowStoredSizes_data();
+    void sizeListsShowStoredSizes();
+    void choosingSizeFromListSetsItAlone();
+    void typingIntoSizeFieldChangesNothing();
+
+    void colourBarsAtLoad_data();
+    void colourBarsAtLoad();
+    void colourBarsRunFromTopDown();
+
+    void characterCountEndings_data();
+    void characterCountEndings();
+
+    void renderingShowsLinesAndEntriesInPlace();
+
+    void commandEntriesRunTheirCommandAndClose_data();
+    void commandEntriesRunTheirCommandAndClose();
+    void quitEntryEndsProgramOrStaysOpen_data();
+    void quitEntryEndsProgramOrStaysOpen();
+    void quitFromMenuOpenedByEscRunsNothingAfter();
+    void colourResetAsksAndRestoresGreen_data();
+    void colourResetAsksAndRestoresGreen();
+
+    void escInMainWindowOpensMenuThenAppliesSize();
+    void clickOnTopStripOrStatusOpensMenu_data();
+    void clickOnTopStripOrStatusOpensMenu();
+
+private:
+    Form2 *openMenu();
+    template <class T> T *control(const char *name) const;
+    void selectAllWithColour(const QString &text, const QColor &colour);
+    QColor selectionColour() const;
+    qreal selectionSize() const;
+    QString iniPath() const { return m_dir->filePath(QStringLiteral("set.ini")); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    // The person's replies to the dialogs: "yes", "no", "cancel", or
+    // "file:<name in the temporary folder>"; and what was asked.
+    QStringList m_script;
+    QList<Dialogs::Request> m_asked;
+    int m_loopStops = 0;
+    std::unique_ptr<Form1> m_form1;
+    std::unique_ptr<Form2> m_menu;
+};
+
+namespace {
+
+QColor textColour(const QWidget *widget)
+{
+    return widget->palette().color(QPalette::WindowText);
+}
+
+// Sends the press, moves and release of a drag so that QTest's idea of the
+// held buttons is right for the moves.
+void releaseAll(QWidget *widget, Qt::MouseButtons buttons)
+{
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        if (buttons & b)
+            QTest::mouseRelease(widget, b);
+    }
+}
+
+// Moves the mouse, with no button held, over the widget as the window system
+// reports it: to the window under the pointer, which finds the control there.
+void hover(QWidget *widget, QPoint pos)
+{
+    QWidget *top = widget->window();
+    QTest::mouseMove(top->windowHandle(), widget == top ? pos : widget->mapTo(top, pos));
+}
+
+// Chooses an item from a list's drop-down as the user does: open it, go to
+// the item, press Enter.
+void chooseFromList(QComboBox *combo, const QString &text)
+{
+    combo->showPopup();
+    QAbstractItemView *view = combo->view();
+    view->setCurrentIndex(combo->model()->index(combo->findText(text), 0));
+    QTest::keyClick(view, Qt::Key_Return);
+}
+
+// How many pixels of the area have this colour, each part within the tolerance.
+int countColour(const QImage &image, const QRect &area, const QColor &colour, int tolerance = 0)
+{
+    int n = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) <= tolerance
+                && std::abs(c.green() - colour.green()) <= tolerance
+                && std::abs(c.blue() - colour.blue()) <= tolerance)
+                ++n;
+        }
+    }
+    return n;
+}
+
+// A design rectangle in twips, in pixels.
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(left / 15, top / 15, width / 15, height / 15);
+}
+
+const QColor kNormal(0, 192, 0);
+const QColor kHighlight(0, 255, 0);
+const QColor kQuitNormal(192, 0, 0);
+const QColor kQuitHighlight(255, 0, 0);
+
+const char *const kEntries[] = {"Label3",  "Label4", "Label5", "Label6",
+                                "Label14", "Label8", "Label7", "Label9"};
+
+} // namespace
+
+void MenuWindowTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    Module1::state() = EditorState{};
+    Module1::setProgramFolder(m_dir->path());
+    ProgramEnd::reset();
+    m_loopStops = 0;
+    ProgramEnd::setLoopStopper([this] { ++m_loopStops; });
+    m_script.clear();
+    m_asked.clear();
+    Dialogs::setTestAnswerer([this](const Dialogs::Request &request) {
+        m_asked << request;
+        Dialogs::Reply reply;
+        const QString next = m_script.isEmpty() ? QString() : m_script.takeFirst();
+        if (next == QLatin1String("yes"))
+            reply.answer = Dialogs::Yes;
+        else if (next == QLatin1String("no"))
+            reply.answer = Dialogs::No;
+        else if (next.startsWith(QLatin1String("file:")))
+            reply.fileName = m_dir->filePath(next.mid(5));
+        return reply;
+    });
+    m_form1 = std::make_unique<Form1>();
+    m_form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
+}
+
+void MenuWindowTest::cleanup()
+{
+    WindowMove::setHandler({});
+    m_menu.reset();
+    m_form1.reset();
+    Dialogs::setTestAnswerer({});
+    ProgramEnd::setLoopStopper({});
+    ProgramEnd::reset();
+    m_dir.reset();
+}
+
+Form2 *MenuWindowTest::openMenu()
+{
+    m_menu = std::make_unique<Form2>(m_form1.get());
+    m_menu->show();
+    if (!QTest::qWaitForWindowExposed(m_menu.get()))
+        qWarning("menu window not exposed");
+    return m_menu.get();
+}
+
+template <class T> T *MenuWindowTest::control(const char *name) const
+{
+    T *c = m_menu->findChild<T *>(QString::fromLatin1(name));
+    if (!c)
+        qFatal("no control %s", name);
+    return c;
+}
+
+void MenuWindowTest::selectAllWithColour(const QString &text, const QColor &colour)
+{
+    RichTextBox1 *box = m_form1->richTextBox1();
+    box->setText(text);
+    box->selectAll();
+    box->setSelColor(std::uint8_t(colour.red()), std::uint8_t(colour.green()), std::uint8_t(colour.blue()));
+}
+
+QColor MenuWindowTest::selectionColour() const
+{
+    QTextCursor c = m_form1->richTextBox1()->textCursor();
+    c.setPosition(c.selectionEnd());
+    return c.charFormat().foreground().color();
+}
+
+qreal MenuWindowTest::selectionSize() const
+{
+    QTextCursor c = m_form1->richTextBox1()->textCursor();
+    c.setPosition(c.selectionEnd());
+    return c.charFormat().fontPointSize();
+}
+
+void MenuWindowTest::windowIsSmallBlackFramelessAndCentred()
+{
+    Form2 *menu = openMenu();
+    QCOMPARE(menu->size(), QSize(481, 233));
+    QVERIFY(menu->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(menu->isWindow());
+    QCOMPARE(menu->parentWidget(), m_form1.get());
+    const QSize screen = m_form1->screen()->geometry().size();
+    QCOMPARE(menu->pos(), QPoint((screen.width() - 481) / 2, (screen.height() - 233) / 2));
+    QCOMPARE(menu->grab().toImage().pixelColor(150, 195), QColor(0, 0, 0));
+}
+
+void MenuWindowTest::entryTextsNameTheState_data()
+{
+    QTest::addColumn<bool>("heading");
+    QTest::addColumn<bool>("light");
+    QTest::addColumn<QString>("modeEntry");
+    QTest::addColumn<QString>("lightEntry");
+    QTest::addRow("body text, lighting off") << false << false << QStringLiteral("> Aktivní text    (F9)")
+                                             << QStringLiteral("> Osvětlení Vyp. (F12)");
+    QTest::addRow("heading, lighting off") << true << false << QStringLiteral("> Aktivní nadpis  (F9)")
+                                           << QStringLiteral("> Osvětlení Vyp. (F12)");
+    QTest::addRow("body text, lighting on") << false << true << QStringLiteral("> Aktivní text    (F9)")
+                                            << QStringLiteral("> Osvětlení Zap. (F12)");
+    QTest::addRow("heading, lighting on") << true << true << QStringLiteral("> Aktivní nadpis  (F9)")
+                                          << QStringLiteral("> Osvětlení Zap. (F12)");
+}
+
+void MenuWindowTest::entryTextsNameTheState()
+{
+    QFETCH(bool, heading);
+    QFETCH(bool, light);
+    QFETCH(QString, modeEntry);
+    QFETCH(QString, lightEntry);
+    Module1::state().HeadingMode = heading;
+    Module1::state().LightOn = light;
+    openMenu();
+    QCOMPARE(control<QLabel>("Label14")->text(), modeEntry);
+    QCOMPARE(control<QLabel>("Label8")->text(), lightEntry);
+    QCOMPARE(control<QLabel>("Label3")->text(), QStringLiteral("> Nový            (F2)"));
+    QCOMPARE(control<QLabel>("Label4")->text(), QStringLiteral("> Otevřít         (F3)"));
+    QCOMPARE(control<QLabel>("Label5")->text(), QStringLiteral("> Uložit jako     (F4)"));
+    QCOMPARE(control<QLabel>("Label6")->text(), QStringLiteral("> Uložit          (F5)"));
+    QCOMPARE(control<QLabel>("Label7")->text(), QStringLiteral("> Ukončit         (F8)"));
+    QCOMPARE(control<QLabel>("Label9")->text(), QStringLiteral("Zavřít nastavení <"));
+    // Opening the menu changes no state.
+    QCOMPARE(Module1::state().HeadingMode, heading);
+    QCOMPARE(Module1::state().LightOn, light);
+}
+
+void MenuWindowTest::titleStripAndPathShowTheDocument_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::addRow("no document file yet") << QString() << QString();
+    QTest::addRow("saved document") << QStringLiteral("/home/eva/Psaní/dopis č. 2.rtf")
+                                    << QStringLiteral("dopis č. 2.rtf");
+}
+
+void MenuWindowTest::titleStripAndPathShowTheDocument()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    Module1::state().DocPath = path;
+    Module1::state().DocTitle = title;
+    openMenu();
+    auto *text1 = control<QLineEdit>("Text1");
+    QCOMPARE(control<QLabel>("Label10")->text(), title);
+    QCOMPARE(text1->text(), path);
+    QVERIFY(text1->isReadOnly());
+    QCOMPARE(text1->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(control<QLabel>("Label10")->parentWidget(), control<QWidget>("Frame1"));
+}
+
+void MenuWindowTest::lightingBarTakesStoredSizeAtLoad_data()
+{
+    QTest::addColumn<float>("stored");
+    QTest::addColumn<int>("bar");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<float>("after");
+    QTest::addRow("30 leaves the bar and its design text") << 30.0f << 30 << QStringLiteral("30%") << 30.0f;
+    QTest::addRow("31 moves the bar") << 31.0f << 31 << QStringLiteral("31 %") << 31.0f;
+    QTest::addRow("0 moves the bar to the left end") << 0.0f << 0 << QStringLiteral("0 %") << 0.0f;
+    QTest::addRow("30.4 rounds to 30: nothing runs") << 30.4f << 30 << QStringLiteral("30%") << 30.4f;
+    QTest::addRow("30.5 rounds to the even 30") << 30.5f << 30 << QStringLiteral("30%") << 30.5f;
+    QTest::addRow("31.5 rounds to the even 32") << 31.5f << 32 << QStringLiteral("32 %") << 32.0f;
+    QTest::addRow("150 is kept at 100") << 150.0f << 100 << QStringLiteral("100 %") << 100.0f;
+    QTest::addRow("-5 is kept at 0") << -5.0f << 0 << QStringLiteral("0 %") << 0.0f;
+    QTest::addRow("no number gives 0") << std::nanf("") << 0 << QStringLiteral("0 %") << 0.0f;
+}
+
+void MenuWindowTest::lightingBarTakesStoredSizeAtLoad()
+{
+    QFETCH(float, stored);
+    QFETCH(int, bar);
+    QFETCH(QString, label);
+    QFETCH(float, after);
+    Module1::state().LightPercent = stored;
+    openMenu();
+    QCOMPARE(control<QScrollBar>("HScroll1")->value(), bar);
+    QCOMPARE(control<QLabel>("Label2")->text(), label);
+    QCOMPARE(Module1::state().LightPercent, after);
+}
+
+void MenuWindowTest::rightArrowRightAfterOpeningRaisesLighting()
+{
+    Form2 *menu = openMenu();
+    QCOMPARE(Module1::state().LightPercent, 30.0f);
+    QCOMPARE(control<QLabel>("Label2")->text(), QStringLiteral("30%"));
+    QTest::keyClick(menu->focusWidget(), Qt::Key_Right);
+    QCOMPARE(Module1::state().LightPercent, 31.0f);
+    QCOMPARE(control<QLabel>("Label2")->text(), QStringLiteral("31 %"));
+    QVERIFY(menu->isVisible());
+}
+
+void MenuWindowTest::lightingBarResizesPanelBehindMenu()
+{
+    Module1::state().LightOn = true;
+    m_form1->Akt_Okna();
+    const int h = m_form1->height();
+    QWidget *panel = m_form1->frame1();
+    QCOMPARE(panel->height(), qRound(h * 0.15));
+    Form2 *menu = openMenu();
+    QTest::keyClick(menu->focusWidget(), Qt::Key_End);
+    QCOMPARE(Module1::state().LightPercent, 100.0f);
+    QCOMPARE(panel->height(), h / 2);
+    QCOMPARE(panel->y(), h - h / 2);
+    QTest::keyClick(menu->focusWidget(), Qt::Key_Escape);
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(panel->height(), h / 2);
+    QVERIFY(!QFile::exists(iniPath()));
+}
+
+void MenuWindowTest::focusOrderStartsAtLightingBar()
+{
+    Form2 *menu = openMenu();
+    const char *const order[] = {"HScroll1", "Text1", "Combo1", "Combo2", "VScroll1", "VScroll2", "VScroll3"};
+    for (const char *name : order) {
+        QWidget *focus = menu->focusWidget();
+        QVERIFY2(focus, name);
+        // An editable list has the focus in its edit field.
+        if (qobject_cast<QLineEdit *>(focus) && qobject_cast<QComboBox *>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        QCOMPARE(focus->objectName(), QString::fromLatin1(name));
+        QTest::keyClick(menu->focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(menu->focusWidget()->objectName(), QStringLiteral("HScroll1"));
+    QVERIFY(menu->isVisible());
+}
+
+void MenuWindowTest::modeEntryTogglesSizeOfSelection()
+{
+    selectAllWithColour(QStringLiteral("nadpis"), kNormal);
+    m_form1->Aktivni_Velikost();
+    QCOMPARE(selectionSize(), 12.0);
+    openMenu();
+    auto *entry = control<QLabel>("Label14");
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QCOMPARE(Module1::state().HeadingMode, true);
+    QCOMPARE(entry->text(), QStringLiteral("> Aktivní nadpis  (F9)"));
+    QCOMPARE(selectionSize(), 34.0);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QCOMPARE(Module1::state().HeadingMode, false);
+    QCOMPARE(entry->text(), QStringLiteral("> Aktivní text    (F9)"));
+    QCOMPARE(selectionSize(), 12.0);
+    QVERIFY(m_menu->isVisible());
+}
+
+void MenuWindowTest::lightingEntryShowsPanelAtOnce()
+{
+    QVERIFY(!m_form1->frame1()->isVisible());
+    openMenu();
+    auto *entry = control<QLabel>("Label8");
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QCOMPARE(Module1::state().LightOn, true);
+    QCOMPARE(entry->text(), QStringLiteral("> Osvětlení Zap. (F12)"));
+    QVERIFY(m_form1->frame1()->isVisible());
+    QCOMPARE(m_form1->frame1()->height(), qRound(m_form1->height() * 0.15));
+    QTest::mouseClick(entry, Qt::LeftButton);
+    QCOMPARE(Module1::state().LightOn, false);
+    QCOMPARE(entry->text(), QStringLiteral("> Osvětlení Vyp. (F12)"));
+    QVERIFY(!m_form1->frame1()->isVisible());
+    QVERIFY(m_menu->isVisible());
+}
+
+void MenuWindowTest::escClosesWithoutStoring()
+{
+    Form2 *menu = openMenu();
+    QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
+    QTest::keyClick(menu->focusWidget(), Qt::Key_Escape);
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(Module1::state().LightOn, true);
+    QVERIFY(!QFile::exists(iniPath()));
+}
+
+void MenuWindowTest::closeSettingsEntryStoresAndCloses()
+{
+    Form2 *menu = openMenu();
+    QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
+    QTest::keyClick(menu->focusWidget(), Qt::Key_Right);
+    QTest::mouseClick(control<QLabel>("Label9"), Qt::LeftButton);
+    QVERIFY(!menu->isVisible());
+    QFile ini(iniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(ini.readAll());
+    QVERIFY2(text.contains(QStringLiteral("Show=1")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Light=31")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("G=192")), qPrintable(text));
+}
+
+void MenuWindowTest::entryUnderMouseIsHighlighted_data()
+{
+    QTest::addColumn<QString>("entry");
+    for (const char *name : kEntries)
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void MenuWindowTest::entryUnderMouseIsHighlighted()
+{
+    QFETCH(QString, entry);
+    openMenu();
+    // Start from another entry, so that the move really changes the colours.
+    const char *other = entry == QLatin1String("Label3") ? "Label4" : "Label3";
+    hover(control<QLabel>(other), QPoint(5, 5));
+    hover(m_menu->findChild<QLabel *>(entry), QPoint(5, 5));
+    for (const char *name : kEntries) {
+        const bool quit = qstrcmp(name, "Label7") == 0;
+        const bool lit = entry == QLatin1String(name);
+        const QColor want = quit ? (lit ? kQuitHighlight : kQuitNormal) : (lit ? kHighlight : kNormal);
+        QVERIFY2(textColour(control<QLabel>(name)) == want, name);
+    }
+    // The window's surface gives every entry its normal colour.
+    hover(m_menu.get(), QPoint(150, 195));
+    for (const char *name : kEntries) {
+        const bool quit = qstrcmp(name, "Label7") == 0;
+        QVERIFY2(textColour(control<QLabel>(name)) == (quit ? kQuitNormal : kNormal), name);
+    }
+}
+
+void MenuWindowTest::movesOverOtherControlsKeepHighlight_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char *name : {"Frame1", "Label10", "Text1", "Label1", "HScroll1", "Label2", "Combo1",
+                             "Label19", "VScroll2", "Label20", "Label21"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void MenuWindowTest::movesOverOtherControlsKeepHighlight()
+{
+    QFETCH(QString, name);
+    Module1::state().DocTitle = QStringLiteral("dopis.rtf");
+    openMenu();
+    auto *entry = control<QLabel>("Label5");
+    hover(entry, QPoint(5, 5));
+    QCOMPARE(textColour(entry), kHighlight);
+    QWidget *target = m_menu->findChild<QWidget *>(name);
+    QVERIFY(target);
+    hover(target, QPoint(2, 2));
+    QCOMPARE(textColour(entry), kHighlight);
+    // The first highlighting gave the settings entry its normal colour.
+    QCOMPARE(textColour(control<QLabel>("Label9")), kNormal);
+}
+
+void MenuWindowTest::dragOnTitleStripMovesWindow_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<Qt::MouseButtons>("buttons");
+    QTest::addColumn<bool>("moves");
+    QTest::addRow("strip, left button")
+        << QStringLiteral("Frame1") << Qt::MouseButtons(Qt::LeftButton) << true;
+    QTest::addRow("strip, left and right button")
+        << QStringLiteral("Frame1") << Qt::MouseButtons(Qt::LeftButton | Qt::RightButton) << false;
+    QTest::addRow("strip, right button")
+        << QStringLiteral("Frame1") << Qt::MouseButtons(Qt::RightButton) << false;
+    QTest::addRow("strip, no button") << QStringLiteral("Frame1") << Qt::MouseButtons() << false;
+    QTest::addRow("file name, left button")
+        << QStringLiteral("Label10") << Qt::MouseButtons(Qt::LeftButton) << false;
+    QTest::addRow("window surface, left button")
+        << QStringLiteral("Form2") << Qt::MouseButtons(Qt::LeftButton) << false;
+}
+
+void MenuWindowTest::dragOnTitleStripMovesWindow()
+{
+    QFETCH(QString, over);
+    QFETCH(Qt::MouseButtons, buttons);
+    QFETCH(bool, moves);
+    QList<QWidget *> moved;
+    WindowMove::setHandler([&moved](QWidget *w) { moved << w; });
+    Module1::state().DocTitle = QStringLiteral("dopis.rtf");
+    Form2 *menu = openMenu();
+    QWidget *target = over == QLatin1String("Form2") ? menu : menu->findChild<QWidget *>(over);
+    QVERIFY(target);
+    const QPoint at(3, 3);
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) {
+        if (buttons & b)
+            QTest::mousePress(target, b, {}, at);
+    }
+    QTest::mouseMove(target, at + QPoint(4, 1));
+    releaseAll(target, buttons);
+    if (moves) {
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.first(), menu);
+    } else {
+        QVERIFY(moved.isEmpty());
+    }
+}
+
+void MenuWindowTest::sizeListsHoldFiveToEighty()
+{
+    openMenu();
+    for (const char *name : {"Combo1", "Combo2"}) {
+        auto *combo = control<QComboBox>(name);
+        QCOMPARE(combo->count(), 76);
+        for (int i = 0; i < combo->count(); ++i)
+            QCOMPARE(combo->itemText(i), QString::number(i + 5));
+    }
+}
+
+void MenuWindowTest::sizeListsShowStoredSizes_data()
+{
+    QTest::addColumn<float>("text");
+    QTest::addColumn<float>("heading");
+    QTest::addColumn<QString>("textShown");
+    QTest::addColumn<QString>("headingShown");
+    QTest::addRow("defaults") << 12.0f << 34.0f << QStringLiteral("12") << QStringLiteral("34");
+    QTest::addRow("fractions from a hand-edited file")
+        << 12.5f << 33.25f << QStringLiteral("12.5") << QStringLiteral("33.25");
+    QTest::addRow("seven significant digits")
+        << 10.1f << 1234.567f << QStringLiteral("10.1") << QStringLiteral("1234.567");
+    QTest::addRow("more digits than seven give back")
+        << 1.0f / 3.0f << 34.0f << QStringLiteral("0.33333334") << QStringLiteral("34");
+    QTest::addRow("outside the lists") << 100.0f << 3.0f << QStringLiteral("100") << QStringLiteral("3");
+}
+
+void MenuWindowTest::sizeListsShowStoredSizes()
+{
+    QFETCH(float, text);
+    QFETCH(float, heading);
+    QFETCH(QString, textShown);
+    QFETCH(QString, headingShown);
+    Module1::state().TextSize = text;
+    Module1::state().HeadingSize = heading;
+    openMenu();
+    QCOMPARE(control<QComboBox>("Combo1")->currentText(), textShown);
+    QCOMPARE(control<QComboBox>("Combo2")->currentText(), headingShown);
+    QCOMPARE(Module1::state().TextSize, text);
+    QCOMPARE(Module1::state().HeadingSize, heading);
+    // The lists show the sizes exactly as the settings file keeps them.
+    Module1::Ulozit_Nastaveni();
+    QFile ini(iniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QString stored = QString::fromUtf8(ini.readAll());
+    QVERIFY2(stored.contains(QStringLiteral("Text=") + textShown + QLatin1Char('\n')), qPrintable(stored));
+    QVERIFY2(stored.contains(QStringLiteral("Nadpis=") + headingShown + QLatin1Char('\n')),
+             qPrintable(stored));
+}
+
+void MenuWindowTest::choosingSizeFromListSetsItAlone()
+{
+    selectAllWithColour(QStringLiteral("abc"), kNormal);
+    m_form1->Aktivni_Velikost();
+    openMenu();
+    chooseFromList(control<QComboBox>("Combo2"), QStringLiteral("20"));
+    QCOMPARE(Module1::state().HeadingSize, 20.0f);
+    QCOMPARE(Module1::state().TextSize, 12.0f);
+    QCOMPARE(selectionSize(), 12.0);
+    chooseFromList(control<QComboBox>("Combo1"), QStringLiteral("80"));
+    QCOMPARE(Module1::state().TextSize, 80.0f);
+    QCOMPARE(selectionSize(), 12.0);
+    // The arrow keys in a list choose the next item as well.
+    QTest::keyClick(control<QComboBox>("Combo1"), Qt::Key_Up);
+    QCOMPARE(Module1::state().TextSize, 79.0f);
+    QVERIFY(m_menu->isVisible());
+}
+
+void MenuWindowTest::typingIntoSizeFieldChangesNothing()
+{
+    openMenu();
+    auto *combo = control<QComboBox>("Combo1");
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo->lineEdit(), QStringLiteral("20"));
+    QCOMPARE(combo->currentText(), QStringLiteral("20"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QCOMPARE(Module1::state().TextSize, 12.0f);
+    QCOMPARE(combo->count(), 76);
+}
+
+void MenuWindowTest::colourBarsAtLoad_data()
+{
+    QTest::addColumn<QColor>("stored");
+    QTest::addColumn<QColor>("selection");
+    const QColor before(200, 100, 50);
+    QTest::addRow("green: no bar moves, the selection keeps its colour") << kNormal << before;
+    QTest::addRow("blue: green and blue bars recolour") << QColor(0, 0, 255) << QColor(0, 0, 255);
+    QTest::addRow("orange: the red bar alone recolours") << QColor(255, 192, 0) << QColor(255, 192, 0);
+    QTest::addRow("black: the green bar alone recolours") << QColor(0, 0, 0) << QColor(0, 0, 0);
+}
+
+void MenuWindowTest::colourBarsAtLoad()
+{
+    QFETCH(QColor, stored);
+    QFETCH(QColor, selection);
+    selectAllWithColour(QStringLiteral("barva"), QColor(200, 100, 50));
+    EditorState &s = Module1::state();
+    s.ColorR = std::uint8_t(stored.red());
+    s.ColorG = std::uint8_t(stored.green());
+    s.ColorB = std::uint8_t(stored.blue());
+    openMenu();
+    QCOMPARE(control<ReversedScrollBar>("VScroll1")->level(), stored.red());
+    QCOMPARE(control<ReversedScrollBar>("VScroll2")->level(), stored.green());
+    QCOMPARE(control<ReversedScrollBar>("VScroll3")->level(), stored.blue());
+    QCOMPARE(textColour(control<QLabel>("Label19")), stored);
+    QCOMPARE(selectionColour(), selection);
+    QCOMPARE(QColor(s.ColorR, s.ColorG, s.ColorB), stored);
+}
+
+void MenuWindowTest::colourBarsRunFromTopDown()
+{
+    selectAllWithColour(QStringLiteral("barva"), kNormal);
+    openMenu();
+    auto *red = control<ReversedScrollBar>("VScroll1");
+    // The thumb of a bar at 0 sits at the bottom; Up raises the part by one.
+    QTest::keyClick(red, Qt::Key_Up);
+    QCOMPARE(int(Module1::state().ColorR), 1);
+    // A click on the bar's top arrow raises it as well.
+    QTest::mouseClick(red, Qt::LeftButton, {}, QPoint(red->width() / 2, 2));
+    QCOMPARE(int(Module1::state().ColorR), 2);
+    // The top of the bar is 255: orange-yellow at the preview and the selection.
+    QTest::keyClick(red, Qt::Key_Home);
+    QCOMPARE(int(Module1::state().ColorR), 255);
+    QCOMPARE(textColour(control<QLabel>("Label19")), QColor(255, 192, 0));
+    QCOMPARE(selectionColour(), QColor(255, 192, 0));
+    QTest::keyClick(red, Qt::Key_Down);
+    QCOMPARE(int(Module1::state().ColorR), 254);
+    auto *green = control<ReversedScrollBar>("VScroll2");
+    QTest::keyClick(green, Qt::Key_End);
+    QCOMPARE(int(Module1::state().ColorG), 0);
+    QCOMPARE(selectionColour(), QColor(254, 0, 0));
+}
+
+void MenuWindowTest::characterCountEndings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("empty") << QString() << QStringLiteral("Text obsahuje 0 znaků");
+    QTest::addRow("one") << QStringLiteral("a") << QStringLiteral("Text obsahuje 1 znak");
+    QTest::addRow("two") << QStringLiteral("ab") << QStringLiteral("Text obsahuje 2 znaky");
+    QTest::addRow("three") << QStringLiteral("abc") << QStringLiteral("Text obsahuje 3 znaky");
+    QTest::addRow("four") << QStringLiteral("abcd") << QStringLiteral("Text obsahuje 4 znaky");
+    QTest::addRow("five") << QStringLiteral("abcde") << QStringLiteral("Text obsahuje 5 znaků");
+    QTest::addRow("twenty-two") << QStringLiteral("Příliš žluťoučký kůň ú")
+                                << QStringLiteral("Text obsahuje 22 znaků");
+    QTest::addRow("a paragraph break counts once")
+        << QStringLiteral("a\nb") << QStringLiteral("Text obsahuje 3 znaky");
+    QTest::addRow("empty paragraphs")
+        << QStringLiteral("\n\n\n\n") << QStringLiteral("Text obsahuje 4 znaky");
+    QTest::addRow("one character outside the BMP")
+        << QString::fromUtf8("\xF0\x9F\x98\x80") << QStringLiteral("Text obsahuje 1 znak");
+    QTest::addRow("four characters outside the BMP")
+        << QString::fromUtf8("\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E\xF0\x9D\x84\x9E")
+        << QStringLiteral("Text obsahuje 4 znaky");
+    QTest::addRow("a letter with a combining accent")
+        << QStringLiteral("e\u0301") << QStringLiteral("Text obsahuje 1 znak");
+}
+
+void MenuWindowTest::characterCountEndings()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    m_form1->richTextBox1()->setText(text);
+    openMenu();
+    auto *label = control<QLabel>("Label20");
+    QCOMPARE(label->text(), shown);
+    // The label is as wide as its text.
+    QCOMPARE(label->width(), label->sizeHint().width());
+    // The count is made once, when the menu opens.
+    m_form1->richTextBox1()->setText(text + QStringLiteral("xyz"));
+    QCOMPARE(label->text(), shown);
+}
+
+void MenuWindowTest::renderingShowsLinesAndEntriesInPlace()
+{
+    Form2 *menu = openMenu();
+    QImage image = menu->grab().toImage();
+    QCOMPARE(image.size(), QSize(481, 233));
+    const QColor dark(0, 128, 0);
+    const QColor black(0, 0, 0);
+    const QColor grey(64, 64, 64);
+    struct Probe {
+        int x, y;
+        QColor colour;
+        const char *what;
+    };
+    const Probe probes[] = {
+        {0, 120, dark, "left edge, outer column"},
+        {3, 120, dark, "left edge, inner column of the thick line"},
+        {4, 120, black, "inside the left edge"},
+        {200, 0, dark, "top edge, outer row"},
+        {200, 3, dark, "top edge, inner row"},
+        {200, 4, grey, "title strip below the top edge"},
+        {478, 10, grey, "title strip's right end"},
+        {100, 231, kNormal, "bottom edge, inner row"},
+        {100, 232, kNormal, "bottom edge, outer row"},
+        {100, 230, black, "inside the bottom edge"},
+        {479, 100, kNormal, "right edge, inner column"},
+        {480, 100, kNormal, "right edge, outer column"},
+        {478, 100, black, "inside the right edge"},
+        {240, 150, dark, "line between entries and settings"},
+        {241, 150, black, "beside that line"},
+        {400, 208, dark, "line above the settings entry"},
+        {400, 207, black, "above that line"},
+        {375, 48, dark, "lighting group, top"},
+        {376, 80, dark, "lighting group, right"},
+        {300, 104, dark, "lighting group, bottom"},
+        {392, 150, dark, "colour group, left"},
+        {270, 144, dark, "size group, left tick"},
+        {360, 150, dark, "size group, right tick"},
+    };
+    for (const Probe &p : probes)
+        QVERIFY2(image.pixelColor(p.x, p.y) == p.colour,
+                 qPrintable(QStringLiteral("%1 at %2,%3: %4")
+                                .arg(QLatin1String(p.what))
+                                .arg(p.x)
+                                .arg(p.y)
+                                .arg(image.pixelColor(p.x, p.y).name())));
+
+    // The entries' text in its colours, at the places of the design.
+    struct Area {
+        QRect place;
+        QColor colour;
+        const char *what;
+        int tolerance = 0;
+    };
+    const Area areas[] = {
+        {twips(120, 600, 3300, 270), kNormal, "Nový"},
+        {twips(120, 840, 3300, 270), kNormal, "Otevřít"},
+        {twips(120, 1080, 3300, 270), kNormal, "Uložit jako"},
+        {twips(120, 1320, 3300, 270), kNormal, "Uložit"},
+        {twips(120, 1680, 3300, 270), kNormal, "Aktivní text"},
+        {twips(120, 1920, 3300, 270), kNormal, "Osvětlení"},
+        {twips(120, 3120, 3300, 270), kQuitNormal, "Ukončit"},
+        {twips(3720, 3150, 3420, 270), kHighlight, "Zavřít nastavení before any highlighting"},
+        // Small white text is mostly smoothed to grey.
+        {twips(720, 2400, 1620, 195), QColor(255, 255, 255), "character count", 100},
+        {twips(6000, 2520, 1095, 345), kNormal, "colour preview"},
+    };
+    for (const Area &a : areas)
+        QVERIFY2(countColour(image, a.place, a.colour, a.tolerance) >= 20, a.what);
+    // Between the lighting entry and the quit entry lies only the count.
+    QCOMPARE(countColour(image, QRect(50, 175, 180, 30), kNormal), 0);
+    QCOMPARE(countColour(image, QRect(50, 175, 180, 30), kQuitNormal), 0);
+    QCOMPARE(countColour(image, twips(120, 600, 3300, 1590), kHighlight), 0);
+    QCOMPARE(countColour(image, twips(120, 3120, 3300, 270), kQuitHighlight), 0);
+
+    // Over the window's surface the settings entry takes its normal colour.
+    hover(menu, QPoint(150, 195));
+    image = menu->grab().toImage();
+    QCOMPARE(countColour(image, twips(3720, 3150, 3420, 270), kHighlight), 0);
+    QVERIFY(countColour(image, twips(3720, 3150, 3420, 270), kNormal) >= 20);
+    // And over the quit entry that one turns bright red.
+    hover(control<QLabel>("Label7"), QPoint(5, 5));
+    image = menu->grab().toImage();
+    QVERIFY(countColour(image, twips(120, 3120, 3300, 270), kQuitHighlight) >= 20);
+}
+
+void MenuWindowTest::commandEntriesRunTheirCommandAndClose_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<QString>("text");  // the document afterwards
+    QTest::addColumn<QString>("title"); // DocTitle afterwards
+    QTest::addRow("Nový, without saving")
+        << QStringLiteral("Label3") << QStringList{QStringLiteral("no")} << QString() << QString();
+    QTest::addRow("Otevřít") << QStringLiteral("Label4") << QStringList{QStringLiteral("file:jiny.rtf")}
+                             << QStringLiteral("jiný text") << QStringLiteral("jiny.rtf");
+    QTest::addRow("Uložit jako") << QStringLiteral("Label5") << QStringList{QStringLiteral("file:novy.rtf")}
+                                 << QStringLiteral("dokument") << QStringLiteral("novy.rtf");
+    QTest::addRow("Uložit, asks for a name the first time")
+        << QStringLiteral("Label6") << QStringList{QStringLiteral("file:prvni.rtf")}
+        << QStringLiteral("dokument") << QStringLiteral("prvni.rtf");
+}
+
+void MenuWindowTest::commandEntriesRunTheirCommandAndClose()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, replies);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    {
+        RichTextBox1 other;
+        other.setText(QStringLiteral("jiný text"));
+        QVERIFY(other.SaveFile(m_dir->filePath(QStringLiteral("jiny.rtf"))));
+    }
+    m_form1->richTextBox1()->setText(QStringLiteral("dokument"));
+    Module1::state().Modified = false;
+    m_script = replies;
+    Form2 *menu = openMenu();
+    bool openWhileAsked = false;
+    Dialogs::setTestAnswerer([&, this](const Dialogs::Request &request) {
+        // The command runs while the menu is still open.
+        openWhileAsked = menu->isVisible();
+        Dialogs::Reply reply;
+        const QString next = m_script.isEmpty() ? QString() : m_script.takeFirst();
+        if (next == QLatin1String("no"))
+            reply.answer = Dialogs::No;
+        else if (next.startsWith(QLatin1String("file:")))
+            reply.fileName = m_dir->filePath(next.mid(5));
+        m_asked << request;
+        return reply;
+    });
+    QTest::mouseClick(m_menu->findChild<QLabel *>(entry), Qt::LeftButton);
+    QVERIFY(m_script.isEmpty());
+    QCOMPARE(m_asked.size(), replies.size());
+    QVERIFY(openWhileAsked);
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(m_form1->richTextBox1()->Text(), text);
+    QCOMPARE(Module1::state().DocTitle, title);
+    if (!title.isEmpty())
+        QVERIFY(QFile::exists(m_dir->filePath(title)));
+    QVERIFY(!ProgramEnd::hasEnded());
+}
+
+void MenuWindowTest::quitEntryEndsProgramOrStaysOpen_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<bool>("ends");
+    QTest::addRow("unchanged document ends at once") << false << QStringList() << true;
+    QTest::addRow("changed document, not saved") << true << QStringList{QStringLiteral("no")} << true;
+    QTest::addRow("changed document, cancelled") << true << QStringList{QStringLiteral("cancel")} << false;
+}
+
+void MenuWindowTest::quitEntryEndsProgramOrStaysOpen()
+{
+    QFETCH(bool, modified);
+    QFETCH(QStringList, replies);
+    QFETCH(bool, ends);
+    m_form1->richTextBox1()->setText(QStringLiteral("text"));
+    Module1::state().Modified = modified;
+    m_script = replies;
+    Form2 *menu = openMenu();
+    QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
+    QTest::mouseClick(control<QLabel>("Label7"), Qt::LeftButton);
+    QCOMPARE(m_asked.size(), replies.size());
+    QCOMPARE(ProgramEnd::hasEnded(), ends);
+    QCOMPARE(m_loopStops, ends ? 1 : 0);
+    QCOMPARE(menu->isVisible(), !ends);
+    // Quitting stores the settings, with the lighting switched in the menu.
+    QCOMPARE(QFile::exists(iniPath()), ends);
+    if (ends) {
+        QFile ini(iniPath());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(ini.readAll()).contains(QStringLiteral("Show=1")));
+    }
+}
+
+void MenuWindowTest::quitFromMenuOpenedByEscRunsNothingAfter()
+{
+    selectAllWithColour(QStringLiteral("abc"), kNormal);
+    m_form1->Aktivni_Velikost();
+    Module1::state().Modified = false;
+    QPointer<Form2> seen;
+    QTimer::singleShot(0, this, [&] {
+        seen = qobject_cast<Form2 *>(QApplication::activeModalWidget());
+        if (!seen)
+            return;
+        chooseFromList(seen->findChild<QComboBox *>(QStringLiteral("Combo1")), QStringLiteral("20"));
+        QTest::mouseClick(seen->findChild<QLabel *>(QStringLiteral("Label7")), Qt::LeftButton);
+        if (seen && seen->isVisible())
+            seen->close();
+    });
+    QTest::keyClick(m_form1->richTextBox1(), Qt::Key_Escape);
+    QVERIFY(ProgramEnd::hasEnded());
+    QTRY_VERIFY(seen.isNull());
+    // The key handling stopped with the program: the new size was not applied.
+    QCOMPARE(Module1::state().TextSize, 20.0f);
+    QCOMPARE(selectionSize(), 12.0);
+}
+
+void MenuWindowTest::colourResetAsksAndRestoresGreen_data()
+{
+    QTest::addColumn<QColor>("start");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QColor>("colour");    // the state and the preview afterwards
+    QTest::addColumn<QColor>("selection"); // the main window's selection afterwards
+    const QColor marked(1, 2, 3);
+    QTest::addRow("yes restores green") << QColor(255, 0, 0) << QStringLiteral("yes") << kNormal << kNormal;
+    QTest::addRow("yes from white") << QColor(255, 255, 255) << QStringLiteral("yes") << kNormal << kNormal;
+    QTest::addRow("no keeps the colour")
+        << QColor(255, 0, 0) << QStringLiteral("no") << QColor(255, 0, 0) << QColor(255, 0, 0);
+    QTest::addRow("green already: no bar moves") << kNormal << QStringLiteral("yes") << kNormal << marked;
+}
+
+void MenuWindowTest::colourResetAsksAndRestoresGreen()
+{
+    QFETCH(QColor, start);
+    QFETCH(QString, reply);
+    QFETCH(QColor, colour);
+    QFETCH(QColor, selection);
+    selectAllWithColour(QStringLiteral("barva"), QColor(1, 2, 3));
+    EditorState &s = Module1::state();
+    s.ColorR = std::uint8_t(start.red());
+    s.ColorG = std::uint8_t(start.green());
+    s.ColorB = std::uint8_t(start.blue());
+    openMenu();
+    m_script = QStringList{reply};
+    QTest::mouseClick(control<QLabel>("Label19"), Qt::LeftButton);
+    QCOMPARE(m_asked.size(), 1);
+    const Dialogs::Request &asked = m_asked.first();
+    QCOMPARE(int(asked.kind), int(Dialogs::Kind::Question));
+    QCOMPARE(asked.text, QStringLiteral("Nastavit původní barvu písma?"));
+    QCOMPARE(asked.title, QStringLiteral("Nivra!"));
+    QCOMPARE(int(asked.buttons), int(Dialogs::Buttons::YesNo));
+    QCOMPARE(QColor(s.ColorR, s.ColorG, s.ColorB), colour);
+    QCOMPARE(textColour(control<QLabel>("Label19")), colour);
+    QCOMPARE(control<ReversedScrollBar>("VScroll2")->level(), colour.green());
+    QCOMPARE(selectionColour(), selection);
+    QVERIFY(m_menu->isVisible());
+}
+
+void MenuWindowTest::escInMainWindowOpensMenuThenAppliesSize()
+{
+    selectAllWithColour(QStringLiteral("abc"), kNormal);
+    m_form1->Aktivni_Velikost();
+    QPointer<Form2> seen;
+    bool wasModal = false;
+    QTimer::singleShot(0, this, [&] {
+        seen = qobject_cast<Form2 *>(QApplication::activeModalWidget());
+        if (!seen)
+            return;
+        wasModal = seen->isModal() && seen->parentWidget() == m_form1.get();
+        chooseFromList(seen->findChild<QComboBox *>(QStringLiteral("Combo1")), QStringLiteral("20"));
+        QTest::keyClick(seen->focusWidget(), Qt::Key_Escape);
+        if (seen && seen->isVisible())
+            seen->close();
+    });
+    QTest::keyClick(m_form1->richTextBox1(), Qt::Key_Escape);
+    QVERIFY(wasModal);
+    // The window is destroyed on closing, and the main window's key handling
+    // went on: the selection has the new body-text size.
+    QTRY_VERIFY(seen.isNull());
+    QCOMPARE(Module1::state().TextSize, 20.0f);
+    QCOMPARE(selectionSize(), 20.0);
+    QVERIFY(!QFile::exists(iniPath()));
+}
+
+void MenuWindowTest::clickOnTopStripOrStatusOpensMenu_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::newRow("top strip") << QStringLiteral("Image1");
+    QTest::newRow("status label") << QStringLiteral("Label1");
+}
+
+void MenuWindowTest::clickOnTopStripOrStatusOpensMenu()
+{
+    QFETCH(QString, what);
+    QWidget *target = what == QLatin1String("Image1") ? static_cast<QWidget *>(m_form1->image1())
+                                                      : static_cast<QWidget *>(m_form1->label1());
+    int opened = 0;
+    QTimer::singleShot(0, this, [&] {
+        if (auto *menu = qobject_cast<Form2 *>(QApplication::activeModalWidget())) {
+            ++opened;
+            QTest::keyClick(menu->focusWidget(), Qt::Key_Escape);
+            if (menu->isVisible())
+                menu->close();
+        }
+    });
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(opened, 1);
+    QVERIFY(m_form1->findChildren<Form2 *>().isEmpty());
+}
+
+QTEST_MAIN(MenuWindowTest)
+#include "tst_menu_window.moc"
