@@ -46,7 +46,8 @@ QString shownPath(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// Why a file could not be stored, in the user's words.
+// The error box's text for a file that could not be stored: the file, then
+// the reason where the folder shows it plainly, else the text area's own.
 QString saveFailure(const QString &path, const QString &detail)
 {
     const QFileInfo file(path);
@@ -58,15 +59,15 @@ QString saveFailure(const QString &path, const QString &detail)
         reason = QStringLiteral("Pod tímto jménem už je složka.");
     else if (!folder.isWritable() || (file.exists() && !file.isWritable()))
         reason = QStringLiteral("Chybí oprávnění k zápisu.");
+    else if (!detail.isEmpty())
+        reason = detail;
     else
-        reason = QStringLiteral("Zápis se nezdařil, například je plný disk.");
-    QString text = QStringLiteral("Soubor „%1“ se nepodařilo uložit.\n%2").arg(shownPath(path), reason);
-    if (!detail.isEmpty())
-        text += QStringLiteral("\n(%1)").arg(detail);
-    return text + QStringLiteral("\nDokument zůstal neuložený.");
+        reason = QStringLiteral("Zápis se nezdařil.");
+    return QStringLiteral("Soubor „%1“ se nepodařilo uložit.\n%2\nDokument zůstal neuložený.")
+        .arg(shownPath(path), reason);
 }
 
-// Why a file could not be loaded, in the user's words.
+// The same for a file that could not be opened.
 QString loadFailure(const QString &path, const QString &detail)
 {
     const QFileInfo file(path);
@@ -77,12 +78,11 @@ QString loadFailure(const QString &path, const QString &detail)
         reason = QStringLiteral("Je to složka, ne soubor.");
     else if (!file.isReadable())
         reason = QStringLiteral("Chybí oprávnění ke čtení.");
+    else if (!detail.isEmpty())
+        reason = detail;
     else
         reason = QStringLiteral("Soubor se nedá přečíst nebo to není soubor RTF.");
-    QString text = QStringLiteral("Soubor „%1“ se nepodařilo otevřít.\n%2").arg(shownPath(path), reason);
-    if (!detail.isEmpty())
-        text += QStringLiteral("\n(%1)").arg(detail);
-    return text;
+    return QStringLiteral("Soubor „%1“ se nepodařilo otevřít.\n%2").arg(shownPath(path), reason);
 }
 
 // Stores the document, asking for a name first when askName is set or there
