@@ -82,6 +82,18 @@ cleanup() {
     [ -n "$work" ] && rm -rf "$work"
 }
 
+# Leaks inside the system's libraries are not the program's: unless the
+# caller gave suppressions, the test suite's own are used, so that a leak of
+# the program still makes its exit status fail.
+use_leak_suppressions() {
+    local file
+    file="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp"
+    case ${LSAN_OPTIONS:-} in
+    *suppressions=*) ;;
+    *) [ -f "$file" ] && export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$file" ;;
+    esac
+}
+
 check_tools() {
     local tool
     for tool in Xvfb xdotool xprop; do
@@ -96,6 +108,7 @@ check_tools() {
     if grep -qa __asan_init "$nivra_source"; then
         slowdown=4
         log "sanitizer build: waits are $slowdown times longer"
+        use_leak_suppressions
     fi
 }
 
