@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Smoke test of the real program: copies the nivra executable into a fresh
-# folder, starts it in its own Xvfb server and checks that
-#   - its window maps at the full size of the screen, without decorations
-#     (there is no window manager, so the Motif hints must ask for none),
-#   - a key typed with xdotool reaches the text area (what the text area shows
-#     changes, while it stays still when nothing is typed),
-#   - it ends on SIGTERM within a few seconds.
-# Every wait is bounded. Exits 77 (skipped) when Xvfb, xdotool or xprop is
-# missing.
+# folder, starts it in its own Xvfb server and drives it with xdotool. Two
+# scenarios:
+#   typing     its window maps at the full size of the screen, without
+#              decorations (there is no window manager, so the Motif hints
+#              must ask for none); a key typed with xdotool reaches the text
+#              area (what the text area shows changes, while it stays still
+#              when nothing is typed); it ends on SIGTERM within a few seconds.
+#   save-quit  text typed into the text area is stored with F5 through the
+#              save dialog (the file name typed into it), the status label
+#              changes, and F8 then ends the program at once with status 0;
+#              the stored file holds exactly the typed text and set.ini beside
+#              the executable holds the seven settings of a fresh start.
+# Every wait is bounded (longer under the sanitizers, which make the program
+# slower). Exits 77 (skipped) when Xvfb, xdotool or xprop is missing.
 #
-# Usage: smoke.sh NIVRA_EXECUTABLE SCREEN_PROBE
+# Usage: smoke.sh typing NIVRA_EXECUTABLE SCREEN_PROBE
+#        smoke.sh save-quit NIVRA_EXECUTABLE SCREEN_PROBE RTF_TOOL
 #
 # The steps are small functions (start_x, start_nivra, press_key, type_text,
-# wait_for_exit, ...) so that more steps can be added to main below.
+# wait_for_exit, ...) so that more steps and scenarios can be added below.
 set -u
 
 readonly SKIP=77
@@ -21,9 +28,13 @@ readonly SCREEN_W=1200 SCREEN_H=750
 # the blinking insertion point alone changes a few dozen.
 readonly CHANGED_PIXELS=150
 
-nivra_source=${1:?usage: smoke.sh NIVRA_EXECUTABLE SCREEN_PROBE}
-probe=${2:?usage: smoke.sh NIVRA_EXECUTABLE SCREEN_PROBE}
+readonly USAGE="usage: smoke.sh typing|save-quit NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL]"
+scenario=${1:?$USAGE}
+nivra_source=${2:?$USAGE}
+probe=${3:?$USAGE}
+rtf_tool=${4:-}
 work=""
+slowdown=1
 xvfb_pid=""
 nivra_pid=""
 window=""
@@ -71,6 +82,18 @@ cleanup() {
     [ -n "$work" ] && rm -rf "$work"
 }
 
+# Leaks inside the system's libraries are not the program's: unless the
+# caller gave suppressions, the test suite's own are used, so that a leak of
+# the program still makes its exit status fail.
+use_leak_suppressions() {
+    local file
+    file="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp"
+    case ${LSAN_OPTIONS:-} in
+    *suppressions=*) ;;
+    *) [ -f "$file" ] && export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$file" ;;
+    esac
+}
+
 check_tools() {
     local tool
     for tool in Xvfb xdotool xprop; do
@@ -78,7 +101,19 @@ check_tools() {
     done
     [ -x "$nivra_source" ] || fail "no executable at $nivra_source"
     [ -x "$probe" ] || fail "no screen probe at $probe"
+    if [ "$scenario" = save-quit ]; then
+        [ -x "$rtf_tool" ] || fail "no rtf-tool at ${rtf_tool:-(not given)}"
+    fi
+    # The sanitizers make the program several times slower.
+    if grep -qa __asan_init "$nivra_source"; then
+        slowdown=4
+        log "sanitizer build: waits are $slowdown times longer"
+        use_leak_suppressions
+    fi
 }
+
+# seconds N: N seconds, stretched for a slow build.
+seconds() { echo $(($1 * slowdown)); }
 
 x_ready() { timeout 2 xdotool getdisplaygeometry >/dev/null 2>&1; }
 
@@ -106,7 +141,7 @@ start_nivra() {
     cp "$nivra_source" "$work/app/nivra"
     (cd "$work/app" && exec env QT_QPA_PLATFORM=xcb ./nivra) >"$work/nivra.log" 2>&1 &
     nivra_pid=$!
-    wait_until 20 find_window || fail "no window of nivra mapped within 20 s"
+    wait_until "$(seconds 20)" find_window || fail "no window of nivra mapped within $(seconds 20) s"
     log "nivra runs as process $nivra_pid, window $window"
 }
 
@@ -207,23 +242,139 @@ wait_for_exit() {
 
 check_ends_on_sigterm() {
     kill -TERM "$nivra_pid" || fail "cannot signal nivra"
-    wait_for_exit 5 || fail "nivra still runs 5 s after SIGTERM"
+    wait_for_exit "$(seconds 5)" || fail "nivra still runs $(seconds 5) s after SIGTERM"
     # Ended by the signal (128 + 15), or by a clean exit of its own.
     [ "$exit_status" = 143 ] || [ "$exit_status" = 0 ] || fail "nivra ended with status $exit_status on SIGTERM"
     log "nivra ended on SIGTERM (status $exit_status)"
 }
 
-main() {
-    check_tools
-    work=$(mktemp -d "${TMPDIR:-/tmp}/nivra-smoke.XXXXXX")
-    trap cleanup EXIT
+# The text typed in the save-quit scenario: it has the characters that RTF
+# must escape.
+readonly SAVED_TEXT='Nivra {smoke} \ test.'
+saved=""
+dialog=""
+
+# The status label sits in the 8-pixel band along the top.
+grab_status_band() {
+    QT_QPA_PLATFORM=xcb timeout 10 "$probe" grab "$1" 0 0 "$SCREEN_W" 8 >/dev/null 2>&1
+}
+
+# A visible window of nivra other than its main window: the dialog.
+find_dialog() {
+    alive "$nivra_pid" || fail "nivra ended while its save dialog was awaited"
+    local id
+    for id in $(timeout 5 xdotool search --onlyvisible --pid "$nivra_pid" 2>/dev/null); do
+        if [ "$id" != "$window" ]; then
+            dialog=$id
+            return 0
+        fi
+    done
+    return 1
+}
+
+dialog_gone() {
+    alive "$nivra_pid" || fail "nivra ended while its save dialog was open"
+    ! timeout 5 xdotool search --onlyvisible --pid "$nivra_pid" 2>/dev/null | grep -qx "$dialog"
+}
+
+status_changed() {
+    grab_status_band "$work/status-after.png" || return 1
+    last_change=$(differing_pixels "$work/status-before.png" "$work/status-after.png") || return 1
+    ((last_change > 0))
+}
+
+# Types the text into the text area and waits until it shows.
+type_document() {
+    wait_until "$(seconds 10)" text_area_still || fail "the text area keeps changing while nothing is typed"
+    grab_text_area "$work/before.png" || fail "cannot grab the screen"
+    focus_nivra
+    type_text "$SAVED_TEXT"
+    last_change=0
+    wait_until "$(seconds 5)" text_area_changed ||
+        fail "typed text did not show in the text area ($last_change pixels changed)"
+    log "typed \"$SAVED_TEXT\" ($last_change pixels changed)"
+}
+
+# F5 on a document without a name opens the save dialog; the full path typed
+# into its file name field and Return store the document there.
+save_with_f5() {
+    saved="$work/smoke.rtf"
+    grab_status_band "$work/status-before.png" || fail "cannot grab the screen"
+    press_key F5
+    wait_until "$(seconds 10)" find_dialog || fail "no save dialog appeared within $(seconds 10) s of F5"
+    log "save dialog is window $dialog"
+    timeout 5 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1 || fail "cannot give the dialog the focus"
+    # The name field has the focus; whatever it holds is replaced.
+    press_key ctrl+a
+    type_text "$saved"
+    press_key Return
+    wait_until "$(seconds 10)" dialog_gone || fail "the save dialog is still open $(seconds 10) s after Return"
+    last_change=0
+    wait_until "$(seconds 5)" status_changed || fail "the status label did not change after saving"
+    [ -s "$saved" ] || fail "no file at $saved after saving: $(ls -la "$work")"
+    log "stored $saved; the status label changed ($last_change pixels)"
+}
+
+# F8 on a stored document asks nothing: the program stores its settings and
+# ends at once.
+quit_with_f8() {
+    focus_nivra
+    press_key F8
+    wait_for_exit "$(seconds 5)" || fail "nivra still runs $(seconds 5) s after F8"
+    [ "$exit_status" = 0 ] || fail "nivra ended with status $exit_status on F8"
+    log "nivra ended on F8 (status 0)"
+}
+
+check_saved_text() {
+    QT_QPA_PLATFORM=offscreen timeout "$(seconds 10)" "$rtf_tool" text "$saved" \
+        >"$work/saved.txt" 2>"$work/rtf-tool.log" ||
+        fail "rtf-tool cannot read $saved: $(cat "$work/rtf-tool.log")"
+    printf '%s\n' "$SAVED_TEXT" >"$work/expected.txt"
+    cmp -s "$work/expected.txt" "$work/saved.txt" ||
+        fail "the stored file reads \"$(cat "$work/saved.txt")\" instead of \"$SAVED_TEXT\""
+    log "the stored file holds the typed text"
+}
+
+# The program's folder is writable, so the settings go beside the executable.
+check_settings() {
+    local ini="$work/app/set.ini" got expected
+    [ -f "$ini" ] || fail "no set.ini beside the executable; files: $(find "$work" "$HOME" -name set.ini)"
+    # The key lines of section [nivra], in order of name.
+    got=$(tr -d '\r' <"$ini" | awk '/^\[/ { inside = tolower($0) == "[nivra]"; next } inside && NF' | sort)
+    expected=$(printf '%s\n' R=0 G=192 B=0 Light=30 Text=12 Nadpis=34 Show=0 | sort)
+    [ "$got" = "$expected" ] || fail "set.ini holds other settings than a fresh start's: $(cat "$ini")"
+    log "set.ini holds the seven settings of a fresh start"
+}
+
+scenario_typing() {
     start_x
     start_nivra
     check_full_screen
     check_frameless
     check_typing_reaches_text_area
     check_ends_on_sigterm
-    log "passed"
+}
+
+scenario_save_quit() {
+    start_x
+    start_nivra
+    type_document
+    save_with_f5
+    quit_with_f8
+    check_saved_text
+    check_settings
+}
+
+main() {
+    case $scenario in
+    typing | save-quit) ;;
+    *) fail "$USAGE" ;;
+    esac
+    check_tools
+    work=$(mktemp -d "${TMPDIR:-/tmp}/nivra-smoke.XXXXXX")
+    trap cleanup EXIT
+    "scenario_${scenario//-/_}"
+    log "$scenario passed"
 }
 
 main
