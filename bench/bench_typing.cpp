@@ -29,6 +29,8 @@
 // number of start-up rounds (default 15); 0 leaves that part out.
 
 #include "main_window/form1.h"
+#include "platform/czech_translation.h"
+#include "platform/resource_pixmap.h"
 #include "platform/rich_text_box1.h"
 #include "state/module1.h"
 
@@ -271,9 +273,9 @@ std::int64_t monotonicNanoseconds()
 // The windows whose start-up is measured: Form1, the bare widget it is held
 // against, and two references that show where the difference lies. A window
 // with one line of text must load the fonts, as every window with text must;
-// a window with a full-size empty editor in it paints all of its screen-sized
-// backing store on the first frame, as every window with a full-size child
-// must, which the bare widget alone does not.
+// a window with a full-size empty editor in it builds and paints a text area
+// over the whole screen, as every window with a full-size editor must. All of
+// them paint the whole of their screen-sized backing store on the first frame.
 enum class Kind { Form1, Bare, Label, Editor };
 constexpr Kind kKinds[] = {Kind::Form1, Kind::Bare, Kind::Label, Kind::Editor};
 constexpr const char *kKindNames[] = {"Form1", "QWidget", "+QLabel", "+QTextEdit"};
@@ -284,7 +286,12 @@ QWidget *makeWindow(Kind kind)
         Module1::state() = EditorState{};
         return new Form1;
     }
+    // Each reference covers the screen before it is shown, as Form1 makes
+    // itself do: without a window manager (as under Xvfb) showFullScreen alone
+    // leaves a window at its default size, which would hold a full-screen
+    // Form1 against a much smaller window.
     auto *widget = new QWidget;
+    widget->setGeometry(widget->screen()->geometry());
     if (kind == Kind::Label)
         (new QLabel(QStringLiteral("N o v ý   d o k u m e n t "), widget))->move(10, 10);
     if (kind == Kind::Editor) {
@@ -305,7 +312,8 @@ int firstFrameChild(int argc, char *argv[])
     if (kind == Kind::Form1) {
         QApplication::setApplicationName(QStringLiteral("nivra"));
         QApplication::setApplicationDisplayName(QStringLiteral("Nivra!"));
-        QApplication::setWindowIcon(QIcon(QStringLiteral(":/nivra/icon.png")));
+        QApplication::setWindowIcon(QIcon(ResourcePixmap::png(QStringLiteral(":/nivra/icon.png"))));
+        CzechTranslation::install();
         Module1::setProgramFolder(QString::fromLocal8Bit(argv[3]));
     }
     std::unique_ptr<QWidget> widget(makeWindow(kind));

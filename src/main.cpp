@@ -2,6 +2,7 @@
 
 #include "main_window/form1.h"
 #include "platform/czech_translation.h"
+#include "platform/resource_pixmap.h"
 #include "state/module1.h"
 
 #include <QApplication>
@@ -11,7 +12,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nivra"));
     QApplication::setApplicationDisplayName(QStringLiteral("Nivra!"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/nivra/icon.png")));
+    // Every window of the program shows this icon.
+    QApplication::setWindowIcon(QIcon(ResourcePixmap::png(QStringLiteral(":/nivra/icon.png"))));
     CzechTranslation::install();
 
     Module1::setProgramFolder(QCoreApplication::applicationDirPath());

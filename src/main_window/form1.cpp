@@ -6,6 +6,7 @@
 #include "platform/click_label.h"
 #include "platform/common_dialog1.h"
 #include "platform/program_end.h"
+#include "platform/resource_pixmap.h"
 #include "platform/rich_text_box1.h"
 #include "platform/screen.h"
 #include "platform/status_label.h"
@@ -40,7 +41,6 @@ Form1::~Form1() = default;
 void Form1::setupWindow()
 {
     setWindowTitle(QStringLiteral("Nivra!"));
-    setWindowIcon(QIcon(QStringLiteral(":/nivra/icon.png")));
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -77,8 +77,8 @@ void Form1::setupControls()
     m_frame1->setGeometry(0, Twips::toPixels(4920), Twips::toPixels(8295), Twips::toPixels(840));
     m_frame1->hide();
 
+    // The light bulb's picture is read when the panel is first shown (Akt_Okna).
     m_image2 = new ClickLabel(m_frame1);
-    m_image2->setPixmap(QPixmap(QStringLiteral(":/nivra/bulb.png")));
     m_image2->setGeometry(Twips::toPixels(kBulbInset), Twips::toPixels(kBulbInset),
                           Twips::toPixels(kBulbSize), Twips::toPixels(kBulbSize));
 
@@ -137,6 +137,8 @@ void Form1::Akt_Okna()
     const int hPixels = height();
     const int top = Twips::toPixels(kTopBand);
     if (s.LightOn) {
+        if (m_image2->pixmap().isNull())
+            m_image2->setPixmap(ResourcePixmap::png(QStringLiteral(":/nivra/bulb.png")));
         m_frame1->show();
         const float hTwips = float(Twips::fromPixels(hPixels));
         const float panelTwips = hTwips / 200.0f * s.LightPercent;

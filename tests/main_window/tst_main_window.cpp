@@ -178,6 +178,8 @@ void MainWindowTest::f12TwiceRestoresLayout()
     QTest::keyClick(m_form->richTextBox1(), Qt::Key_F12);
     QVERIFY(Module1::state().LightOn);
     QVERIFY(m_form->frame1()->isVisible());
+    // The panel that started hidden shows the light bulb too.
+    QVERIFY(!m_form->image2()->pixmap().isNull());
     QCOMPARE(m_form->richTextBox1()->height(), m_form->height() - 8 - m_form->frame1()->height());
     QTest::keyClick(m_form->richTextBox1(), Qt::Key_F12);
     QVERIFY(!Module1::state().LightOn);
