@@ -640,6 +640,9 @@ private:
 
 void Parser::run()
 {
+    // One edit block: the cursor then skips laying out the paragraph after each
+    // insertion, which would make long paragraphs of many runs quadratic.
+    m_cursor.beginEditBlock();
     // The caller has checked that the data starts with "{\rtf".
     while (m_p < m_end && *m_p != '{')
         ++m_p;
@@ -669,8 +672,10 @@ void Parser::run()
             break;
         }
     }
-    // The file ended inside a group: keep what was read.
+    // The document is complete or the file ended inside a group: keep what
+    // was read.
     finish();
+    m_cursor.endEditBlock();
 }
 
 void Parser::openGroup()
