@@ -550,7 +550,6 @@ public:
     Parser(const QByteArray &data, QTextDocument *document)
         : m_p(data.constData())
         , m_end(data.constData() + data.size())
-        , m_document(document)
         , m_cursor(document)
     {
         m_cursor.movePosition(QTextCursor::End);
@@ -593,7 +592,6 @@ private:
 
     const char *m_p;
     const char *m_end;
-    QTextDocument *m_document;
     QTextCursor m_cursor;
     QString m_defaultFamily;
 
