@@ -109,6 +109,8 @@ Run Writer::makeRun(const QTextCharFormat &format)
 {
     Run run;
     QString family = format.fontFamilies().toStringList().value(0);
+    if (family.isEmpty()) // the single family of older formats, as pasted text may carry
+        family = format.stringProperty(QTextFormat::FontFamily);
     if (family.isEmpty())
         family = m_defaultFont.family();
     run.font = fontIndexOf(m_fonts, m_fontIndex, family);
