@@ -37,11 +37,13 @@ std::unique_ptr<QTextDocument> newDocument()
     return document;
 }
 
-std::unique_ptr<QTextDocument> readRtf(const QByteArray &rtf)
+std::unique_ptr<QTextDocument> readRtf(QByteArray rtf)
 {
     auto document = newDocument();
+    QBuffer buffer(&rtf);
+    buffer.open(QIODevice::ReadOnly);
     RtfReader reader;
-    if (!reader.read(rtf, document.get()))
+    if (!reader.read(&buffer, document.get()))
         return nullptr;
     return document;
 }
