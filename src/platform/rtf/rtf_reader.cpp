@@ -545,6 +545,8 @@ bool droppedChar(char16_t c)
            || c == 0xFFFF || c == 0xFFFC || c == 0x2029 || c == '\r' || c == '\n';
 }
 
+// One reading of one file: walks the bytes once, keeps the group states on a
+// stack and appends the text to the document in runs of equal format.
 class Parser {
 public:
     Parser(const QByteArray &data, QTextDocument *document)

@@ -52,6 +52,8 @@ struct Run {
     bool operator==(const Run &) const = default;
 };
 
+// One writing of one document: a first pass collects the fonts and colours
+// for the tables, a second writes the paragraphs, in chunks to the device.
 class Writer {
 public:
     Writer(QIODevice *device, const QTextDocument *document)
