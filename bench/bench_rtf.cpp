@@ -7,6 +7,7 @@
 //   - the peak heap while loading with the heap the finished document holds.
 // Usage: bench_rtf [repetitions]
 #include "platform/rtf/rtf_file.h"
+#include "platform/rtf/rtf_reader.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -252,6 +253,11 @@ int main(int argc, char **argv)
         if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size())
             return 1;
     }
+    QByteArray longParagraphRtf = "{\\rtf1{\\colortbl;\\red192\\green0\\blue0;}";
+    for (int i = 0; i < 50000; ++i)
+        longParagraphRtf +=
+            "{\\cf" + QByteArray::number(i % 2) + "\\fs" + QByteArray::number(20 + i % 9) + " word }";
+    longParagraphRtf += '}';
     long long characters = 0;
     for (const Paragraph &p : novel)
         for (const Run &r : p.runs)
@@ -259,18 +265,21 @@ int main(int argc, char **argv)
     std::printf("novel: %zu paragraphs, %lld characters, %.2f MB of RTF\n", novel.size(), characters,
                 rtf.size() / 1048576.0);
 
-    double baseline = 1e9, load = 1e9, save = 1e9, html = 1e9;
+    double baseline = 1e9, baselineEditBlock = 1e9, load = 1e9, save = 1e9, html = 1e9, longParagraph = 1e9;
     long long peakDuringLoad = 0, documentHeap = 0;
     int loadedChars = 0;
     for (int round = 0; round < repetitions; ++round) {
-        // Baseline: the same document built by cursor insertions.
-        {
+        // Baseline: the same document built by cursor insertions, plain and
+        // (for reference) in one edit block, as the reader builds it.
+        for (const bool editBlock : {false, true}) {
             QElapsedTimer timer;
             timer.start();
             QTextDocument document;
             document.setDefaultFont(nivraFont());
             document.setUndoRedoEnabled(false);
             QTextCursor cursor(&document);
+            if (editBlock)
+                cursor.beginEditBlock();
             bool first = true;
             for (const Paragraph &paragraph : novel) {
                 if (!first) {
@@ -287,7 +296,12 @@ int main(int argc, char **argv)
                 for (const Run &run : paragraph.runs)
                     cursor.insertText(run.text, formats[run.format]);
             }
-            baseline = std::min(baseline, seconds(timer));
+            if (editBlock) {
+                cursor.endEditBlock();
+                baselineEditBlock = std::min(baselineEditBlock, seconds(timer));
+            } else {
+                baseline = std::min(baseline, seconds(timer));
+            }
         }
 
         // Nivra's load, with the heap counted.
@@ -315,6 +329,18 @@ int main(int argc, char **argv)
         }
         save = std::min(save, seconds(timer));
 
+        // One paragraph of 50,000 differently formatted runs: the time must
+        // grow with the length, not with its square.
+        timer.restart();
+        {
+            QTextDocument single;
+            single.setUndoRedoEnabled(false);
+            RtfReader reader;
+            if (!reader.read(longParagraphRtf, &single))
+                return 1;
+        }
+        longParagraph = std::min(longParagraph, seconds(timer));
+
         timer.restart();
         const QString htmlText = document.toHtml();
         html = std::min(html, seconds(timer));
@@ -324,6 +350,7 @@ int main(int argc, char **argv)
 
     std::printf("loaded document: %d characters\n", loadedChars);
     std::printf("baseline (QTextCursor insertions): %8.3f s\n", baseline);
+    std::printf("baseline in one edit block:        %8.3f s\n", baselineEditBlock);
     std::printf("load (RtfFile::load):              %8.3f s   %.2f x baseline (target <= 2.0)\n", load,
                 load / baseline);
     std::printf("save (RtfFile::save):              %8.3f s   %.2f x toHtml (target <= 1.0)\n", save,
@@ -332,6 +359,7 @@ int main(int argc, char **argv)
     std::printf("heap held by the loaded document:  %8.1f MB\n", documentHeap / 1048576.0);
     std::printf("peak heap while loading:           %8.1f MB   %.2f x document (target <= 2.0)\n",
                 peakDuringLoad / 1048576.0, double(peakDuringLoad) / double(documentHeap));
+    std::printf("one paragraph of 50,000 runs:      %8.3f s to read\n", longParagraph);
     std::printf("best of %d runs\n", repetitions);
     return 0;
 }

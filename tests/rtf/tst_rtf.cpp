@@ -37,11 +37,13 @@ std::unique_ptr<QTextDocument> newDocument()
     return document;
 }
 
-std::unique_ptr<QTextDocument> readRtf(const QByteArray &rtf)
+std::unique_ptr<QTextDocument> readRtf(QByteArray rtf)
 {
     auto document = newDocument();
+    QBuffer buffer(&rtf);
+    buffer.open(QIODevice::ReadOnly);
     RtfReader reader;
-    if (!reader.read(rtf, document.get()))
+    if (!reader.read(&buffer, document.get()))
         return nullptr;
     return document;
 }
@@ -688,6 +690,11 @@ void RtfTest::survivesHostileInput_data()
         << "{\\rtf1 " + QByteArray(mb, '\\').replace("\\", "\\'e8") + "}" << QStringLiteral("è") << mb;
     QTest::newRow("megabytes of paragraphs")
         << "{\\rtf1 " + QByteArray(mb, '\\').replace("\\", "\\par ") + "x}" << QStringLiteral("x") << mb + 1;
+    QByteArray manyRuns("{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}");
+    for (int i = 0; i < 60000; ++i)
+        manyRuns += "{\\b\\cf" + QByteArray::number(i % 2) + "\\fs" + QByteArray::number(i % 3000) + " x}";
+    QTest::newRow("one paragraph of many runs")
+        << manyRuns + '}' << QString(60000, QLatin1Char('x')) << 60000;
     QTest::newRow("cut escape") << QByteArray("{\\rtf1 a\\'e") << QStringLiteral("a") << 1;
     QTest::newRow("bad escape") << QByteArray("{\\rtf1 a\\'zzb}") << QStringLiteral("azzb") << 4;
     QTest::newRow("cut control word") << QByteArray("{\\rtf1 a\\") << QStringLiteral("a") << 1;

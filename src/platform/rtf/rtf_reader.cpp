@@ -545,12 +545,13 @@ bool droppedChar(char16_t c)
            || c == 0xFFFF || c == 0xFFFC || c == 0x2029 || c == '\r' || c == '\n';
 }
 
+// One reading of one file: walks the bytes once, keeps the group states on a
+// stack and appends the text to the document in runs of equal format.
 class Parser {
 public:
     Parser(const QByteArray &data, QTextDocument *document)
         : m_p(data.constData())
         , m_end(data.constData() + data.size())
-        , m_document(document)
         , m_cursor(document)
     {
         m_cursor.movePosition(QTextCursor::End);
@@ -593,7 +594,6 @@ private:
 
     const char *m_p;
     const char *m_end;
-    QTextDocument *m_document;
     QTextCursor m_cursor;
     QString m_defaultFamily;
 
@@ -640,6 +640,9 @@ private:
 
 void Parser::run()
 {
+    // One edit block: the cursor then skips laying out the paragraph after each
+    // insertion, which would make long paragraphs of many runs quadratic.
+    m_cursor.beginEditBlock();
     // The caller has checked that the data starts with "{\rtf".
     while (m_p < m_end && *m_p != '{')
         ++m_p;
@@ -669,8 +672,10 @@ void Parser::run()
             break;
         }
     }
-    // The file ended inside a group: keep what was read.
+    // The document is complete or the file ended inside a group: keep what
+    // was read.
     finish();
+    m_cursor.endEditBlock();
 }
 
 void Parser::openGroup()

@@ -52,6 +52,8 @@ struct Run {
     bool operator==(const Run &) const = default;
 };
 
+// One writing of one document: a first pass collects the fonts and colours
+// for the tables, a second writes the paragraphs, in chunks to the device.
 class Writer {
 public:
     Writer(QIODevice *device, const QTextDocument *document)
@@ -109,6 +111,8 @@ Run Writer::makeRun(const QTextCharFormat &format)
 {
     Run run;
     QString family = format.fontFamilies().toStringList().value(0);
+    if (family.isEmpty()) // the single family of older formats, as pasted text may carry
+        family = format.stringProperty(QTextFormat::FontFamily);
     if (family.isEmpty())
         family = m_defaultFont.family();
     run.font = fontIndexOf(m_fonts, m_fontIndex, family);
