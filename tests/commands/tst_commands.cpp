@@ -8,6 +8,7 @@
 #include "platform/status_label.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
+#include "support/scripted_person.h"
 
 #include <QDialog>
 #include <QFile>
@@ -111,10 +112,8 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<Form1> m_form;
-    QStringList m_script;            // the scripted person's next replies
-    QList<Dialogs::Request> m_asked; // everything shown, in order
-    int m_unexpected = 0;            // shown with no reply left
-    int m_loopStops = 0;
+    std::unique_ptr<ProgramEndWatch> m_end;
+    std::unique_ptr<ScriptedPerson> m_person;
 };
 
 QString CommandsTest::path(const QString &name) const
@@ -154,11 +153,11 @@ void CommandsTest::press(int key, Qt::KeyboardModifiers modifiers)
 void CommandsTest::startSavedAs(const QString &name, const QString &text)
 {
     type(text);
-    m_script << QStringLiteral("file:$") + name;
+    m_person->script << QStringLiteral("file:$") + name;
     press(Qt::Key_F4);
     QCOMPARE(Module1::state().DocTitle, name);
     QCOMPARE(Module1::state().Modified, false);
-    m_asked.clear();
+    m_person->asked.clear();
 }
 
 // The text of an RTF file, read back into a fresh document.
@@ -179,30 +178,8 @@ void CommandsTest::init()
     QVERIFY(m_dir->isValid());
     Module1::state() = EditorState{};
     Module1::setProgramFolder(m_dir->path());
-    ProgramEnd::reset();
-    m_loopStops = 0;
-    ProgramEnd::setLoopStopper([this] { ++m_loopStops; });
-    m_script.clear();
-    m_asked.clear();
-    m_unexpected = 0;
-    // Replies: "yes", "no", "cancel" for questions and file dialogs,
-    // "file:<name>" for a file dialog, "ok" for an error box.
-    Dialogs::setTestAnswerer([this](const Dialogs::Request &request) {
-        m_asked << request;
-        Dialogs::Reply reply;
-        if (m_script.isEmpty()) {
-            ++m_unexpected;
-            return reply;
-        }
-        const QString next = m_script.takeFirst();
-        if (next == QLatin1String("yes"))
-            reply.answer = Dialogs::Yes;
-        else if (next == QLatin1String("no"))
-            reply.answer = Dialogs::No;
-        else if (next.startsWith(QLatin1String("file:")))
-            reply.fileName = expand(next.mid(5));
-        return reply;
-    });
+    m_end = std::make_unique<ProgramEndWatch>();
+    m_person = std::make_unique<ScriptedPerson>([this](const QString &name) { return expand(name); });
     m_form = std::make_unique<Form1>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
@@ -211,10 +188,9 @@ void CommandsTest::init()
 void CommandsTest::cleanup()
 {
     m_form.reset();
-    Dialogs::setTestAnswerer({});
     Module1::setDocumentStore({});
-    ProgramEnd::setLoopStopper({});
-    ProgramEnd::reset();
+    m_person.reset();
+    m_end.reset();
     m_dir.reset();
 }
 
@@ -355,12 +331,12 @@ void CommandsTest::commandLeavesDocumentAsExpected()
     }
     const bool errorExpected = replies.contains(QStringLiteral("ok"));
 
-    m_script = replies;
+    m_person->script = replies;
     press(key);
 
     const EditorState &s = Module1::state();
-    QCOMPARE(m_unexpected, 0);
-    QCOMPARE(m_script, QStringList()); // every reply was asked for
+    QCOMPARE(m_person->unexpected, 0);
+    QCOMPARE(m_person->script, QStringList()); // every reply was asked for
     QCOMPARE(s.DocPath, expand(docPath));
     QCOMPARE(s.DocTitle, docPath.isEmpty() ? QString() : QFileInfo(expand(docPath)).fileName());
     QCOMPARE(s.Modified, modified);
@@ -374,9 +350,9 @@ void CommandsTest::commandLeavesDocumentAsExpected()
     QCOMPARE(m_form->label1()->text(), expectedStatus);
     QCOMPARE(m_form->richTextBox1()->Text(), text);
     QCOMPARE(storedText(path(QStringLiteral("old.rtf"))), oldFile);
-    const bool errorShown = std::any_of(m_asked.cbegin(), m_asked.cend(), [](const Dialogs::Request &r) {
-        return r.kind == Dialogs::Kind::Error;
-    });
+    const bool errorShown =
+        std::any_of(m_person->asked.cbegin(), m_person->asked.cend(),
+                    [](const Dialogs::Request &r) { return r.kind == Dialogs::Kind::Error; });
     QCOMPARE(errorShown, errorExpected);
     QVERIFY(!ProgramEnd::hasEnded());
 }
@@ -400,10 +376,10 @@ void CommandsTest::questionsUseTheirTextsAndTitles()
     QFETCH(QString, text);
     QFETCH(QString, title);
     type(QStringLiteral("x"));
-    m_script << QStringLiteral("cancel");
+    m_person->script << QStringLiteral("cancel");
     press(key);
-    QCOMPARE(m_asked.size(), 1);
-    const Dialogs::Request &asked = m_asked.first();
+    QCOMPARE(m_person->asked.size(), 1);
+    const Dialogs::Request &asked = m_person->asked.first();
     QCOMPARE(int(asked.kind), int(Dialogs::Kind::Question));
     QCOMPARE(int(asked.buttons), int(Dialogs::Buttons::YesNoCancel));
     QCOMPARE(asked.text, text);
@@ -414,12 +390,12 @@ void CommandsTest::questionsUseTheirTextsAndTitles()
 void CommandsTest::secondF5StoresWithoutDialog()
 {
     type(QStringLiteral("one"));
-    m_script << QStringLiteral("file:$a.rtf");
+    m_person->script << QStringLiteral("file:$a.rtf");
     press(Qt::Key_F5);
     QCOMPARE(m_form->label1()->text(), QStringLiteral("U l o ž e n o   j a k o : a.rtf "));
     type(QStringLiteral(" two"));
     press(Qt::Key_F5);
-    QCOMPARE(m_asked.size(), 1);
+    QCOMPARE(m_person->asked.size(), 1);
     QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), QStringLiteral("one two"));
     QCOMPARE(Module1::state().Modified, false);
 }
@@ -427,11 +403,11 @@ void CommandsTest::secondF5StoresWithoutDialog()
 void CommandsTest::f4MovesLaterSavesToTheNewName()
 {
     startSavedAs(QStringLiteral("a.rtf"), QStringLiteral("one"));
-    m_script << QStringLiteral("file:$b.rtf");
+    m_person->script << QStringLiteral("file:$b.rtf");
     press(Qt::Key_F4);
-    QCOMPARE(m_asked.size(), 1);
+    QCOMPARE(m_person->asked.size(), 1);
     // The dialog starts with the last file name.
-    QCOMPARE(m_asked.first().startName, path(QStringLiteral("a.rtf")));
+    QCOMPARE(m_person->asked.first().startName, path(QStringLiteral("a.rtf")));
     type(QStringLiteral(" two"));
     press(Qt::Key_F5);
     QCOMPARE(storedText(path(QStringLiteral("b.rtf"))), QStringLiteral("one two"));
@@ -442,7 +418,7 @@ void CommandsTest::failedOpenKeepsNameForLaterSave()
 {
     startSavedAs(QStringLiteral("a.rtf"), QStringLiteral("one"));
     writeFile(QStringLiteral("broken.rtf"), "this is not rich text");
-    m_script << QStringLiteral("file:$broken.rtf") << QStringLiteral("ok");
+    m_person->script << QStringLiteral("file:$broken.rtf") << QStringLiteral("ok");
     press(Qt::Key_F3);
     type(QStringLiteral(" two"));
     press(Qt::Key_F5);
@@ -453,10 +429,10 @@ void CommandsTest::failedOpenKeepsNameForLaterSave()
 void CommandsTest::failedSaveNamesFileAndReasonInCzech()
 {
     type(QStringLiteral("text"));
-    m_script << QStringLiteral("file:$bad") << QStringLiteral("ok");
+    m_person->script << QStringLiteral("file:$bad") << QStringLiteral("ok");
     press(Qt::Key_F5);
-    QCOMPARE(m_asked.size(), 2);
-    const Dialogs::Request &error = m_asked.at(1);
+    QCOMPARE(m_person->asked.size(), 2);
+    const Dialogs::Request &error = m_person->asked.at(1);
     QCOMPARE(int(error.kind), int(Dialogs::Kind::Error));
     QCOMPARE(error.title, QStringLiteral("Nivra!"));
     QVERIFY2(error.text.contains(kUnwritable), qPrintable(error.text));
@@ -500,14 +476,14 @@ void CommandsTest::failedSaveKeepsOldFileAndProgramRunning()
     }
     const QString target = Module1::state().DocPath;
 
-    m_script = replies;
+    m_person->script = replies;
     press(key);
-    QCOMPARE(m_script, QStringList());
-    QCOMPARE(m_unexpected, 0);
+    QCOMPARE(m_person->script, QStringList());
+    QCOMPARE(m_person->unexpected, 0);
     // The error box names the file.
-    QVERIFY(!m_asked.isEmpty());
-    QCOMPARE(int(m_asked.last().kind), int(Dialogs::Kind::Error));
-    QVERIFY2(m_asked.last().text.contains(target), qPrintable(m_asked.last().text));
+    QVERIFY(!m_person->asked.isEmpty());
+    QCOMPARE(int(m_person->asked.last().kind), int(Dialogs::Kind::Error));
+    QVERIFY2(m_person->asked.last().text.contains(target), qPrintable(m_person->asked.last().text));
     // The old file is as it was, the document and the program are still there.
     QFile file(path(QStringLiteral("old.rtf")));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -553,12 +529,12 @@ void CommandsTest::f8EndsOrGoesOnAsAnswered()
     const QString ini = path(QStringLiteral("set.ini"));
     QVERIFY(!QFile::exists(ini));
 
-    m_script = replies;
+    m_person->script = replies;
     press(Qt::Key_F8);
-    QCOMPARE(m_unexpected, 0);
-    QCOMPARE(m_script, QStringList());
+    QCOMPARE(m_person->unexpected, 0);
+    QCOMPARE(m_person->script, QStringList());
     QCOMPARE(ProgramEnd::hasEnded(), ends);
-    QCOMPARE(m_loopStops, ends ? 1 : 0);
+    QCOMPARE(m_end->loopStops, ends ? 1 : 0);
     QCOMPARE(m_form->isVisible(), !ends);
     QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), stored);
     QCOMPARE(QFile::exists(ini), ends);
@@ -581,10 +557,10 @@ void CommandsTest::endedProgramHandlesNoFurtherKeys()
     type(QStringLiteral("late"));
     press(Qt::Key_F2);
     press(Qt::Key_F8);
-    QCOMPARE(m_asked.size(), 0);
+    QCOMPARE(m_person->asked.size(), 0);
     QCOMPARE(m_form->richTextBox1()->Text(), QString());
     QCOMPARE(Module1::state().Modified, false);
-    QCOMPARE(m_loopStops, 1);
+    QCOMPARE(m_end->loopStops, 1);
 }
 
 void CommandsTest::f8ClosesAnOpenModalWindow()
@@ -634,7 +610,7 @@ void CommandsTest::commandKeysIgnoreModifiers()
 {
     QFETCH(int, modifiers);
     type(QStringLiteral("text"));
-    m_script << QStringLiteral("file:$a.rtf");
+    m_person->script << QStringLiteral("file:$a.rtf");
     press(Qt::Key_F5, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), QStringLiteral("text"));
     QCOMPARE(Module1::state().Modified, false);
@@ -665,9 +641,9 @@ void CommandsTest::commandKeysGiveSelectionTheActiveSizeAfterwards()
     m_form->richTextBox1()->setTextCursor(cursor);
     Module1::state().HeadingMode = true;
 
-    m_script = replies;
+    m_person->script = replies;
     press(key);
-    QCOMPARE(m_script, QStringList());
+    QCOMPARE(m_person->script, QStringList());
     cursor = m_form->richTextBox1()->textCursor();
     QVERIFY(cursor.hasSelection());
     QTextCursor first(m_form->richTextBox1()->document());

@@ -9,6 +9,7 @@
 #include "platform/status_label.h"
 #include "platform/window_move.h"
 #include "state/module1.h"
+#include "support/scripted_person.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -97,9 +98,8 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     // The person's replies to the dialogs: "yes", "no", "cancel", or
     // "file:<name in the temporary folder>"; and what was asked.
-    QStringList m_script;
-    QList<Dialogs::Request> m_asked;
-    int m_loopStops = 0;
+    std::unique_ptr<ProgramEndWatch> m_end;
+    std::unique_ptr<ScriptedPerson> m_person;
     std::unique_ptr<Form1> m_form1;
     std::unique_ptr<Form2> m_menu;
 };
@@ -178,23 +178,9 @@ void MenuWindowTest::init()
     QVERIFY(m_dir->isValid());
     Module1::state() = EditorState{};
     Module1::setProgramFolder(m_dir->path());
-    ProgramEnd::reset();
-    m_loopStops = 0;
-    ProgramEnd::setLoopStopper([this] { ++m_loopStops; });
-    m_script.clear();
-    m_asked.clear();
-    Dialogs::setTestAnswerer([this](const Dialogs::Request &request) {
-        m_asked << request;
-        Dialogs::Reply reply;
-        const QString next = m_script.isEmpty() ? QString() : m_script.takeFirst();
-        if (next == QLatin1String("yes"))
-            reply.answer = Dialogs::Yes;
-        else if (next == QLatin1String("no"))
-            reply.answer = Dialogs::No;
-        else if (next.startsWith(QLatin1String("file:")))
-            reply.fileName = m_dir->filePath(next.mid(5));
-        return reply;
-    });
+    m_end = std::make_unique<ProgramEndWatch>();
+    m_person =
+        std::make_unique<ScriptedPerson>([this](const QString &name) { return m_dir->filePath(name); });
     m_form1 = std::make_unique<Form1>();
     m_form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
@@ -205,9 +191,8 @@ void MenuWindowTest::cleanup()
     WindowMove::setHandler({});
     m_menu.reset();
     m_form1.reset();
-    Dialogs::setTestAnswerer({});
-    ProgramEnd::setLoopStopper({});
-    ProgramEnd::reset();
+    m_person.reset();
+    m_end.reset();
     m_dir.reset();
 }
 
@@ -845,24 +830,14 @@ void MenuWindowTest::commandEntriesRunTheirCommandAndClose()
     }
     m_form1->richTextBox1()->setText(QStringLiteral("dokument"));
     Module1::state().Modified = false;
-    m_script = replies;
+    m_person->script = replies;
     Form2 *menu = openMenu();
     bool openWhileAsked = false;
-    Dialogs::setTestAnswerer([&, this](const Dialogs::Request &request) {
-        // The command runs while the menu is still open.
-        openWhileAsked = menu->isVisible();
-        Dialogs::Reply reply;
-        const QString next = m_script.isEmpty() ? QString() : m_script.takeFirst();
-        if (next == QLatin1String("no"))
-            reply.answer = Dialogs::No;
-        else if (next.startsWith(QLatin1String("file:")))
-            reply.fileName = m_dir->filePath(next.mid(5));
-        m_asked << request;
-        return reply;
-    });
+    // The command runs while the menu is still open.
+    m_person->watch = [&](const Dialogs::Request &) { openWhileAsked = menu->isVisible(); };
     QTest::mouseClick(m_menu->findChild<QLabel *>(entry), Qt::LeftButton);
-    QVERIFY(m_script.isEmpty());
-    QCOMPARE(m_asked.size(), replies.size());
+    QVERIFY(m_person->script.isEmpty());
+    QCOMPARE(m_person->asked.size(), replies.size());
     QVERIFY(openWhileAsked);
     QVERIFY(!menu->isVisible());
     QCOMPARE(m_form1->richTextBox1()->Text(), text);
@@ -889,13 +864,13 @@ void MenuWindowTest::quitEntryEndsProgramOrStaysOpen()
     QFETCH(bool, ends);
     m_form1->richTextBox1()->setText(QStringLiteral("text"));
     Module1::state().Modified = modified;
-    m_script = replies;
+    m_person->script = replies;
     Form2 *menu = openMenu();
     QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
     QTest::mouseClick(control<QLabel>("Label7"), Qt::LeftButton);
-    QCOMPARE(m_asked.size(), replies.size());
+    QCOMPARE(m_person->asked.size(), replies.size());
     QCOMPARE(ProgramEnd::hasEnded(), ends);
-    QCOMPARE(m_loopStops, ends ? 1 : 0);
+    QCOMPARE(m_end->loopStops, ends ? 1 : 0);
     QCOMPARE(menu->isVisible(), !ends);
     // Quitting stores the settings, with the lighting switched in the menu.
     QCOMPARE(QFile::exists(iniPath()), ends);
@@ -955,10 +930,10 @@ void MenuWindowTest::colourResetAsksAndRestoresGreen()
     s.ColorG = std::uint8_t(start.green());
     s.ColorB = std::uint8_t(start.blue());
     openMenu();
-    m_script = QStringList{reply};
+    m_person->script = QStringList{reply};
     QTest::mouseClick(control<QLabel>("Label19"), Qt::LeftButton);
-    QCOMPARE(m_asked.size(), 1);
-    const Dialogs::Request &asked = m_asked.first();
+    QCOMPARE(m_person->asked.size(), 1);
+    const Dialogs::Request &asked = m_person->asked.first();
     QCOMPARE(int(asked.kind), int(Dialogs::Kind::Question));
     QCOMPARE(asked.text, QStringLiteral("Nastavit původní barvu písma?"));
     QCOMPARE(asked.title, QStringLiteral("Nivra!"));
