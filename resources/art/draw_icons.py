@@ -7,7 +7,8 @@ import struct
 import zlib
 
 
-def write_png(path, pixels, size=32):
+def write_png(path, pixels):
+    size = len(pixels)
     raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in pixels)
 
     def chunk(kind, data):
@@ -71,5 +72,6 @@ def bulb_icon():
     return px
 
 
-write_png("icon.png", program_icon())
-write_png("bulb.png", bulb_icon())
+if __name__ == "__main__":
+    write_png("icon.png", program_icon())
+    write_png("bulb.png", bulb_icon())
