@@ -38,7 +38,8 @@ bool rangeHas(const QTextDocument *document, int start, int end, const QTextChar
 
 } // namespace
 
-RichTextBox1::RichTextBox1(QWidget *parent) : QTextEdit(parent)
+RichTextBox1::RichTextBox1(QWidget *parent)
+    : QTextEdit(parent)
 {
     setupLook();
     connectDocument();
@@ -98,7 +99,8 @@ bool RichTextBox1::mergeSelectionFormat(const QTextCharFormat &format,
                                         bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &))
 {
     QTextCursor cursor = textCursor();
-    const bool changes = cursor.hasSelection()
+    const bool changes =
+        cursor.hasSelection()
         && !rangeHas(document(), cursor.selectionStart(), cursor.selectionEnd(), format, alreadyHas);
     if (!cursor.hasSelection() || changes) {
         ++m_formatGuard;
