@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
           qt6-translations-l10n fonts-liberation2)
 if [ "${1:-run}" = test ]; then
-  packages+=(clang libclang-rt-14-dev xvfb xauth xdotool x11-utils
+  packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils
              desktop-file-utils appstream dpkg-dev file)
 fi
 missing=()
