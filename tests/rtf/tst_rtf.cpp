@@ -607,6 +607,10 @@ void RtfTest::readsCharacterFormats_data()
     row("highlight", "{\\rtf1" + colors + "\\highlight2 h}", "h", "bg=#0000ff");
     row("background", "{\\rtf1" + colors + "\\cb1 h}", "h", "bg=#ff0000");
     row("superscript", "{\\rtf1 a\\super s\\nosupersub n}", "s", "super");
+    row("format change between double-byte characters",
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS;}}\\f0 \\'82\\'a0\\b \\'82\\'a2}", "あ", "!bold");
+    row("format of the second double-byte character",
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS;}}\\f0 \\'82\\'a0\\b \\'82\\'a2}", "い", "bold");
     row("subscript", "{\\rtf1 a\\sub s}", "s", "sub");
     row("nosupersub", "{\\rtf1 a\\super s\\nosupersub n}", "n", "!super");
     row("group restores format", "{\\rtf1 {\\b\\i\\fs40 a}b}", "b", "!bold");

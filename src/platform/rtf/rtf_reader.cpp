@@ -537,6 +537,16 @@ std::unique_ptr<Codec> makeCodec(int codePage)
     return codec;
 }
 
+bool isLetter(char c)
+{
+    return unsigned((c | 0x20) - 'a') < 26;
+}
+
+bool isDigit(char c)
+{
+    return unsigned(c - '0') < 10;
+}
+
 // Characters that must never reach the document: its own structure marks and
 // non-characters.
 bool droppedChar(char16_t c)
@@ -627,6 +637,9 @@ private:
 
     // Output
     QString m_run;
+    // Whether the run is open in the current format, so that text can go
+    // straight into it; anything that may change the format clears it.
+    bool m_runCurrent = false;
     CharState m_runFormat;
     bool m_pendingParagraph = false;
     bool m_pendingTab = false;
@@ -680,6 +693,7 @@ void Parser::run()
 
 void Parser::openGroup()
 {
+    m_runCurrent = false;
     m_ucSkip = 0;
     m_star = false;
     if (m_stack.empty()) {
@@ -706,6 +720,7 @@ void Parser::openGroup()
 
 void Parser::closeGroup()
 {
+    m_runCurrent = false;
     m_ucSkip = 0;
     m_star = false;
     if (m_stack.empty())
@@ -721,12 +736,13 @@ void Parser::closeGroup()
 // it; with level 2, a subgroup just opened is skipped as well.
 void Parser::skipGroup(int level)
 {
+    m_runCurrent = false;
     while (m_p < m_end) {
         const char c = *m_p++;
         if (c == '\\') {
             if (m_p >= m_end)
                 break;
-            if (std::isalpha(static_cast<unsigned char>(*m_p))) {
+            if (isLetter(*m_p)) {
                 const std::string_view word = readLetters();
                 bool hasParam = false;
                 const int param = readParam(&hasParam);
@@ -753,7 +769,7 @@ void Parser::skipGroup(int level)
 std::string_view Parser::readLetters()
 {
     const char *start = m_p;
-    while (m_p < m_end && std::isalpha(static_cast<unsigned char>(*m_p)))
+    while (m_p < m_end && isLetter(*m_p))
         ++m_p;
     // Names are short; a longer one is no word this reader knows.
     const qsizetype length = m_p - start;
@@ -764,12 +780,12 @@ int Parser::readParam(bool *hasParam)
 {
     *hasParam = false;
     bool negative = false;
-    if (m_p < m_end && *m_p == '-' && m_p + 1 < m_end && std::isdigit(static_cast<unsigned char>(m_p[1]))) {
+    if (m_p < m_end && *m_p == '-' && m_p + 1 < m_end && isDigit(m_p[1])) {
         negative = true;
         ++m_p;
     }
     qint64 value = 0;
-    while (m_p < m_end && std::isdigit(static_cast<unsigned char>(*m_p))) {
+    while (m_p < m_end && isDigit(*m_p)) {
         *hasParam = true;
         if (value < (qint64(1) << 32))
             value = value * 10 + (*m_p - '0');
@@ -794,7 +810,7 @@ void Parser::controlSequence()
     if (m_p >= m_end)
         return;
     const unsigned char c = static_cast<unsigned char>(*m_p);
-    if (std::isalpha(c)) {
+    if (isLetter(char(c))) {
         const std::string_view word = readLetters();
         bool hasParam = false;
         const int param = readParam(&hasParam);
@@ -878,6 +894,10 @@ void Parser::controlSequence()
 
 void Parser::controlWord(std::string_view word, bool hasParam, int param)
 {
+    m_runCurrent = false;
+    // Double-byte text read so far keeps the format it was read in; a lead
+    // byte waiting for its trail stays in the decoder.
+    flushBytes();
     const Kw kw = lookup(word);
     GroupState &g = top();
     const bool star = m_star;
@@ -1302,6 +1322,10 @@ void Parser::appendChar(char16_t c)
 // document must not hold.
 void Parser::appendUnit(char16_t c)
 {
+    if (m_runCurrent && !m_pendingHigh && !QChar::isSurrogate(c) && !droppedChar(c)) {
+        m_run.append(QChar(c));
+        return;
+    }
     if (QChar::isHighSurrogate(c)) {
         if (m_pendingHigh)
             appendUnit(0xFFFD);
@@ -1351,10 +1375,12 @@ void Parser::beginText()
     if (m_run.isEmpty())
         m_runFormat = c;
     m_alignAtLastText = top().align;
+    m_runCurrent = true;
 }
 
 void Parser::flushRun()
 {
+    m_runCurrent = false;
     if (m_run.isEmpty())
         return;
     m_cursor.insertText(m_run, qtFormat(m_runFormat));
@@ -1378,6 +1404,7 @@ void Parser::materializeParagraph()
 
 void Parser::paragraph()
 {
+    m_runCurrent = false;
     flushBytes();
     if (m_pendingHigh)
         appendUnit(0xFFFD);
@@ -1404,6 +1431,7 @@ void Parser::paragraph()
 
 void Parser::cellEnd()
 {
+    m_runCurrent = false;
     flushBytes();
     // Some writers end a cell's text with \par before \cell: that mark ends the
     // cell, not a paragraph of its own.
