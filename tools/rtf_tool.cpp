@@ -2,9 +2,10 @@
 //   rtf-tool text FILE         the plain text, one paragraph a line, UTF-8
 //   rtf-tool roundtrip IN OUT  reads IN and writes it back as OUT
 //   rtf-tool dump FILE         the runs of each paragraph with their formats
+#include "platform/rich_text_box1.h"
+#include "platform/rtf/format_description.h"
 #include "platform/rtf/rtf_file.h"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -25,46 +26,6 @@ void print(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
-QString describe(const QTextCharFormat &f)
-{
-    QStringList parts;
-    const QString family = f.fontFamilies().toStringList().value(0);
-    if (!family.isEmpty())
-        parts << QStringLiteral("font=%1").arg(family);
-    if (f.hasProperty(QTextFormat::FontPointSize))
-        parts << QStringLiteral("size=%1").arg(f.fontPointSize());
-    if (f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() >= QFont::DemiBold)
-        parts << QStringLiteral("bold");
-    if (f.fontItalic())
-        parts << QStringLiteral("italic");
-    if (f.underlineStyle() != QTextCharFormat::NoUnderline)
-        parts << QStringLiteral("underline");
-    if (f.fontStrikeOut())
-        parts << QStringLiteral("strike");
-    parts << (f.hasProperty(QTextFormat::ForegroundBrush)
-                  ? QStringLiteral("color=%1").arg(f.foreground().color().name())
-                  : QStringLiteral("color=auto"));
-    if (f.hasProperty(QTextFormat::BackgroundBrush))
-        parts << QStringLiteral("background=%1").arg(f.background().color().name());
-    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        parts << QStringLiteral("super");
-    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        parts << QStringLiteral("sub");
-    return parts.join(QLatin1Char(' '));
-}
-
-QString alignment(const QTextBlockFormat &f)
-{
-    const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
-    if (a & Qt::AlignHCenter)
-        return QStringLiteral("center");
-    if (a & Qt::AlignRight)
-        return QStringLiteral("right");
-    if (a & Qt::AlignJustify)
-        return QStringLiteral("justify");
-    return QStringLiteral("left");
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -79,10 +40,7 @@ int main(int argc, char **argv)
     const QString command = args.at(0);
     // The text area's own font, so that the text reads as it does there.
     QTextDocument document;
-    QFont font(QStringLiteral("Courier New"));
-    font.setPointSizeF(12);
-    font.setBold(true);
-    document.setDefaultFont(font);
+    document.setDefaultFont(RichTextBox1::designFont());
     QString error;
     if (!RtfFile::load(args.at(1), &document, &error))
         return fail(error);
@@ -100,11 +58,14 @@ int main(int argc, char **argv)
     if (command == QLatin1String("dump") && args.size() == 2) {
         int number = 0;
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            print(QStringLiteral("paragraph %1 %2\n").arg(++number).arg(alignment(block.blockFormat())));
+            print(QStringLiteral("paragraph %1 %2\n")
+                      .arg(++number)
+                      .arg(FormatDescription::alignment(block.blockFormat())));
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
-                print(
-                    QStringLiteral("  [%1] \"%2\"\n").arg(describe(fragment.charFormat()), fragment.text()));
+                print(QStringLiteral("  [%1] \"%2\"\n")
+                          .arg(FormatDescription::character(fragment.charFormat(), document.defaultFont()),
+                               fragment.text()));
             }
         }
         return 0;

@@ -52,11 +52,7 @@ void RichTextBox1::connectDocument()
 
 void RichTextBox1::setupLook()
 {
-    // Courier New 12 points bold; fontconfig maps the name to Liberation Mono.
-    QFont font(QStringLiteral("Courier New"));
-    font.setPointSizeF(12);
-    font.setBold(true);
-    font.setStyleHint(QFont::Monospace);
+    const QFont font = designFont();
     setFont(font);
     document()->setDefaultFont(font);
 
@@ -72,6 +68,16 @@ void RichTextBox1::setupLook()
     pal.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
     setPalette(pal);
     viewport()->setAutoFillBackground(true);
+}
+
+QFont RichTextBox1::designFont()
+{
+    // Courier New 12 points bold; fontconfig maps the name to Liberation Mono.
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(12);
+    font.setBold(true);
+    font.setStyleHint(QFont::Monospace);
+    return font;
 }
 
 QColor RichTextBox1::autoTextColor()

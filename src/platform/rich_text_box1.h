@@ -35,6 +35,8 @@ public:
     bool SaveFile(const QString &path);
     QString errorString() const { return m_errorString; }
 
+    // The text area's own font: Courier New, 12 points, bold.
+    static QFont designFont();
     // The colour that text without a colour of its own is shown in.
     static QColor autoTextColor();
 

@@ -1,4 +1,5 @@
 #include "platform/rich_text_box1.h"
+#include "platform/rtf/format_description.h"
 #include "platform/rtf/rtf_file.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
@@ -24,10 +25,7 @@ const QString kFixtures = QStringLiteral(NIVRA_FIXTURES_DIR "/rtf");
 
 QFont nivraFont()
 {
-    QFont font(QStringLiteral("Courier New"));
-    font.setPointSizeF(12);
-    font.setBold(true);
-    return font;
+    return RichTextBox1::designFont();
 }
 
 std::unique_ptr<QTextDocument> newDocument()
@@ -79,60 +77,18 @@ QString plainText(const QTextDocument *document)
     return lines.join(QLatin1Char('\n'));
 }
 
-// The format as the user sees it, in words, with the document's default font
-// standing in for what a format leaves open.
-QString effective(const QTextCharFormat &f, const QFont &base)
-{
-    QStringList parts;
-    QString family = f.fontFamilies().toStringList().value(0);
-    parts << QStringLiteral("font=") + (family.isEmpty() ? base.family() : family);
-    parts << QStringLiteral("size=%1").arg(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
-                                                                                     : base.pointSizeF());
-    const bool bold =
-        f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : base.bold();
-    if (bold)
-        parts << QStringLiteral("bold");
-    if (f.fontItalic())
-        parts << QStringLiteral("italic");
-    if (f.underlineStyle() != QTextCharFormat::NoUnderline)
-        parts << QStringLiteral("underline");
-    if (f.fontStrikeOut())
-        parts << QStringLiteral("strike");
-    parts << (f.hasProperty(QTextFormat::ForegroundBrush)
-                  ? QStringLiteral("color=") + f.foreground().color().name()
-                  : QStringLiteral("color=auto"));
-    if (f.hasProperty(QTextFormat::BackgroundBrush))
-        parts << QStringLiteral("bg=") + f.background().color().name();
-    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        parts << QStringLiteral("super");
-    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        parts << QStringLiteral("sub");
-    return parts.join(QLatin1Char('|'));
-}
-
-QString alignmentName(const QTextBlockFormat &f)
-{
-    const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
-    if (a & Qt::AlignHCenter)
-        return QStringLiteral("center");
-    if (a & Qt::AlignRight)
-        return QStringLiteral("right");
-    if (a & Qt::AlignJustify)
-        return QStringLiteral("justify");
-    return QStringLiteral("left");
-}
-
 // Every character with its effective format, merged into runs, paragraph by
 // paragraph, for comparing two documents.
 QStringList runs(const QTextDocument *document)
 {
     QStringList out;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        out << QStringLiteral("paragraph ") + alignmentName(block.blockFormat());
+        out << QStringLiteral("paragraph ") + FormatDescription::alignment(block.blockFormat());
         QString last;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            const QString format = effective(fragment.charFormat(), document->defaultFont());
+            const QString format =
+                FormatDescription::character(fragment.charFormat(), document->defaultFont());
             if (format == last && !out.isEmpty()) {
                 out.last().append(fragment.text());
             } else {
@@ -165,10 +121,11 @@ QString checkFormat(const QTextDocument *document, const QString &needle, const 
         return QStringLiteral("text not found: ") + needle;
     if (check.startsWith(QLatin1String("align="))) {
         const QTextBlock block = document->find(needle).block();
-        const QString have = QStringLiteral("align=") + alignmentName(block.blockFormat());
+        const QString have = QStringLiteral("align=") + FormatDescription::alignment(block.blockFormat());
         return have == check ? QString() : QStringLiteral("have %1").arg(have);
     }
-    const QStringList words = effective(format, document->defaultFont()).split(QLatin1Char('|'));
+    const QStringList words =
+        FormatDescription::character(format, document->defaultFont()).split(QLatin1Char('|'));
     const bool negate = check.startsWith(QLatin1Char('!'));
     const QString want = negate ? check.mid(1) : check;
     if (words.contains(want) != negate)

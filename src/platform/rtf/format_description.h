@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+
+// Formats in words, as the user sees them: "font=Liberation Mono|size=12|bold|
+// color=#00c000". The developer tool rtf-tool prints them and the tests
+// compare documents through them.
+class FormatDescription {
+public:
+    // A character format, with the document's default font standing in for
+    // what the format leaves open.
+    static QString character(const QTextCharFormat &format, const QFont &base);
+    // "left", "center", "right" or "justify".
+    static QString alignment(const QTextBlockFormat &format);
+};
