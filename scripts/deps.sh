@@ -2,7 +2,7 @@
 # Installs the Debian packages that Nivra needs and that are not there yet.
 # Usage: deps.sh run|test   (test adds what the test suite needs)
 set -euo pipefail
-packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
           qt6-translations-l10n fonts-liberation2)
 if [ "${1:-run}" = test ]; then
   packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils

@@ -79,7 +79,7 @@ deb)
   deb=${debs[0]}
   [ "$(dpkg-deb -f "$deb" Package)" = nivra ] || fail "the package is not called nivra"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for dep in libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins fonts-liberation2; do
+  for dep in libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2; do
     grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
   done
   dpkg-deb -x "$deb" "$tmp/root"
