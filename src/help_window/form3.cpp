@@ -1,6 +1,7 @@
 #include "help_window/form3.h"
 
 #include "platform/click_label.h"
+#include "platform/frame_line.h"
 #include "platform/twips.h"
 #include "platform/web_link.h"
 #include "platform/window_move.h"
@@ -22,11 +23,6 @@ constexpr int kStripWidth = 6645;
 constexpr int kStripHeight = 255;
 
 // The frame lines along the edges: from, to (twips), colour and width in pixels.
-struct FrameLine {
-    int x1, y1, x2, y2;
-    QColor color;
-    int width;
-};
 const FrameLine kFrameLines[] = {
     {0, 2880, 0, 0, QColor(128, 0, 0), 8},       // left
     {6720, 0, 0, 0, QColor(128, 0, 0), 8},       // top
@@ -234,10 +230,5 @@ void Form3::paintEvent(QPaintEvent *event)
     painter.setBrush(QColor(0, 0, 255));
     painter.drawRoundedRect(shape.adjusted(0, 0, -1, -1), 6, 6);
 
-    painter.setBrush(Qt::NoBrush);
-    for (const FrameLine &line : kFrameLines) {
-        painter.setPen(QPen(line.color, line.width, Qt::SolidLine, Qt::SquareCap));
-        painter.drawLine(Twips::toPixels(line.x1), Twips::toPixels(line.y1), Twips::toPixels(line.x2),
-                         Twips::toPixels(line.y2));
-    }
+    FrameLine::draw(painter, kFrameLines);
 }

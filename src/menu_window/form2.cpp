@@ -4,6 +4,7 @@
 #include "main_window/form1.h"
 #include "platform/click_label.h"
 #include "platform/dialogs.h"
+#include "platform/frame_line.h"
 #include "platform/reversed_scroll_bar.h"
 #include "platform/rich_text_box1.h"
 #include "platform/screen.h"
@@ -44,11 +45,6 @@ const QColor kBrightRed(255, 0, 0);
 const QColor kWhite(255, 255, 255);
 
 // The frame lines on the window's surface, in twips, with their width in pixels.
-struct FrameLine {
-    int x1, y1, x2, y2;
-    QColor colour;
-    int width;
-};
 const FrameLine kLines[] = {
     {0, 3480, 0, 0, kDark, 8},          {7200, 0, 0, 0, kDark, 8},
     {7200, 3480, 0, 3480, kGreen, 2},   {7200, 3600, 7200, 0, kGreen, 2},
@@ -459,12 +455,7 @@ void Form2::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    // A thick line along an edge lies half outside the window, as drawn.
-    for (const FrameLine &line : kLines) {
-        painter.setPen(QPen(line.colour, line.width));
-        painter.drawLine(Twips::toPixels(line.x1), Twips::toPixels(line.y1), Twips::toPixels(line.x2),
-                         Twips::toPixels(line.y2));
-    }
+    FrameLine::draw(painter, kLines);
 }
 
 // Nový: a new document, then the window closes.
