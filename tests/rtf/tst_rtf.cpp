@@ -192,6 +192,7 @@ private Q_SLOTS:
 
     void writesPortableRtf();
     void writesAutoColourAsColourZero();
+    void writesPastedWebSizesAsShown();
     void roundTripKeepsTextAndFormats();
     void writerReportsDeviceFailure();
 
@@ -583,6 +584,9 @@ void RtfTest::readsCharacterFormats_data()
     row("right", "{\\rtf1 \\qr r}", "r", "align=right");
     row("justified", "{\\rtf1 \\qj j\\par}", "j", "align=justify");
     row("alignment at the paragraph mark", "{\\rtf1 a\\qc\\par b}", "a", "align=center");
+    row("last paragraph keeps the alignment of its mark", "{\\rtf1 {\\qc a}\\par}", "a", "align=left");
+    row("pard before the last mark", "{\\rtf1 \\qc a\\pard\\par}", "a", "align=left");
+    row("last paragraph without a mark", "{\\rtf1 a\\par\\qc b}", "b", "align=center");
 }
 
 void RtfTest::readsCharacterFormats()
@@ -742,6 +746,22 @@ void RtfTest::writesAutoColourAsColourZero()
     QVERIFY(back);
     QCOMPARE(checkFormat(back.get(), QStringLiteral("auto"), QStringLiteral("color=auto")), QString());
     QCOMPARE(checkFormat(back.get(), QStringLiteral("red"), QStringLiteral("color=#ff0000")), QString());
+}
+
+// Text pasted from a web page carries sizes in pixels and HTML size steps; it
+// is stored in the size it is shown in.
+void RtfTest::writesPastedWebSizesAsShown()
+{
+    auto document = newDocument();
+    QTextCursor cursor(document.get());
+    cursor.insertHtml(QStringLiteral("<span style='font-size:32px'>px</span> <big>big</big> "
+                                     "<font size=6>six</font> <span style='font-size:20pt'>pt</span>"));
+    const auto back = readRtf(writeRtf(document.get()));
+    QVERIFY(back);
+    QCOMPARE(checkFormat(back.get(), QStringLiteral("px"), QStringLiteral("size=24")), QString());
+    QCOMPARE(checkFormat(back.get(), QStringLiteral("big"), QStringLiteral("size=14.5")), QString());
+    QCOMPARE(checkFormat(back.get(), QStringLiteral("six"), QStringLiteral("size=24")), QString());
+    QCOMPARE(checkFormat(back.get(), QStringLiteral("pt"), QStringLiteral("size=20")), QString());
 }
 
 void RtfTest::roundTripKeepsTextAndFormats()

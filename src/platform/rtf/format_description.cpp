@@ -2,13 +2,14 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 QString FormatDescription::character(const QTextCharFormat &f, const QFont &base)
 {
     QStringList parts;
     const QString family = f.fontFamilies().toStringList().value(0);
     parts << QStringLiteral("font=") + (family.isEmpty() ? base.family() : family);
-    parts << QStringLiteral("size=%1").arg(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize()
-                                                                                     : base.pointSizeF());
+    parts << QStringLiteral("size=%1").arg(pointSize(f, base));
     const bool bold =
         f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : base.bold();
     if (bold)
@@ -29,6 +30,20 @@ QString FormatDescription::character(const QTextCharFormat &f, const QFont &base
     if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
         parts << QStringLiteral("sub");
     return parts.join(QLatin1Char('|'));
+}
+
+double FormatDescription::pointSize(const QTextCharFormat &f, const QFont &base)
+{
+    double points = base.pointSizeF();
+    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
+        points = f.fontPointSize();
+    else if (f.hasProperty(QTextFormat::FontPixelSize) && f.intProperty(QTextFormat::FontPixelSize) > 0)
+        points = f.intProperty(QTextFormat::FontPixelSize) * 0.75;
+    // The steps of HTML's font sizes 1 to 7, from -2 to +4.
+    static constexpr double kSteps[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+    if (f.hasProperty(QTextFormat::FontSizeAdjustment))
+        points *= kSteps[std::clamp(f.intProperty(QTextFormat::FontSizeAdjustment), -2, 4) + 2];
+    return points;
 }
 
 QString FormatDescription::alignment(const QTextBlockFormat &f)

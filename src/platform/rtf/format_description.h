@@ -13,6 +13,10 @@ public:
     // A character format, with the document's default font standing in for
     // what the format leaves open.
     static QString character(const QTextCharFormat &format, const QFont &base);
+    // The size in points that the text is shown in: a size in points, in
+    // pixels (pasted from a web page, 96 to the inch) or the base font's, scaled
+    // by an HTML size step (<big>, <font size=6>) as the text layout does.
+    static double pointSize(const QTextCharFormat &format, const QFont &base);
     // "left", "center", "right" or "justify".
     static QString alignment(const QTextBlockFormat &format);
 };

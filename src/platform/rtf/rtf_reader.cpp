@@ -1452,7 +1452,9 @@ void Parser::finish()
     if (m_pendingHigh)
         appendUnit(0xFFFD);
     flushRun();
-    if (!m_blockEmpty && m_alignAtLastText != m_blockAlign) {
+    // A last paragraph without its mark takes the alignment of its last text;
+    // one already ended by \par keeps what it had there.
+    if (!m_pendingParagraph && !m_blockEmpty && m_alignAtLastText != m_blockAlign) {
         QTextBlockFormat block;
         block.setAlignment(m_alignAtLastText);
         m_cursor.setBlockFormat(block);

@@ -1,5 +1,7 @@
 #include "platform/rtf/rtf_writer.h"
 
+#include "platform/rtf/format_description.h"
+
 #include <QColor>
 #include <QHash>
 #include <QIODevice>
@@ -117,9 +119,7 @@ Run Writer::makeRun(const QTextCharFormat &format)
         family = m_defaultFont.family();
     run.font = fontIndexOf(m_fonts, m_fontIndex, family);
 
-    const double points = format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0
-                              ? format.fontPointSize()
-                              : m_defaultFont.pointSizeF();
+    const double points = FormatDescription::pointSize(format, m_defaultFont);
     run.halfPoints = std::clamp(int(std::lround(points * 2)), 2, 3276);
 
     run.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold
