@@ -7,12 +7,13 @@
 class QIODevice;
 class QTextDocument;
 
-// Opens and stores RTF files for the text area. Storing never destroys the
+// Opens and stores RTF files for the text area. Storing does not destroy the
 // file already there: the document goes into a temporary file in the same
 // folder, which is flushed to disk and then renamed over the old one, keeping
-// its permissions and following a symbolic link to its target. Where the folder
-// takes no temporary file, the file is written directly. Error texts are in
-// Czech, for the user.
+// its permissions and following a symbolic link to its target. Only where the
+// folder takes no temporary file (some network shares) is the file written
+// directly, and a failure part-way can then leave it incomplete. Error texts
+// are in Czech, for the user.
 class RtfFile {
 public:
     // Reads the file into document (which should be empty).
