@@ -311,7 +311,6 @@ int firstFrameChild(int argc, char *argv[])
     const Kind kind = Kind(std::clamp(atoi(argv[2]), 0, int(std::size(kKinds)) - 1));
     if (kind == Kind::Form1) {
         QApplication::setApplicationName(QStringLiteral("nivra"));
-        QApplication::setApplicationDisplayName(QStringLiteral("Nivra!"));
         QApplication::setWindowIcon(QIcon(ResourcePixmap::png(QStringLiteral(":/nivra/icon.png"))));
         CzechTranslation::install();
         Module1::setProgramFolder(QString::fromLocal8Bit(argv[3]));

@@ -11,7 +11,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nivra"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Nivra!"));
     // Every window of the program shows this icon.
     QApplication::setWindowIcon(QIcon(ResourcePixmap::png(QStringLiteral(":/nivra/icon.png"))));
     CzechTranslation::install();

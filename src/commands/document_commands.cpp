@@ -112,6 +112,18 @@ bool store(bool askName)
     return true;
 }
 
+// Asks whether to save a modified document first: Yes stores it, No goes on
+// without, Cancel stops. True when the caller may go on.
+bool offerSave(const QString &text, const QString &title = QString())
+{
+    g_answer = Dialogs::question(window(), text, title);
+    if (g_answer == Dialogs::Yes)
+        return store(false);
+    return g_answer == Dialogs::No;
+}
+
+const QString kQuitQuestion = QStringLiteral("Chcete před ukončením programu dokument uložit?");
+
 // Empties the document and forgets its file.
 void emptyDocument()
 {
@@ -156,17 +168,10 @@ void Otevrit()
         return;
     EditorState &s = state();
     // A modified document is not replaced without asking.
-    if (s.Modified) {
-        g_answer = Dialogs::question(window(),
-                                     QStringLiteral("Přejete si před otevřením jiného souboru tento uložit?"),
-                                     QStringLiteral("Otevřít soubor"));
-        if (g_answer == Dialogs::Yes) {
-            if (!store(false))
-                return;
-        } else if (g_answer != Dialogs::No) {
-            return;
-        }
-    }
+    if (s.Modified
+        && !offerSave(QStringLiteral("Přejete si před otevřením jiného souboru tento uložit?"),
+                      QStringLiteral("Otevřít soubor")))
+        return;
     prepareDialog();
     if (!g_dialog->ShowOpen())
         return;
@@ -206,19 +211,16 @@ void Novy()
 void Ukoncit()
 {
     EditorState &s = state();
-    if (s.Modified) {
-        g_answer =
-            Dialogs::question(window(), QStringLiteral("Chcete před ukončením programu dokument uložit?"));
-        if (g_answer == Dialogs::Yes) {
-            // Without a stored document the program goes on, as after Cancel.
-            if (!store(false))
-                return;
-        } else if (g_answer != Dialogs::No) {
-            return;
-        }
-    }
+    // Without a stored document the program goes on, as after Cancel.
+    if (s.Modified && !offerSave(kQuitQuestion))
+        return;
     Ulozit_Nastaveni();
     ProgramEnd::endNow();
+}
+
+bool mayCloseWindow()
+{
+    return !state().Modified || offerSave(kQuitQuestion);
 }
 
 } // namespace Module1

@@ -30,6 +30,10 @@ void Ulozit();
 void Ulozit_Jako();
 // Offers to save a modified document, stores the settings and ends the program.
 void Ukoncit();
+// The main window is being closed by the window system, not by F8: offers to
+// save a modified document as quitting does, without storing the settings.
+// True when the window may close.
+bool mayCloseWindow();
 
 // What stores the document under a path, by default the text area's SaveFile;
 // on failure it returns false and says why. Tests put a failing store here.

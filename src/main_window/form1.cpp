@@ -14,6 +14,7 @@
 #include "state/module1.h"
 #include "state/status_texts.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -116,6 +117,17 @@ void Form1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     Form_Resize();
+}
+
+// Closed by the window system rather than by F8: a modified document is not
+// lost without a question.
+void Form1::closeEvent(QCloseEvent *event)
+{
+    if (!ProgramEnd::hasEnded() && !Module1::mayCloseWindow()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 // Stretches the strip, the text area and the panel over the new width.

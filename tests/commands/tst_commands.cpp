@@ -92,6 +92,8 @@ private Q_SLOTS:
     void failedSaveKeepsOldFileAndProgramRunning_data();
     void failedSaveKeepsOldFileAndProgramRunning();
     void f8EndsOrGoesOnAsAnswered_data();
+    void closingWindowAsksAsQuitDoesButStoresNoSettings_data();
+    void closingWindowAsksAsQuitDoesButStoresNoSettings();
     void f8EndsOrGoesOnAsAnswered();
     void endedProgramHandlesNoFurtherKeys();
     void f8ClosesAnOpenModalWindow();
@@ -547,6 +549,38 @@ void CommandsTest::f8EndsOrGoesOnAsAnswered()
         QCOMPARE(m_form->label1()->text(), statusBefore);
         QCOMPARE(m_form->richTextBox1()->Text(), QStringLiteral("typed"));
     }
+}
+
+// Closing the main window through the window system (its close button,
+// Alt+F4, logging out) asks the quit question too, so no text is lost, but it
+// stores no settings.
+void CommandsTest::closingWindowAsksAsQuitDoesButStoresNoSettings_data()
+{
+    f8EndsOrGoesOnAsAnswered_data();
+}
+
+void CommandsTest::closingWindowAsksAsQuitDoesButStoresNoSettings()
+{
+    QFETCH(bool, modify);
+    QFETCH(QStringList, replies);
+    QFETCH(bool, ends);
+    QFETCH(QString, stored);
+
+    if (modify)
+        type(QStringLiteral("typed"));
+    m_person->script = replies;
+    QCOMPARE(m_form->close(), ends);
+    QCOMPARE(m_person->unexpected, 0);
+    QCOMPARE(m_person->script, QStringList());
+    if (!replies.isEmpty())
+        QCOMPARE(m_person->asked.first().text,
+                 QStringLiteral("Chcete před ukončením programu dokument uložit?"));
+    QCOMPARE(m_form->isVisible(), !ends);
+    QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), stored);
+    QVERIFY(!QFile::exists(path(QStringLiteral("set.ini"))));
+    QCOMPARE(m_end->loopStops, 0);
+    if (!ends)
+        QCOMPARE(m_form->richTextBox1()->Text(), QStringLiteral("typed"));
 }
 
 void CommandsTest::endedProgramHandlesNoFurtherKeys()
