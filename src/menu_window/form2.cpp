@@ -168,8 +168,7 @@ void Form2::setupWindow()
     setFont(font);
     setFixedSize(Twips::toPixels(7215), Twips::toPixels(3495));
     // Centred on the screen that the main window covers.
-    const QSize screen = Screen::size(m_owner);
-    move((screen.width() - width()) / 2, (screen.height() - height()) / 2);
+    move(Screen::geometry(m_owner).center() - rect().center());
     setMouseTracking(true);
 }
 
@@ -370,10 +369,7 @@ void Form2::Form_Load()
     m_label10->setText(s.DocTitle);
     m_label10->adjustSize();
     // 4. and 5. The toggles name the current state.
-    m_label8->setText(s.LightOn ? kOsvetleniZap : kOsvetleniVyp);
-    m_label8->adjustSize();
-    m_label14->setText(s.HeadingMode ? kAktivniNadpis : kAktivniText);
-    m_label14->adjustSize();
+    showToggleTexts();
     // 6. The size lists, with the sizes as the settings file keeps them.
     for (QComboBox *combo : {m_combo1, m_combo2}) {
         for (int i = 0; i < kSizeCount; ++i)
@@ -491,22 +487,27 @@ void Form2::Label6_Click()
 void Form2::Label14_Click()
 {
     EditorState &s = Module1::state();
-    const bool wasHeading = s.HeadingMode;
-    s.HeadingMode = !wasHeading;
-    m_label14->setText(wasHeading ? kAktivniText : kAktivniNadpis);
+    s.HeadingMode = !s.HeadingMode;
+    showToggleTexts();
+    // The selection in the main window takes the new size at once.
+    m_owner->Aktivni_Velikost();
+}
+
+// The lighting and mode entries name the current state.
+void Form2::showToggleTexts()
+{
+    const EditorState &s = Module1::state();
+    m_label8->setText(s.LightOn ? kOsvetleniZap : kOsvetleniVyp);
+    m_label8->adjustSize();
+    m_label14->setText(s.HeadingMode ? kAktivniNadpis : kAktivniText);
     m_label14->adjustSize();
-    m_owner->richTextBox1()->setSelFontSize(wasHeading ? s.TextSize : s.HeadingSize);
 }
 
 // Shows or hides the lighting panel behind the menu at once.
 void Form2::Label8_Click()
 {
-    EditorState &s = Module1::state();
-    const bool wasOn = s.LightOn;
-    s.LightOn = !wasOn;
-    m_label8->setText(wasOn ? kOsvetleniVyp : kOsvetleniZap);
-    m_label8->adjustSize();
-    m_owner->Akt_Okna();
+    m_owner->Prepni_Svetlo();
+    showToggleTexts();
 }
 
 // Ukončit: ends the program; if the user cancels, the menu stays open.

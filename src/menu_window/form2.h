@@ -62,6 +62,7 @@ private:
     void Label4_Click();
     void Label5_Click();
     void Label6_Click();
+    void showToggleTexts();
     void Label14_Click();
     void Label8_Click();
     void Label7_Click();

@@ -6,12 +6,17 @@
 
 namespace Screen {
 
-QSize size(const QWidget *widget)
+QRect geometry(const QWidget *widget)
 {
     QScreen *screen = widget ? widget->screen() : nullptr;
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(800, 600);
+    return screen ? screen->geometry() : QRect(0, 0, 800, 600);
+}
+
+QSize size(const QWidget *widget)
+{
+    return geometry(widget).size();
 }
 
 } // namespace Screen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 class QWidget;
@@ -10,5 +11,7 @@ namespace Screen {
 // Size of the screen the widget is on (the primary screen before it is shown),
 // in logical pixels.
 QSize size(const QWidget *widget);
+// Where that screen lies on the desktop, in logical pixels.
+QRect geometry(const QWidget *widget);
 
 } // namespace Screen
