@@ -967,12 +967,10 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         m_colorHasPart = false;
         return;
     case Kw::Object:
-        flushBytes();
         g.dest = Dest::Container;
         g.shownChild = Kw::Result;
         return;
     case Kw::Upr:
-        flushBytes();
         g.dest = Dest::Container;
         g.shownChild = Kw::Ud;
         return;
@@ -1040,7 +1038,6 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         if (unit < 0)
             unit += 65536;
         if (unit >= 0 && unit <= 0xFFFF) {
-            flushBytes();
             appendUnit(char16_t(unit));
         }
         m_ucSkip = g.uc;
@@ -1105,7 +1102,6 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         appendChar(0x200F);
         break;
     case Kw::Plain:
-        flushBytes();
         c = CharState{};
         break;
     case Kw::Pard:
@@ -1124,7 +1120,6 @@ void Parser::controlWord(std::string_view word, bool hasParam, int param)
         g.align = Qt::AlignJustify;
         break;
     case Kw::F:
-        flushBytes();
         c.font = param;
         break;
     case Kw::B:

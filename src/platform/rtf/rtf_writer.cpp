@@ -82,6 +82,8 @@ private:
     void word(const char *name, int value) { put(name), number(value); }
     void put(const char *s) { m_out.append(s); }
     void fontName(const QString &name);
+    // A byte of the code page as \'hh.
+    void hexByte(unsigned char b);
     bool flush(bool force);
 
     QIODevice *m_device;
@@ -198,10 +200,7 @@ void Writer::fontName(const QString &name)
         if (u < 0x80) {
             m_out.append(char(u));
         } else if (const unsigned char b = bytes[u]) {
-            static const char hex[] = "0123456789abcdef";
-            m_out.append("\\'");
-            m_out.append(hex[b >> 4]);
-            m_out.append(hex[b & 15]);
+            hexByte(b);
         } else {
             word("\\u", int(static_cast<qint16>(u)));
             m_out.append('?');
@@ -256,9 +255,16 @@ void Writer::switchTo(const Run &run)
     m_current = run;
 }
 
-void Writer::text(const QString &text)
+void Writer::hexByte(unsigned char b)
 {
     static const char hex[] = "0123456789abcdef";
+    m_out.append("\\'");
+    m_out.append(hex[b >> 4]);
+    m_out.append(hex[b & 15]);
+}
+
+void Writer::text(const QString &text)
+{
     const auto &bytes = cp1250Bytes();
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *end = p + text.size();
@@ -282,13 +288,10 @@ void Writer::text(const QString &text)
             || u == QChar::ParagraphSeparator)
             continue;
         word("\\u", int(static_cast<qint16>(u)));
-        if (const unsigned char b = bytes[u]) {
-            m_out.append("\\'");
-            m_out.append(hex[b >> 4]);
-            m_out.append(hex[b & 15]);
-        } else {
+        if (const unsigned char b = bytes[u])
+            hexByte(b);
+        else
             m_out.append('?');
-        }
     }
 }
 
