@@ -29,9 +29,9 @@
 // number of start-up rounds (default 15); 0 leaves that part out.
 
 #include "main_window/form1.h"
-#include "platform/czech_translation.h"
-#include "platform/resource_pixmap.h"
-#include "platform/rich_text_box1.h"
+#include "platform/system/czech_translation.h"
+#include "platform/widgets/resource_pixmap.h"
+#include "platform/widgets/rich_text_box1.h"
 #include "state/module1.h"
 
 #include <QAbstractTextDocumentLayout>

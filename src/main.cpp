@@ -1,8 +1,8 @@
 // Nivra: a full-screen writing program.
 
 #include "main_window/form1.h"
-#include "platform/czech_translation.h"
-#include "platform/resource_pixmap.h"
+#include "platform/system/czech_translation.h"
+#include "platform/widgets/resource_pixmap.h"
 #include "state/module1.h"
 
 #include <QApplication>

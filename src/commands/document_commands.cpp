@@ -1,10 +1,10 @@
 #include "commands/document_commands.h"
 
-#include "platform/common_dialog1.h"
-#include "platform/dialogs.h"
-#include "platform/program_end.h"
-#include "platform/rich_text_box1.h"
-#include "platform/status_label.h"
+#include "platform/system/common_dialog1.h"
+#include "platform/system/dialogs.h"
+#include "platform/system/program_end.h"
+#include "platform/widgets/rich_text_box1.h"
+#include "platform/widgets/status_label.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
 

@@ -1,10 +1,10 @@
 #include "help_window/form3.h"
 
-#include "platform/click_label.h"
-#include "platform/frame_line.h"
-#include "platform/twips.h"
-#include "platform/web_link.h"
-#include "platform/window_move.h"
+#include "platform/system/web_link.h"
+#include "platform/system/window_move.h"
+#include "platform/widgets/click_label.h"
+#include "platform/widgets/frame_line.h"
+#include "platform/widgets/twips.h"
 
 #include <QKeyEvent>
 #include <QLabel>

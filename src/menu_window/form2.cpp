@@ -2,14 +2,14 @@
 
 #include "commands/document_commands.h"
 #include "main_window/form1.h"
-#include "platform/click_label.h"
-#include "platform/dialogs.h"
-#include "platform/frame_line.h"
-#include "platform/reversed_scroll_bar.h"
-#include "platform/rich_text_box1.h"
-#include "platform/screen.h"
-#include "platform/twips.h"
-#include "platform/window_move.h"
+#include "platform/system/dialogs.h"
+#include "platform/system/screen.h"
+#include "platform/system/window_move.h"
+#include "platform/widgets/click_label.h"
+#include "platform/widgets/frame_line.h"
+#include "platform/widgets/reversed_scroll_bar.h"
+#include "platform/widgets/rich_text_box1.h"
+#include "platform/widgets/twips.h"
 #include "state/module1.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "help_window/form3.h"
 #include "main_window/form1.h"
-#include "platform/click_label.h"
-#include "platform/rich_text_box1.h"
-#include "platform/web_link.h"
-#include "platform/window_move.h"
+#include "platform/system/web_link.h"
+#include "platform/system/window_move.h"
+#include "platform/widgets/click_label.h"
+#include "platform/widgets/rich_text_box1.h"
 #include "state/module1.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "main_window/form1.h"
-#include "platform/click_label.h"
-#include "platform/rich_text_box1.h"
-#include "platform/status_label.h"
+#include "platform/widgets/click_label.h"
+#include "platform/widgets/rich_text_box1.h"
+#include "platform/widgets/status_label.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
 

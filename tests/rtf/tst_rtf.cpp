@@ -1,8 +1,8 @@
-#include "platform/rich_text_box1.h"
 #include "platform/rtf/format_description.h"
 #include "platform/rtf/rtf_file.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
+#include "platform/widgets/rich_text_box1.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "platform/private_profile.h"
-#include "platform/settings_location.h"
+#include "platform/storage/private_profile.h"
+#include "platform/system/settings_location.h"
 #include "state/module1.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/dialogs.h"
-#include "platform/program_end.h"
+#include "platform/system/dialogs.h"
+#include "platform/system/program_end.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "platform/reversed_scroll_bar.h"
+#include "platform/widgets/reversed_scroll_bar.h"
 
 ReversedScrollBar::ReversedScrollBar(int top, int bottom, QWidget *parent)
     : QScrollBar(Qt::Vertical, parent)

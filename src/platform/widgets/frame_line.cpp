@@ -1,6 +1,6 @@
-#include "platform/frame_line.h"
+#include "platform/widgets/frame_line.h"
 
-#include "platform/twips.h"
+#include "platform/widgets/twips.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "platform/common_dialog1.h"
+#include "platform/system/common_dialog1.h"
 
-#include "platform/dialogs.h"
+#include "platform/system/dialogs.h"
 
 #include <QFileInfo>
 #include <QWidget>

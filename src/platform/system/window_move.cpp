@@ -1,4 +1,4 @@
-#include "platform/window_move.h"
+#include "platform/system/window_move.h"
 
 #include <QWidget>
 #include <QWindow>

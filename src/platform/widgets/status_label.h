@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/click_label.h"
+#include "platform/widgets/click_label.h"
 
 // A small label that sizes itself to its text and keeps its right edge at the
 // right edge of its parent whenever its text changes, so that a long status

@@ -1,4 +1,4 @@
-#include "platform/rich_text_box1.h"
+#include "platform/widgets/rich_text_box1.h"
 
 #include "platform/rtf/rtf_file.h"
 

@@ -1,4 +1,4 @@
-#include "platform/resource_pixmap.h"
+#include "platform/widgets/resource_pixmap.h"
 
 #include <QImageReader>
 

@@ -1,4 +1,4 @@
-#include "platform/czech_translation.h"
+#include "platform/system/czech_translation.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>

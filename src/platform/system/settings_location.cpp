@@ -1,4 +1,4 @@
-#include "platform/settings_location.h"
+#include "platform/system/settings_location.h"
 
 #include <QDir>
 #include <QFileInfo>

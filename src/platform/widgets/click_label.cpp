@@ -1,4 +1,4 @@
-#include "platform/click_label.h"
+#include "platform/widgets/click_label.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "platform/dialogs.h"
+#include "platform/system/dialogs.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "platform/status_label.h"
+#include "platform/widgets/status_label.h"
 
 StatusLabel::StatusLabel(QWidget *parent)
     : ClickLabel(parent)

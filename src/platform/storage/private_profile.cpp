@@ -1,4 +1,4 @@
-#include "platform/private_profile.h"
+#include "platform/storage/private_profile.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/program_end.h"
+#include "platform/system/program_end.h"
 
 #include <QApplication>
 #include <QDialog>

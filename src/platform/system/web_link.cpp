@@ -1,4 +1,4 @@
-#include "platform/web_link.h"
+#include "platform/system/web_link.h"
 
 #include <QDesktopServices>
 #include <QUrl>
