@@ -11,27 +11,27 @@ bool RtfFile::load(const QString &path, QTextDocument *document, QString *error)
 {
     const QFileInfo info(path);
     if (!info.exists()) {
-        *error = QStringLiteral("Soubor %1 neexistuje.").arg(path);
+        *error = QStringLiteral("Soubor neexistuje.");
         return false;
     }
     if (info.isDir()) {
-        *error = QStringLiteral("%1 je složka, ne soubor.").arg(path);
+        *error = QStringLiteral("Je to složka, ne soubor.");
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, file.errorString());
+        *error = file.errorString();
         return false;
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        *error = QStringLiteral("Soubor %1 nelze přečíst: %2").arg(path, file.errorString());
+        *error = file.errorString();
         return false;
     }
     file.close();
     RtfReader reader;
     if (!reader.read(data, document)) {
-        *error = QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, reader.errorString());
+        *error = reader.errorString();
         return false;
     }
     return true;
@@ -53,9 +53,8 @@ bool RtfFile::save(const QString &path, const QTextDocument *document, QString *
 
 bool RtfFile::saveWith(const QString &path, const ContentWriter &writeContent, QString *error)
 {
-    const QString failed = QStringLiteral("Soubor %1 nelze uložit: %2");
     if (QFileInfo(path).isDir()) {
-        *error = failed.arg(path, QStringLiteral("je to složka."));
+        *error = QStringLiteral("Pod tímto jménem už je složka.");
         return false;
     }
     // QSaveFile writes a temporary file beside the target, syncs it and renames
@@ -64,17 +63,17 @@ bool RtfFile::saveWith(const QString &path, const ContentWriter &writeContent, Q
     QSaveFile file(path);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
-        *error = failed.arg(path, file.errorString());
+        *error = file.errorString();
         return false;
     }
     QString why;
     if (!writeContent(&file, &why)) {
         file.cancelWriting();
-        *error = failed.arg(path, why.isEmpty() ? file.errorString() : why);
+        *error = why.isEmpty() ? file.errorString() : why;
         return false;
     }
     if (!file.commit()) {
-        *error = failed.arg(path, file.errorString());
+        *error = file.errorString();
         return false;
     }
     return true;

@@ -12,8 +12,9 @@ class QTextDocument;
 // folder, which is flushed to disk and then renamed over the old one, keeping
 // its permissions and following a symbolic link to its target. Only where the
 // folder takes no temporary file (some network shares) is the file written
-// directly, and a failure part-way can then leave it incomplete. Error texts
-// are in Czech, for the user.
+// directly, and a failure part-way can then leave it incomplete. A failure
+// gives the bare reason ("Soubor neexistuje.", the system's or the reader's
+// text), without the path: the caller names the file once in its own message.
 class RtfFile {
 public:
     // Reads the file into document (which should be empty).
