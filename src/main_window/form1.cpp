@@ -1,6 +1,7 @@
 #include "main_window/form1.h"
 
 #include "commands/document_commands.h"
+#include "commands/recovery.h"
 #include "help_window/form3.h"
 #include "menu_window/form2.h"
 #include "platform/system/common_dialog1.h"
@@ -90,6 +91,7 @@ void Form1::setupControls()
     setFocusProxy(m_richTextBox1);
     m_richTextBox1->setFocus();
     Module1::attach(m_richTextBox1, m_label1, new CommonDialog1(this));
+    m_recovery = new Recovery(m_richTextBox1, m_label1, this);
 }
 
 void Form1::setupConnections()

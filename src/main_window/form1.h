@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class ClickLabel;
+class Recovery;
 class RichTextBox1;
 class StatusLabel;
 
@@ -31,6 +32,8 @@ public:
     QWidget *frame1() const { return m_frame1; }
     ClickLabel *image1() const { return m_image1; }
     ClickLabel *image2() const { return m_image2; }
+    // The recovery copy of the document.
+    Recovery *recovery() const { return m_recovery; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -52,4 +55,5 @@ private:
     RichTextBox1 *m_richTextBox1 = nullptr;
     QWidget *m_frame1 = nullptr;
     ClickLabel *m_image2 = nullptr;
+    Recovery *m_recovery = nullptr;
 };
