@@ -90,8 +90,10 @@ void Form1::setupControls()
         w->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_richTextBox1);
     m_richTextBox1->setFocus();
-    Module1::attach(m_richTextBox1, m_label1, new CommonDialog1(this));
+    m_commands = std::make_unique<DocumentCommands>(
+        m_richTextBox1, [this](const QString &text) { m_label1->setText(text); }, new CommonDialog1(this));
     m_recovery = new Recovery(m_richTextBox1, m_label1, this);
+    m_commands->setDocumentSafeHandler([this] { m_recovery->discard(); });
 }
 
 void Form1::setupConnections()
@@ -125,7 +127,7 @@ void Form1::resizeEvent(QResizeEvent *event)
 // lost without a question.
 void Form1::closeEvent(QCloseEvent *event)
 {
-    if (!ProgramEnd::hasEnded() && !Module1::mayCloseWindow()) {
+    if (!ProgramEnd::hasEnded() && !m_commands->mayCloseWindow()) {
         event->ignore();
         return;
     }
@@ -203,15 +205,15 @@ void Form1::Form_KeyDown(int key)
     if (key == Qt::Key_F1)
         Form3::showModal(this);
     if (key == Qt::Key_F2)
-        Module1::Novy();
+        m_commands->Novy();
     if (key == Qt::Key_F3)
-        Module1::Otevrit();
+        m_commands->Otevrit();
     if (key == Qt::Key_F4)
-        Module1::Ulozit_Jako();
+        m_commands->Ulozit_Jako();
     if (key == Qt::Key_F5)
-        Module1::Ulozit();
+        m_commands->Ulozit();
     if (key == Qt::Key_F8) {
-        Module1::Ukoncit();
+        m_commands->Ukoncit();
         // The program has ended: nothing of it runs any more.
         if (ProgramEnd::hasEnded())
             return;

@@ -2,7 +2,10 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class ClickLabel;
+class DocumentCommands;
 class Recovery;
 class RichTextBox1;
 class StatusLabel;
@@ -26,6 +29,9 @@ public:
     void Prepni_Svetlo();
     // Gives the selection, or the insertion point, the active font size.
     void Aktivni_Velikost();
+
+    // The document commands on this window's text area, status label and file dialog.
+    DocumentCommands &commands() const { return *m_commands; }
 
     RichTextBox1 *richTextBox1() const { return m_richTextBox1; }
     StatusLabel *label1() const { return m_label1; }
@@ -55,5 +61,6 @@ private:
     RichTextBox1 *m_richTextBox1 = nullptr;
     QWidget *m_frame1 = nullptr;
     ClickLabel *m_image2 = nullptr;
+    std::unique_ptr<DocumentCommands> m_commands;
     Recovery *m_recovery = nullptr;
 };

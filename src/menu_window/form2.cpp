@@ -457,28 +457,28 @@ void Form2::paintEvent(QPaintEvent *)
 // Nový: a new document, then the window closes.
 void Form2::Label3_Click()
 {
-    Module1::Novy();
+    m_owner->commands().Novy();
     close();
 }
 
 // Otevřít: opens a document, then the window closes.
 void Form2::Label4_Click()
 {
-    Module1::Otevrit();
+    m_owner->commands().Otevrit();
     close();
 }
 
 // Uložit jako: stores the document under a new name, then the window closes.
 void Form2::Label5_Click()
 {
-    Module1::Ulozit_Jako();
+    m_owner->commands().Ulozit_Jako();
     close();
 }
 
 // Uložit: stores the document, then the window closes.
 void Form2::Label6_Click()
 {
-    Module1::Ulozit();
+    m_owner->commands().Ulozit();
     close();
 }
 
@@ -514,7 +514,7 @@ void Form2::Label8_Click()
 void Form2::Label7_Click()
 {
     // Ending the program closes this window as well; nothing else of it runs.
-    Module1::Ukoncit();
+    m_owner->commands().Ukoncit();
 }
 
 // Zavřít nastavení: stores the settings and closes the window.

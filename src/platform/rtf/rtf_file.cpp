@@ -7,19 +7,21 @@
 
 bool RtfFile::load(const QString &path, QTextDocument *document, QString *error)
 {
-    if (!QFileInfo::exists(path)) {
-        *error = QStringLiteral("Soubor %1 neexistuje.").arg(path);
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        *error = QStringLiteral("Soubor neexistuje.");
+        return false;
+    }
+    if (info.isDir()) {
+        *error = QStringLiteral("Je to složka, ne soubor.");
         return false;
     }
     QByteArray data;
-    QString why;
-    if (!SafeFile::read(path, &data, &why)) {
-        *error = QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, why);
+    if (!SafeFile::read(path, &data, error))
         return false;
-    }
     RtfReader reader;
     if (!reader.read(data, document)) {
-        *error = QStringLiteral("Soubor %1 nelze otevřít: %2").arg(path, reader.errorString());
+        *error = reader.errorString();
         return false;
     }
     return true;
@@ -41,9 +43,5 @@ bool RtfFile::save(const QString &path, const QTextDocument *document, QString *
 
 bool RtfFile::saveWith(const QString &path, const ContentWriter &writeContent, QString *error)
 {
-    QString why;
-    if (SafeFile::replace(path, writeContent, &why))
-        return true;
-    *error = QStringLiteral("Soubor %1 nelze uložit: %2").arg(path, why);
-    return false;
+    return SafeFile::replace(path, writeContent, error);
 }

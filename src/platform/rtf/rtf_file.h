@@ -13,8 +13,9 @@ class QTextDocument;
 // folder, flushed to disk and renamed over the old one with its exact mode,
 // following a symbolic link to its target. Where the folder takes no
 // temporary file (some network shares) the file is written in place, with its
-// old bytes kept in the state folder and put back when the write fails.
-// Error texts are in Czech, for the user.
+// old bytes kept in the state folder and put back when the write fails. A failure
+// gives the bare reason ("Soubor neexistuje.", the system's or the reader's
+// text), without the path: the caller names the file once in its own message.
 class RtfFile {
 public:
     // Reads the file into document (which should be empty).

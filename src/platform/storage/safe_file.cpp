@@ -19,8 +19,7 @@ namespace {
 
 bool g_inPlaceForTesting = false;
 
-const QString kNotRegular = QStringLiteral("není to obyčejný soubor.");
-const QString kFolder = QStringLiteral("je to složka.");
+const QString kNotRegular = QStringLiteral("Není to obyčejný soubor.");
 const QString kReadOnly = QStringLiteral("soubor je jen pro čtení");
 
 QString systemReason(int error)
@@ -136,7 +135,7 @@ bool writeInPlace(const QByteArray &target, const ContentWriter &writeContent, Q
         return false;
     const QString backup = keepBackup(QFile::decodeName(target), old);
     if (backup.isEmpty()) {
-        *error = QStringLiteral("složka nepřijme dočasný soubor a původní obsah nelze zazálohovat, "
+        *error = QStringLiteral("Složka nepřijme dočasný soubor a původní obsah nelze zazálohovat, "
                                 "proto soubor zůstal beze změny.");
         return false;
     }
@@ -184,7 +183,7 @@ bool replace(const QString &path, const ContentWriter &writeContent, QString *er
     const bool exists = ::stat(target.constData(), &old) == 0;
     if (exists) {
         if (S_ISDIR(old.st_mode)) {
-            *error = kFolder;
+            *error = QStringLiteral("Pod tímto jménem už je složka.");
             return false;
         }
         if (!S_ISREG(old.st_mode)) {
@@ -253,7 +252,7 @@ bool read(const QString &path, QByteArray *bytes, QString *error)
         return false;
     }
     if (S_ISDIR(info.st_mode)) {
-        *error = kFolder;
+        *error = QStringLiteral("Je to složka, ne soubor.");
         return false;
     }
     if (!S_ISREG(info.st_mode)) {
