@@ -330,7 +330,8 @@ void Form2::setupConnections()
                        static_cast<QWidget *>(m_vScroll1), static_cast<QWidget *>(m_vScroll2),
                        static_cast<QWidget *>(m_vScroll3)})
         w->installEventFilter(this);
-    m_frame1->installEventFilter(this);
+    // Dragging the title strip with the left button alone moves the window.
+    new WindowMove::TitleStrip(m_frame1, this);
     // The entries see the mouse moving over them, with or without a button held.
     for (ClickLabel *entry : m_entries) {
         entry->setMouseTracking(true);
@@ -393,7 +394,7 @@ void Form2::Form_Load()
 
 bool Form2::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched != m_frame1) {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (Form_KeyDown(key))
             return true;
@@ -404,8 +405,6 @@ bool Form2::eventFilter(QObject *watched, QEvent *event)
         return inList && (key == Qt::Key_Return || key == Qt::Key_Enter);
     }
     if (event->type() == QEvent::MouseMove) {
-        if (watched == m_frame1)
-            Frame1_MouseMove(static_cast<QMouseEvent *>(event)->buttons());
         for (ClickLabel *entry : m_entries) {
             if (watched == entry)
                 Zvyrazni_Polozku(entry);
@@ -422,13 +421,6 @@ bool Form2::Form_KeyDown(int key)
         return false;
     close();
     return true;
-}
-
-// Dragging the title strip with the left button alone moves the window.
-void Form2::Frame1_MouseMove(Qt::MouseButtons buttons)
-{
-    if (buttons == Qt::LeftButton)
-        WindowMove::Presun_Okna(this);
 }
 
 void Form2::mouseMoveEvent(QMouseEvent *event)

@@ -56,7 +56,6 @@ private:
 
     void Form_Load();
     bool Form_KeyDown(int key);
-    void Frame1_MouseMove(Qt::MouseButtons buttons);
 
     void Label3_Click();
     void Label4_Click();

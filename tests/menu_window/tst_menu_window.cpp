@@ -59,6 +59,7 @@ private Q_SLOTS:
 
     void dragOnTitleStripMovesWindow_data();
     void dragOnTitleStripMovesWindow();
+    void movesAfterSystemMoveStartNoOtherUntilNextPress();
 
     void sizeListsHoldFiveToEighty();
     void sizeListsShowStoredSizes_data();
@@ -522,7 +523,10 @@ void MenuWindowTest::dragOnTitleStripMovesWindow()
     QFETCH(Qt::MouseButtons, buttons);
     QFETCH(bool, moves);
     QList<QWidget *> moved;
-    WindowMove::setHandler([&moved](QWidget *w) { moved << w; });
+    WindowMove::setHandler([&moved](QWidget *w) {
+        moved << w;
+        return true;
+    });
     Module1::state().DocTitle = QStringLiteral("dopis.rtf");
     Form2 *menu = openMenu();
     QWidget *target = over == QLatin1String("Form2") ? menu : menu->findChild<QWidget *>(over);
@@ -532,7 +536,9 @@ void MenuWindowTest::dragOnTitleStripMovesWindow()
         if (buttons & b)
             QTest::mousePress(target, b, {}, at);
     }
+    // One press moves the window once, however far the mouse goes.
     QTest::mouseMove(target, at + QPoint(4, 1));
+    QTest::mouseMove(target, at + QPoint(9, 2));
     releaseAll(target, buttons);
     if (moves) {
         QCOMPARE(moved.size(), 1);
@@ -540,6 +546,30 @@ void MenuWindowTest::dragOnTitleStripMovesWindow()
     } else {
         QVERIFY(moved.isEmpty());
     }
+}
+
+// The window system takes the release of the button that ended its move:
+// the strip still sees the button held, and its moves start nothing.
+void MenuWindowTest::movesAfterSystemMoveStartNoOtherUntilNextPress()
+{
+    int moves = 0;
+    WindowMove::setHandler([&moves](QWidget *) {
+        ++moves;
+        return true;
+    });
+    Form2 *menu = openMenu();
+    QWidget *strip = menu->findChild<QWidget *>(QStringLiteral("Frame1"));
+    QVERIFY(strip);
+    const QPoint at(200, 5);
+    QTest::mousePress(strip, Qt::LeftButton, {}, at);
+    for (int step = 1; step <= 5; ++step)
+        QTest::mouseMove(strip, at + QPoint(step * 7, step));
+    QCOMPARE(moves, 1);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, at);
+    QTest::mousePress(strip, Qt::LeftButton, {}, at);
+    QTest::mouseMove(strip, at + QPoint(30, 2));
+    QCOMPARE(moves, 2);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, at);
 }
 
 void MenuWindowTest::sizeListsHoldFiveToEighty()
