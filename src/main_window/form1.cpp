@@ -1,6 +1,7 @@
 #include "main_window/form1.h"
 
 #include "commands/document_commands.h"
+#include "commands/recovery.h"
 #include "help_window/form3.h"
 #include "menu_window/form2.h"
 #include "platform/system/common_dialog1.h"
@@ -92,6 +93,8 @@ void Form1::setupControls()
     m_richTextBox1->setFocus();
     m_commands = std::make_unique<DocumentCommands>(
         m_richTextBox1, [this](const QString &text) { m_label1->setText(text); }, new CommonDialog1(this));
+    m_recovery = new Recovery(m_richTextBox1, m_label1, this);
+    m_commands->setDocumentSafeHandler([this] { m_recovery->discard(); });
 }
 
 void Form1::setupConnections()
@@ -101,8 +104,8 @@ void Form1::setupConnections()
     connect(m_richTextBox1, &RichTextBox1::Change, this, &Form1::RichTextBox1_Change);
     connect(m_richTextBox1, &RichTextBox1::FormatChange, this, &Form1::RichTextBox1_FormatChange);
     connect(m_image2, &ClickLabel::clicked, this, &Form1::Prepni_Svetlo);
-    connect(m_image1, &ClickLabel::clicked, this, [this] { Form2::openModal(this); });
-    connect(m_label1, &StatusLabel::clicked, this, [this] { Form2::openModal(this); });
+    connect(m_image1, &ClickLabel::clicked, this, [this] { Form2::openModal(*this); });
+    connect(m_label1, &StatusLabel::clicked, this, [this] { Form2::openModal(*this); });
 }
 
 // Covers the screen, reads the settings, lays out the lighting and sets the text colour.
@@ -181,6 +184,16 @@ void Form1::Aktivni_Velikost()
     m_richTextBox1->setSelFontSize(Module1::state().activeSize());
 }
 
+QString Form1::documentText() const
+{
+    return m_richTextBox1->Text();
+}
+
+void Form1::setSelectionColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    m_richTextBox1->setSelColor(red, green, blue);
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     // Once the program has ended, no key reaches it any more.
@@ -204,7 +217,7 @@ void Form1::Form_KeyDown(int key)
     EditorState &s = Module1::state();
     // 1. Esc: the menu window.
     if (key == Qt::Key_Escape) {
-        Form2::openModal(this);
+        Form2::openModal(*this);
         // The menu's quit entry may have ended the program.
         if (ProgramEnd::hasEnded())
             return;
