@@ -33,6 +33,7 @@ public:
     // Stores the whole document as an RTF file under path, replacing a file of
     // that name; on failure returns false, the old file intact.
     bool SaveFile(const QString &path);
+    // Why the last LoadFile or SaveFile failed: the bare reason, without the path.
     QString errorString() const { return m_errorString; }
 
     // The text area's own font: Courier New, 12 points, bold.
@@ -44,6 +45,12 @@ Q_SIGNALS:
     void Change();
     void FormatChange();
 
+protected:
+    // The mouse pointer hides while the user types and shows again when the
+    // mouse moves, so that it does not stand in the text.
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
 private:
     void setupLook();
     // Raises Change for the text changes of the current document.
@@ -54,6 +61,9 @@ private:
     bool mergeSelectionFormat(const QTextCharFormat &format,
                               bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &));
 
+    bool m_pointerHidden = false;
+    QPoint m_pointerHiddenAt;
+    Qt::CursorShape m_pointerShape = Qt::IBeamCursor;
     int m_formatGuard = 0;
     int m_replacingText = 0;
     QString m_errorString;
