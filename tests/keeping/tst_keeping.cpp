@@ -26,8 +26,6 @@
 
 namespace {
 
-const QString kFixtures = QStringLiteral(NIVRA_FIXTURES_DIR "/rtf");
-
 std::unique_ptr<QTextDocument> newDocument()
 {
     auto document = std::make_unique<QTextDocument>();
