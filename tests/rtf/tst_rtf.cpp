@@ -1,8 +1,10 @@
-#include "platform/rtf/format_description.h"
 #include "platform/rtf/rtf_file.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
 #include "platform/widgets/rich_text_box1.h"
+#include "support/failing_device.h"
+#include "support/format_description.h"
+#include "support/rtf_fixtures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,8 +22,6 @@
 #include <memory>
 
 namespace {
-
-const QString kFixtures = QStringLiteral(NIVRA_FIXTURES_DIR "/rtf");
 
 QFont nivraFont()
 {
@@ -133,40 +133,6 @@ QString checkFormat(const QTextDocument *document, const QString &needle, const 
     return QStringLiteral("have \"%1\"").arg(words.join(QLatin1Char(' ')));
 }
 
-// A device that takes the first limit bytes and then fails, standing in for a
-// full disk or a lost network share.
-class FailingDevice : public QIODevice {
-public:
-    FailingDevice(QIODevice *target, qint64 limit)
-        : m_target(target)
-        , m_limit(limit)
-    {
-    }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 length) override
-    {
-        const qint64 room = m_limit - m_written;
-        if (room <= 0) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        const qint64 taken = m_target->write(data, std::min(length, room));
-        m_written += taken;
-        if (taken < length) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        return taken;
-    }
-
-private:
-    QIODevice *m_target;
-    qint64 m_limit;
-    qint64 m_written = 0;
-};
-
 } // namespace
 
 class RtfTest : public QObject {
@@ -265,13 +231,11 @@ void RtfTest::readsFixtureText()
     QFETCH(QString, file);
     QFETCH(int, line);
     QFETCH(QString, text);
-    if (!QDir(kFixtures).exists())
+    if (!RtfFixtures::present())
         QSKIP("the folder of RTF fixtures is absent");
     QTextDocument document;
-    document.setDefaultFont(nivraFont());
     QString error;
-    QVERIFY2(RtfFile::load(kFixtures + QLatin1Char('/') + file + QStringLiteral(".rtf"), &document, &error),
-             qPrintable(error));
+    QVERIFY2(RtfFixtures::load(file, &document, &error), qPrintable(error));
     const QStringList lines = plainText(&document).split(QLatin1Char('\n'));
     QVERIFY2(line < document.blockCount(), qPrintable(plainText(&document)));
     QCOMPARE(document.findBlockByNumber(line).text().replace(QChar::LineSeparator, QLatin1Char('\n')), text);
@@ -330,13 +294,11 @@ void RtfTest::readsFixtureFormats()
     QFETCH(QString, file);
     QFETCH(QString, needle);
     QFETCH(QString, check);
-    if (!QDir(kFixtures).exists())
+    if (!RtfFixtures::present())
         QSKIP("the folder of RTF fixtures is absent");
     QTextDocument document;
-    document.setDefaultFont(nivraFont());
     QString error;
-    QVERIFY2(RtfFile::load(kFixtures + QLatin1Char('/') + file + QStringLiteral(".rtf"), &document, &error),
-             qPrintable(error));
+    QVERIFY2(RtfFixtures::load(file, &document, &error), qPrintable(error));
     const QString problem = checkFormat(&document, needle, check);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -378,14 +340,13 @@ void RtfTest::agreesWithLibreOfficeReading_data()
 void RtfTest::agreesWithLibreOfficeReading()
 {
     QFETCH(QString, file);
-    const QString loText = kFixtures + QStringLiteral("/lo-text/") + file + QStringLiteral(".txt");
+    const QString loText =
+        RtfFixtures::folder() + QStringLiteral("/lo-text/") + file + QStringLiteral(".txt");
     if (!QFile::exists(loText))
         QSKIP("the folder of RTF fixtures is absent");
     QTextDocument document;
-    document.setDefaultFont(nivraFont());
     QString error;
-    QVERIFY2(RtfFile::load(kFixtures + QLatin1Char('/') + file + QStringLiteral(".rtf"), &document, &error),
-             qPrintable(error));
+    QVERIFY2(RtfFixtures::load(file, &document, &error), qPrintable(error));
     // Compared line by line without trailing blanks and without empty lines
     // at the end; list numbers LibreOffice makes itself are no part of it.
     auto normalise = [](QString text) {
@@ -414,9 +375,10 @@ void RtfTest::agreesWithLibreOfficeReading()
 void RtfTest::fixturesSurviveRoundTrip_data()
 {
     QTest::addColumn<QString>("path");
-    const QStringList files = QDir(kFixtures).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(RtfFixtures::folder()).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
     for (const QString &file : files)
-        QTest::newRow(qPrintable(file)) << kFixtures + QLatin1Char('/') + file;
+        QTest::newRow(qPrintable(file)) << RtfFixtures::folder() + QLatin1Char('/') + file;
     if (files.isEmpty())
         QTest::newRow("no fixtures") << QString();
 }
@@ -821,7 +783,6 @@ void RtfTest::writerReportsDeviceFailure()
     QBuffer sink;
     sink.open(QIODevice::WriteOnly);
     FailingDevice device(&sink, 1000);
-    device.open(QIODevice::WriteOnly);
     RtfWriter writer;
     QVERIFY(!writer.write(&device, document.get()));
     QVERIFY(writer.errorString().contains(QLatin1String("No space left on device")));
@@ -836,7 +797,7 @@ void RtfTest::loadFileReplacesDocumentAndRaisesChangeOnce()
     QVERIFY(writeFile(path, "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}" + QByteArray(2000, '-')
                                 + "\\par \\cf1 Nov\\'fd text}"));
     RichTextBox1 box;
-    box.setText(QStringLiteral("old text"));
+    box.replaceText(QStringLiteral("old text"));
     const QFont font = box.document()->defaultFont();
     QSignalSpy changes(&box, &RichTextBox1::Change);
     QVERIFY2(box.LoadFile(path), qPrintable(box.errorString()));
@@ -910,7 +871,7 @@ void RtfTest::saveFileThenLoadFileGivesSameDocument()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.rtf"));
     RichTextBox1 box;
-    box.setText(QStringLiteral("Žluťoučký kůň\nsecond line"));
+    box.replaceText(QStringLiteral("Žluťoučký kůň\nsecond line"));
     QTextCursor cursor(box.document());
     cursor.setPosition(0);
     cursor.setPosition(4, QTextCursor::KeepAnchor);
@@ -924,7 +885,7 @@ void RtfTest::saveFileThenLoadFileGivesSameDocument()
     QVERIFY2(other.LoadFile(path), qPrintable(other.errorString()));
     QCOMPARE(runs(other.document()), saved);
     // Saving over the file replaces it and leaves nothing else in the folder.
-    other.setText(QStringLiteral("short"));
+    other.replaceText(QStringLiteral("short"));
     QVERIFY(other.SaveFile(path));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.rtf")});
     QVERIFY(box.LoadFile(path));
@@ -934,7 +895,7 @@ void RtfTest::saveFileThenLoadFileGivesSameDocument()
 void RtfTest::saveFailsWhereNoFileCanBeMade()
 {
     RichTextBox1 box;
-    box.setText(QStringLiteral("text"));
+    box.replaceText(QStringLiteral("text"));
     QVERIFY(!box.SaveFile(QStringLiteral("/proc/nivra-nonexistent/x.rtf")));
     QVERIFY(!box.errorString().isEmpty());
     // The bare reason: the command's error box names the file (tst_commands).
@@ -961,7 +922,6 @@ void RtfTest::saveFailureKeepsOldFile()
             path,
             [&](QIODevice *target, QString *why) {
                 FailingDevice device(target, limit);
-                device.open(QIODevice::WriteOnly);
                 RtfWriter writer;
                 if (writer.write(&device, document.get()))
                     return true;
@@ -986,7 +946,7 @@ void RtfTest::saveWritesThroughSymbolicLink()
     QVERIFY(writeFile(target, "{\\rtf1 old}"));
     QVERIFY(QFile::link(target, link));
     RichTextBox1 box;
-    box.setText(QStringLiteral("new text"));
+    box.replaceText(QStringLiteral("new text"));
     QVERIFY2(box.SaveFile(link), qPrintable(box.errorString()));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
@@ -1003,7 +963,7 @@ void RtfTest::saveKeepsPermissions()
     const QFile::Permissions wanted = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(path, wanted));
     RichTextBox1 box;
-    box.setText(QStringLiteral("new text"));
+    box.replaceText(QStringLiteral("new text"));
     QVERIFY2(box.SaveFile(path), qPrintable(box.errorString()));
     QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), wanted);
     QVERIFY(readFile(path).contains("new text"));

@@ -22,8 +22,12 @@ public:
 
     // The document as plain text; a paragraph break is one '\n'.
     QString Text() const;
-    // Replaces the whole document; raises Change when the text differs.
-    void setText(const QString &text);
+    // Replaces the whole document with plain text; raises Change once when
+    // the text differs.
+    void replaceText(const QString &text);
+    // QTextEdit's setText would take text that looks like HTML for rich text;
+    // the text area's text is replaced, as plain text, through replaceText.
+    void setText(const QString &) = delete;
 
     // Replaces the whole document with the RTF file's content and raises Change
     // once; on failure returns false, leaves the document as it was and says
@@ -45,6 +49,12 @@ Q_SIGNALS:
     void Change();
     void FormatChange();
 
+protected:
+    // The mouse pointer hides while the user types and shows again when the
+    // mouse moves, so that it does not stand in the text.
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
 private:
     void setupLook();
     // Raises Change for the text changes of the current document.
@@ -55,6 +65,9 @@ private:
     bool mergeSelectionFormat(const QTextCharFormat &format,
                               bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &));
 
+    bool m_pointerHidden = false;
+    QPoint m_pointerHiddenAt;
+    Qt::CursorShape m_pointerShape = Qt::IBeamCursor;
     int m_formatGuard = 0;
     int m_replacingText = 0;
     QString m_errorString;
