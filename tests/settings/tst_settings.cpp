@@ -561,7 +561,7 @@ void SettingsTest::storingKeysAtOnceEqualsStoringThemOneByOne()
                                              {QStringLiteral("B"), QStringLiteral("30")},
                                              {QStringLiteral("Show"), QStringLiteral("1")},
                                              {QStringLiteral("r"), QStringLiteral("11")}};
-    const QString oneByOne = m_dir->filePath(QStringLiteral("one-by-one.ini"));
+    const QString oneByOne = m_program->path(QStringLiteral("one-by-one.ini"));
     if (!old.isNull()) {
         QVERIFY(writeAll(iniPath(), old));
         QVERIFY(writeAll(oneByOne, old));
