@@ -717,6 +717,9 @@ void RtfTest::writesPortableRtf()
     big.setFontFamilies({QStringLiteral("Arial")});
     cursor.insertText(QStringLiteral("Příliš {x} \\ "), big);
     cursor.insertText(QStringLiteral("a\tb\u2028c€🙂"));
+    QTextCharFormat cyrillic;
+    cyrillic.setFontFamilies({QStringLiteral("Жирный")});
+    cursor.insertText(QStringLiteral(" Жlutý"), cyrillic);
     const QByteArray rtf = writeRtf(document.get());
     QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1250\\deff0"));
     QVERIFY(rtf.contains("{\\f0\\fnil\\fcharset238 Courier New;}"));
@@ -724,7 +727,12 @@ void RtfTest::writesPortableRtf()
     QVERIFY(rtf.contains("\\uc1"));
     QVERIFY(rtf.contains("\\fs27"));
     QVERIFY(rtf.contains("P\\u345\\'f8\\u237\\'edli\\u353\\'9a \\{x\\} \\\\ "));
-    QVERIFY(rtf.contains("a\\tab b\\line c\\u8364\\'80\\u-10179?\\u-8638?"));
+    // The fallback for characters outside the code page is an escaped '?':
+    // some readers drop the character after a literal one.
+    QVERIFY(rtf.contains("a\\tab b\\line c\\u8364\\'80\\u-10179\\'3f\\u-8638\\'3f"));
+    QVERIFY(rtf.contains(" \\u1046\\'3flut\\u253\\'fd"));
+    QVERIFY(rtf.contains("\\fcharset238 \\u1046\\'3f\\u1080\\'3f"));
+    QVERIFY(!rtf.contains('?'));
     QVERIFY(rtf.trimmed().endsWith('}'));
     for (const char byte : rtf)
         QVERIFY2(uchar(byte) < 0x80, "RTF is plain ASCII");

@@ -19,6 +19,11 @@ namespace {
 
 constexpr qsizetype kChunk = 64 * 1024;
 
+// What a reader without Unicode shows for a character outside windows-1250: a
+// question mark, as an escape, since some readers skip the character after a
+// literal fallback.
+constexpr const char *kFallback = "\\'3f";
+
 // windows-1250 bytes of the characters outside ASCII, 0 where there is none;
 // taken from the code page converter once.
 const std::array<unsigned char, 65536> &cp1250Bytes()
@@ -203,7 +208,7 @@ void Writer::fontName(const QString &name)
             hexByte(b);
         } else {
             word("\\u", int(static_cast<qint16>(u)));
-            m_out.append('?');
+            put(kFallback);
         }
     }
 }
@@ -291,7 +296,7 @@ void Writer::text(const QString &text)
         if (const unsigned char b = bytes[u])
             hexByte(b);
         else
-            m_out.append('?');
+            put(kFallback);
     }
 }
 
