@@ -1,5 +1,7 @@
 #include "platform/rtf/format_description.h"
 
+#include "platform/rtf/file_colour.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -20,9 +22,8 @@ QString FormatDescription::character(const QTextCharFormat &f, const QFont &base
         parts << QStringLiteral("underline");
     if (f.fontStrikeOut())
         parts << QStringLiteral("strike");
-    parts << (f.hasProperty(QTextFormat::ForegroundBrush)
-                  ? QStringLiteral("color=") + f.foreground().color().name()
-                  : QStringLiteral("color=auto"));
+    const QColor colour = FileColour::of(f);
+    parts << (colour.isValid() ? QStringLiteral("color=") + colour.name() : QStringLiteral("color=auto"));
     if (f.hasProperty(QTextFormat::BackgroundBrush))
         parts << QStringLiteral("bg=") + f.background().color().name();
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)

@@ -11,7 +11,7 @@
 class FormatDescription {
 public:
     // A character format, with the document's default font standing in for
-    // what the format leaves open.
+    // what the format leaves open; the colour is the document's (FileColour).
     static QString character(const QTextCharFormat &format, const QFont &base);
     // The size in points that the text is shown in: a size in points, in
     // pixels (pasted from a web page, 96 to the inch) or the base font's, scaled

@@ -1,5 +1,6 @@
 #include "platform/rtf/rtf_writer.h"
 
+#include "platform/rtf/file_colour.h"
 #include "platform/rtf/format_description.h"
 
 #include <QColor>
@@ -142,8 +143,8 @@ Run Writer::makeRun(const QTextCharFormat &format)
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
         run.vpos = 2;
 
-    auto colorIndex = [this](const QBrush &brush) {
-        const QRgb rgb = brush.color().rgb() & 0xFFFFFF;
+    auto colorIndex = [this](const QColor &colour) {
+        const QRgb rgb = colour.rgb() & 0xFFFFFF;
         const auto it = m_colorIndex.constFind(rgb);
         if (it != m_colorIndex.constEnd())
             return *it;
@@ -152,10 +153,11 @@ Run Writer::makeRun(const QTextCharFormat &format)
         m_colorIndex.insert(rgb, index);
         return index;
     };
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-        run.fg = colorIndex(format.foreground());
+    // A colour from a file is stored as the file gave it, however it is shown.
+    if (const QColor colour = FileColour::of(format); colour.isValid())
+        run.fg = colorIndex(colour);
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
-        run.bg = colorIndex(format.background());
+        run.bg = colorIndex(format.background().color());
     return run;
 }
 
