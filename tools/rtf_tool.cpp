@@ -43,7 +43,7 @@ int main(int argc, char **argv)
     document.setDefaultFont(RichTextBox1::designFont());
     QString error;
     if (!RtfFile::load(args.at(1), &document, &error))
-        return fail(error);
+        return fail(args.at(1) + QStringLiteral(": ") + error);
 
     if (command == QLatin1String("text") && args.size() == 2) {
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
@@ -52,7 +52,7 @@ int main(int argc, char **argv)
     }
     if (command == QLatin1String("roundtrip") && args.size() == 3) {
         if (!RtfFile::save(args.at(2), &document, &error))
-            return fail(error);
+            return fail(args.at(2) + QStringLiteral(": ") + error);
         return 0;
     }
     if (command == QLatin1String("dump") && args.size() == 2) {

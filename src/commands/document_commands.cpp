@@ -4,42 +4,16 @@
 #include "platform/system/dialogs.h"
 #include "platform/system/program_end.h"
 #include "platform/widgets/rich_text_box1.h"
-#include "platform/widgets/status_label.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
-
-namespace Module1 {
 
 namespace {
 
-QPointer<RichTextBox1> g_text;
-QPointer<StatusLabel> g_status;
-QPointer<CommonDialog1> g_dialog;
-int g_answer = Dialogs::Cancel;
-DocumentStore g_store;
-
 const QString kFilter = QStringLiteral("RichTextFile|*.rtf|Vše|*.*");
-
-QWidget *window()
-{
-    return g_text ? g_text->window() : nullptr;
-}
-
-void setStatus(const QString &text)
-{
-    if (g_status)
-        g_status->setText(text);
-}
-
-void prepareDialog()
-{
-    g_dialog->setCancelError(true);
-    g_dialog->setFilter(kFilter);
-}
+const QString kQuitQuestion = QStringLiteral("Chcete před ukončením programu dokument uložit?");
 
 QString shownPath(const QString &path)
 {
@@ -47,7 +21,7 @@ QString shownPath(const QString &path)
 }
 
 // The error box's text for a file that could not be stored: the file, then
-// the reason where the folder shows it plainly, else the text area's own.
+// the reason where the folder shows it plainly, else the store's own.
 QString saveFailure(const QString &path, const QString &detail)
 {
     const QFileInfo file(path);
@@ -57,6 +31,8 @@ QString saveFailure(const QString &path, const QString &detail)
         reason = QStringLiteral("Složka „%1“ neexistuje.").arg(shownPath(folder.filePath()));
     else if (file.isDir())
         reason = QStringLiteral("Pod tímto jménem už je složka.");
+    else if (file.exists() && !(file.permissions() & QFileDevice::WriteOwner))
+        reason = QStringLiteral("soubor je jen pro čtení");
     else if (!folder.isWritable() || (file.exists() && !file.isWritable()))
         reason = QStringLiteral("Chybí oprávnění k zápisu.");
     else if (!detail.isEmpty())
@@ -85,142 +61,194 @@ QString loadFailure(const QString &path, const QString &detail)
     return QStringLiteral("Soubor „%1“ se nepodařilo otevřít.\n%2").arg(shownPath(path), reason);
 }
 
-// Stores the document, asking for a name first when askName is set or there
-// is no name yet. True only once the file is stored.
-bool store(bool askName)
+// The text area's own way of storing its document.
+bool saveThroughTextArea(RichTextBox1 *text, const QString &path, QString *error)
 {
-    if (!g_text || !g_dialog)
-        return false;
-    EditorState &s = state();
-    if (askName || s.DocPath.isEmpty()) {
-        prepareDialog();
-        if (!g_dialog->ShowSave())
-            return false;
-        s.DocPath = g_dialog->FileName();
-        s.DocTitle = g_dialog->FileTitle();
-    }
-    QString why;
-    const bool stored = g_store ? g_store(g_text, s.DocPath, &why) : g_text->SaveFile(s.DocPath);
-    if (!stored) {
-        if (!g_store)
-            why = g_text->errorString();
-        Dialogs::error(window(), saveFailure(s.DocPath, why));
-        return false;
-    }
-    setStatus(StatusText::ulozenoJako(s.DocTitle));
-    s.Modified = false;
-    return true;
-}
-
-// Asks whether to save a modified document first: Yes stores it, No goes on
-// without, Cancel stops. True when the caller may go on.
-bool offerSave(const QString &text, const QString &title = QString())
-{
-    g_answer = Dialogs::question(window(), text, title);
-    if (g_answer == Dialogs::Yes)
-        return store(false);
-    return g_answer == Dialogs::No;
-}
-
-const QString kQuitQuestion = QStringLiteral("Chcete před ukončením programu dokument uložit?");
-
-// Empties the document and forgets its file.
-void emptyDocument()
-{
-    EditorState &s = state();
-    s.DocPath.clear();
-    s.DocTitle.clear();
-    g_text->setText(QString());
+    if (text->SaveFile(path))
+        return true;
+    *error = text->errorString();
+    return false;
 }
 
 } // namespace
 
-void attach(RichTextBox1 *text, StatusLabel *status, CommonDialog1 *dialog)
+DocumentCommands::DocumentCommands(RichTextBox1 *text, StatusOutput status, CommonDialog1 *dialog,
+                                   DocumentStore store)
+    : m_text(text)
+    , m_status(std::move(status))
+    , m_dialog(dialog)
+    , m_store(store ? std::move(store) : DocumentStore(saveThroughTextArea))
+    , m_answer(Dialogs::Cancel)
 {
-    g_text = text;
-    g_status = status;
-    g_dialog = dialog;
 }
 
-void setDocumentStore(DocumentStore store)
+QWidget *DocumentCommands::window() const
 {
-    g_store = std::move(store);
+    return m_text ? m_text->window() : nullptr;
 }
 
-int lastAnswer()
+void DocumentCommands::setStatus(const QString &text)
 {
-    return g_answer;
+    if (m_status)
+        m_status(text);
 }
 
-void Ulozit()
+void DocumentCommands::prepareDialog()
+{
+    m_dialog->setCancelError(true);
+    m_dialog->setFilter(kFilter);
+}
+
+// Stores the document, asking for a name first when askName is set or there
+// is no name yet. True only once the file is stored.
+bool DocumentCommands::store(bool askName)
+{
+    if (!m_text || !m_dialog)
+        return false;
+    EditorState &s = Module1::state();
+    if (askName || s.DocPath.isEmpty()) {
+        prepareDialog();
+        if (!m_dialog->ShowSave())
+            return false;
+        s.DocPath = m_dialog->FileName();
+        s.DocTitle = m_dialog->FileTitle();
+    } else if (!mayReplaceFile(s.DocPath)) {
+        return false;
+    }
+    QString why;
+    if (!m_store(m_text, s.DocPath, &why)) {
+        Dialogs::error(window(), saveFailure(s.DocPath, why));
+        return false;
+    }
+    rememberFile(s.DocPath);
+    setStatus(StatusText::ulozenoJako(s.DocTitle));
+    s.Modified = false;
+    documentSafe();
+    return true;
+}
+
+// Another program (a second Nivra, a sync client, another editor) may have
+// changed the file since this one last read or wrote it: the user decides
+// whether to overwrite that. A file that has vanished is simply written.
+bool DocumentCommands::mayReplaceFile(const QString &path)
+{
+    if (path != m_knownPath)
+        return true;
+    const SafeFile::Stamp now = SafeFile::stamp(path);
+    if (!now.exists || now == m_knownStamp)
+        return true;
+    return Dialogs::question(window(),
+                             QStringLiteral("Soubor „%1“ mezitím změnil jiný program. Přepsat ho?")
+                                 .arg(Module1::state().DocTitle),
+                             QString(), Dialogs::Buttons::YesNo)
+           == Dialogs::Yes;
+}
+
+void DocumentCommands::rememberFile(const QString &path)
+{
+    m_knownPath = path;
+    m_knownStamp = SafeFile::stamp(path);
+}
+
+void DocumentCommands::documentSafe()
+{
+    if (m_documentSafe)
+        m_documentSafe();
+}
+
+// Asks whether to save a modified document first: Yes stores it, No goes on
+// without, Cancel stops. True when the caller may go on.
+bool DocumentCommands::offerSave(const QString &text, const QString &title)
+{
+    m_answer = Dialogs::question(window(), text, title);
+    if (m_answer == Dialogs::Yes)
+        return store(false);
+    return m_answer == Dialogs::No;
+}
+
+// Empties the document and forgets its file.
+void DocumentCommands::emptyDocument()
+{
+    EditorState &s = Module1::state();
+    s.DocPath.clear();
+    s.DocTitle.clear();
+    m_text->setText(QString());
+}
+
+void DocumentCommands::Ulozit()
 {
     store(false);
 }
 
-void Ulozit_Jako()
+void DocumentCommands::Ulozit_Jako()
 {
     store(true);
 }
 
-void Otevrit()
+void DocumentCommands::Otevrit()
 {
-    if (!g_text || !g_dialog)
+    if (!m_text || !m_dialog)
         return;
-    EditorState &s = state();
+    EditorState &s = Module1::state();
     // A modified document is not replaced without asking.
     if (s.Modified
         && !offerSave(QStringLiteral("Přejete si před otevřením jiného souboru tento uložit?"),
                       QStringLiteral("Otevřít soubor")))
         return;
     prepareDialog();
-    if (!g_dialog->ShowOpen())
+    if (!m_dialog->ShowOpen())
         return;
-    const QString path = g_dialog->FileName();
-    const QString title = g_dialog->FileTitle();
-    if (!g_text->LoadFile(path)) {
-        Dialogs::error(window(), loadFailure(path, g_text->errorString()));
+    const QString path = m_dialog->FileName();
+    const QString title = m_dialog->FileTitle();
+    if (!m_text->LoadFile(path)) {
+        Dialogs::error(window(), loadFailure(path, m_text->errorString()));
         return;
     }
     s.DocPath = path;
     s.DocTitle = title;
+    rememberFile(path);
     setStatus(StatusText::otevreno(s.DocTitle));
     s.Modified = false;
+    documentSafe();
 }
 
-void Novy()
+void DocumentCommands::Novy()
 {
-    if (!g_text)
+    if (!m_text)
         return;
-    g_answer =
+    m_answer =
         Dialogs::question(window(), QStringLiteral("Přejete si před vytvořením nového souboru tento uložit?"),
                           QStringLiteral("Nový soubor"));
-    if (g_answer == Dialogs::Yes) {
+    if (m_answer == Dialogs::Yes) {
         // The document goes only once it is safely stored.
         if (!store(false))
             return;
         emptyDocument();
         setStatus(StatusText::novyPredchoziUlozen());
-    } else if (g_answer == Dialogs::No) {
+        documentSafe();
+    } else if (m_answer == Dialogs::No) {
         emptyDocument();
         setStatus(StatusText::novyPredchoziNeulozen());
+        documentSafe();
     } else {
         setStatus(StatusText::stornovano());
     }
 }
 
-void Ukoncit()
+void DocumentCommands::Ukoncit()
 {
-    EditorState &s = state();
     // Without a stored document the program goes on, as after Cancel.
-    if (s.Modified && !offerSave(kQuitQuestion))
+    if (Module1::state().Modified && !offerSave(kQuitQuestion))
         return;
-    Ulozit_Nastaveni();
+    Module1::Ulozit_Nastaveni();
+    documentSafe();
     ProgramEnd::endNow();
 }
 
-bool mayCloseWindow()
+bool DocumentCommands::mayCloseWindow()
 {
-    return !state().Modified || offerSave(kQuitQuestion);
+    if (Module1::state().Modified && !offerSave(kQuitQuestion))
+        return false;
+    documentSafe();
+    return true;
 }
-
-} // namespace Module1

@@ -1,46 +1,78 @@
 #pragma once
 
+#include "platform/storage/safe_file.h"
+
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
 class CommonDialog1;
+class QWidget;
 class RichTextBox1;
-class StatusLabel;
 
-// The document commands of Module1: new, open, save, save as and quit. They
-// move the document between the main window's text area and RTF files, keep
-// DocPath, DocTitle and Modified up to date and show each outcome in the
-// status label. A cancelled dialog ends a command with nothing changed; a file
-// that cannot be stored or loaded is reported to the user in a message box.
-// They are run by the main window's keys and the menu window's entries.
-namespace Module1 {
+// The document commands: new, open, save, save as and quit. They move the
+// document between a text area and RTF files, keep DocPath, DocTitle and
+// Modified of Module1::state() up to date and show each outcome through the
+// status output. A cancelled dialog ends a command with nothing changed; a
+// file that cannot be stored or loaded is reported to the user in an error box
+// that names the file and the reason. The main window builds one instance with
+// its text area, status label and file dialog; its keys and the menu window's
+// entries run it.
+class DocumentCommands {
+public:
+    // Shows the outcome of a command (the main window's status label).
+    using StatusOutput = std::function<void(const QString &text)>;
+    // Stores the document of the text area under a path; on failure returns
+    // false and gives the bare reason, without the path.
+    using DocumentStore = std::function<bool(RichTextBox1 *text, const QString &path, QString *error)>;
 
-// Gives the commands the main window's text area, status label and file
-// dialog; the main window does this when it is built.
-void attach(RichTextBox1 *text, StatusLabel *status, CommonDialog1 *dialog);
+    // Without a store, the text area's own SaveFile stores the document. The
+    // text area and the dialog must outlive the commands.
+    DocumentCommands(RichTextBox1 *text, StatusOutput status, CommonDialog1 *dialog,
+                     DocumentStore store = {});
 
-// Starts an empty document, offering to save the current one first.
-void Novy();
-// Opens an RTF file in place of the document, offering to save a modified one first.
-void Otevrit();
-// Stores the document under its file name; asks for a name if it has none yet.
-void Ulozit();
-// Asks for a file name and stores the document under it.
-void Ulozit_Jako();
-// Offers to save a modified document, stores the settings and ends the program.
-void Ukoncit();
-// The main window is being closed by the window system, not by F8: offers to
-// save a modified document as quitting does, without storing the settings.
-// True when the window may close.
-bool mayCloseWindow();
+    // Starts an empty document, offering to save the current one first.
+    void Novy();
+    // Opens an RTF file in place of the document, offering to save a modified one first.
+    void Otevrit();
+    // Stores the document under its file name; asks for a name if it has none yet.
+    void Ulozit();
+    // Asks for a file name and stores the document under it.
+    void Ulozit_Jako();
+    // Offers to save a modified document, stores the settings and ends the program.
+    void Ukoncit();
+    // The main window is being closed by the window system, not by F8: offers to
+    // save a modified document as quitting does, without storing the settings.
+    // True when the window may close.
+    bool mayCloseWindow();
 
-// What stores the document under a path, by default the text area's SaveFile;
-// on failure it returns false and says why. Tests put a failing store here.
-using DocumentStore = std::function<bool(RichTextBox1 *text, const QString &path, QString *error)>;
-void setDocumentStore(DocumentStore store);
+    // The answer to the last question of Novy, Otevrit or Ukoncit (Yes, No or Cancel).
+    int lastAnswer() const { return m_answer; }
 
-// The answer to the last question of Novy, Otevrit or Ukoncit (Yes, No or Cancel).
-int lastAnswer();
+    // Called whenever the document's text is safe or given up on purpose: it
+    // was stored, F2 or F3 replaced it after the user's answer, or the program
+    // ends through F8 or the close question. The recovery copy goes then.
+    void setDocumentSafeHandler(std::function<void()> handler) { m_documentSafe = std::move(handler); }
 
-} // namespace Module1
+private:
+    QWidget *window() const;
+    void setStatus(const QString &text);
+    void prepareDialog();
+    bool store(bool askName);
+    bool offerSave(const QString &text, const QString &title = QString());
+    void emptyDocument();
+    void documentSafe();
+    bool mayReplaceFile(const QString &path);
+    void rememberFile(const QString &path);
+
+    QPointer<RichTextBox1> m_text;
+    StatusOutput m_status;
+    QPointer<CommonDialog1> m_dialog;
+    DocumentStore m_store;
+    int m_answer;
+    std::function<void()> m_documentSafe;
+    // The document's file as this program last read or wrote it.
+    QString m_knownPath;
+    SafeFile::Stamp m_knownStamp;
+};

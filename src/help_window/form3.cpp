@@ -1,5 +1,6 @@
 #include "help_window/form3.h"
 
+#include "platform/system/screen.h"
 #include "platform/system/web_link.h"
 #include "platform/system/window_move.h"
 #include "platform/widgets/click_label.h"
@@ -75,6 +76,8 @@ void Form3::setupWindow()
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setModal(true);
     setFixedSize(Twips::toPixels(kWidth), Twips::toPixels(kHeight));
+    // Centred on the screen that the main window covers.
+    move(Screen::geometry(parentWidget()).center() - rect().center());
     setFont(windowFont(8, false));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -156,7 +159,8 @@ void Form3::setupAbout()
 
 void Form3::setupConnections()
 {
-    m_frame1->installEventFilter(this);
+    // Dragging the title strip with the left button alone moves the window.
+    new WindowMove::TitleStrip(m_frame1, this);
     connect(m_label13, &ClickLabel::clicked, this, &Form3::Label13_Click);
 }
 
@@ -178,17 +182,6 @@ QLabel *Form3::addLabel(int leftTwips, int topTwips, const QString &text, const 
 void Form3::Label13_Click()
 {
     WebLink::openWebAddress(webAddress());
-}
-
-bool Form3::eventFilter(QObject *watched, QEvent *event)
-{
-    // Dragging the title strip with the left button alone moves the window.
-    if (watched == m_frame1 && event->type() == QEvent::MouseMove
-        && static_cast<QMouseEvent *>(event)->buttons() == Qt::LeftButton) {
-        WindowMove::Presun_Okna(this);
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void Form3::keyPressEvent(QKeyEvent *event)

@@ -1,6 +1,7 @@
 #include "main_window/form1.h"
 
 #include "commands/document_commands.h"
+#include "commands/recovery.h"
 #include "help_window/form3.h"
 #include "menu_window/form2.h"
 #include "platform/system/common_dialog1.h"
@@ -89,7 +90,10 @@ void Form1::setupControls()
         w->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_richTextBox1);
     m_richTextBox1->setFocus();
-    Module1::attach(m_richTextBox1, m_label1, new CommonDialog1(this));
+    m_commands = std::make_unique<DocumentCommands>(
+        m_richTextBox1, [this](const QString &text) { m_label1->setText(text); }, new CommonDialog1(this));
+    m_recovery = new Recovery(m_richTextBox1, m_label1, this);
+    m_commands->setDocumentSafeHandler([this] { m_recovery->discard(); });
 }
 
 void Form1::setupConnections()
@@ -99,8 +103,8 @@ void Form1::setupConnections()
     connect(m_richTextBox1, &RichTextBox1::Change, this, &Form1::RichTextBox1_Change);
     connect(m_richTextBox1, &RichTextBox1::FormatChange, this, &Form1::RichTextBox1_FormatChange);
     connect(m_image2, &ClickLabel::clicked, this, &Form1::Prepni_Svetlo);
-    connect(m_image1, &ClickLabel::clicked, this, [this] { Form2::openModal(this); });
-    connect(m_label1, &StatusLabel::clicked, this, [this] { Form2::openModal(this); });
+    connect(m_image1, &ClickLabel::clicked, this, [this] { Form2::openModal(*this); });
+    connect(m_label1, &StatusLabel::clicked, this, [this] { Form2::openModal(*this); });
 }
 
 // Covers the screen, reads the settings, lays out the lighting and sets the text colour.
@@ -123,7 +127,7 @@ void Form1::resizeEvent(QResizeEvent *event)
 // lost without a question.
 void Form1::closeEvent(QCloseEvent *event)
 {
-    if (!ProgramEnd::hasEnded() && !Module1::mayCloseWindow()) {
+    if (!ProgramEnd::hasEnded() && !m_commands->mayCloseWindow()) {
         event->ignore();
         return;
     }
@@ -175,6 +179,16 @@ void Form1::Aktivni_Velikost()
     m_richTextBox1->setSelFontSize(Module1::state().activeSize());
 }
 
+QString Form1::documentText() const
+{
+    return m_richTextBox1->Text();
+}
+
+void Form1::setSelectionColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    m_richTextBox1->setSelColor(red, green, blue);
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     // Once the program has ended, no key reaches it any more.
@@ -192,7 +206,7 @@ void Form1::Form_KeyDown(int key)
     EditorState &s = Module1::state();
     // 1. Esc: the menu window.
     if (key == Qt::Key_Escape) {
-        Form2::openModal(this);
+        Form2::openModal(*this);
         // The menu's quit entry may have ended the program.
         if (ProgramEnd::hasEnded())
             return;
@@ -201,15 +215,15 @@ void Form1::Form_KeyDown(int key)
     if (key == Qt::Key_F1)
         Form3::showModal(this);
     if (key == Qt::Key_F2)
-        Module1::Novy();
+        m_commands->Novy();
     if (key == Qt::Key_F3)
-        Module1::Otevrit();
+        m_commands->Otevrit();
     if (key == Qt::Key_F4)
-        Module1::Ulozit_Jako();
+        m_commands->Ulozit_Jako();
     if (key == Qt::Key_F5)
-        Module1::Ulozit();
+        m_commands->Ulozit();
     if (key == Qt::Key_F8) {
-        Module1::Ukoncit();
+        m_commands->Ukoncit();
         // The program has ended: nothing of it runs any more.
         if (ProgramEnd::hasEnded())
             return;

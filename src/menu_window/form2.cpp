@@ -1,14 +1,13 @@
 #include "menu_window/form2.h"
 
 #include "commands/document_commands.h"
-#include "main_window/form1.h"
+#include "menu_window/menu_host.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/screen.h"
 #include "platform/system/window_move.h"
 #include "platform/widgets/click_label.h"
 #include "platform/widgets/frame_line.h"
 #include "platform/widgets/reversed_scroll_bar.h"
-#include "platform/widgets/rich_text_box1.h"
 #include "platform/widgets/twips.h"
 #include "state/module1.h"
 
@@ -129,9 +128,9 @@ QString countText(int n)
 
 } // namespace
 
-Form2::Form2(Form1 *owner)
-    : QDialog(owner)
-    , m_owner(owner)
+Form2::Form2(MenuHost &host)
+    : QDialog(host.hostWindow())
+    , m_host(host)
 {
     setupWindow();
     setupTitle();
@@ -147,9 +146,9 @@ Form2::Form2(Form1 *owner)
 
 Form2::~Form2() = default;
 
-void Form2::openModal(Form1 *owner)
+void Form2::openModal(MenuHost &host)
 {
-    auto *menu = new Form2(owner);
+    auto *menu = new Form2(host);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->exec();
 }
@@ -168,7 +167,7 @@ void Form2::setupWindow()
     setFont(font);
     setFixedSize(Twips::toPixels(7215), Twips::toPixels(3495));
     // Centred on the screen that the main window covers.
-    move(Screen::geometry(m_owner).center() - rect().center());
+    move(Screen::geometry(m_host.hostWindow()).center() - rect().center());
     setMouseTracking(true);
 }
 
@@ -330,7 +329,8 @@ void Form2::setupConnections()
                        static_cast<QWidget *>(m_vScroll1), static_cast<QWidget *>(m_vScroll2),
                        static_cast<QWidget *>(m_vScroll3)})
         w->installEventFilter(this);
-    m_frame1->installEventFilter(this);
+    // Dragging the title strip with the left button alone moves the window.
+    new WindowMove::TitleStrip(m_frame1, this);
     // The entries see the mouse moving over them, with or without a button held.
     for (ClickLabel *entry : m_entries) {
         entry->setMouseTracking(true);
@@ -387,13 +387,13 @@ void Form2::Form_Load()
     m_vScroll2->setLevel(s.ColorG);
     m_vScroll3->setLevel(s.ColorB);
     // 8. The character count of the document, made once.
-    m_label20->setText(countText(readerLength(m_owner->richTextBox1()->Text())));
+    m_label20->setText(countText(readerLength(m_host.documentText())));
     m_label20->adjustSize();
 }
 
 bool Form2::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && watched != m_frame1) {
+    if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (Form_KeyDown(key))
             return true;
@@ -404,8 +404,6 @@ bool Form2::eventFilter(QObject *watched, QEvent *event)
         return inList && (key == Qt::Key_Return || key == Qt::Key_Enter);
     }
     if (event->type() == QEvent::MouseMove) {
-        if (watched == m_frame1)
-            Frame1_MouseMove(static_cast<QMouseEvent *>(event)->buttons());
         for (ClickLabel *entry : m_entries) {
             if (watched == entry)
                 Zvyrazni_Polozku(entry);
@@ -422,13 +420,6 @@ bool Form2::Form_KeyDown(int key)
         return false;
     close();
     return true;
-}
-
-// Dragging the title strip with the left button alone moves the window.
-void Form2::Frame1_MouseMove(Qt::MouseButtons buttons)
-{
-    if (buttons == Qt::LeftButton)
-        WindowMove::Presun_Okna(this);
 }
 
 void Form2::mouseMoveEvent(QMouseEvent *event)
@@ -457,28 +448,28 @@ void Form2::paintEvent(QPaintEvent *)
 // Nový: a new document, then the window closes.
 void Form2::Label3_Click()
 {
-    Module1::Novy();
+    m_host.commands().Novy();
     close();
 }
 
 // Otevřít: opens a document, then the window closes.
 void Form2::Label4_Click()
 {
-    Module1::Otevrit();
+    m_host.commands().Otevrit();
     close();
 }
 
 // Uložit jako: stores the document under a new name, then the window closes.
 void Form2::Label5_Click()
 {
-    Module1::Ulozit_Jako();
+    m_host.commands().Ulozit_Jako();
     close();
 }
 
 // Uložit: stores the document, then the window closes.
 void Form2::Label6_Click()
 {
-    Module1::Ulozit();
+    m_host.commands().Ulozit();
     close();
 }
 
@@ -490,7 +481,7 @@ void Form2::Label14_Click()
     s.HeadingMode = !s.HeadingMode;
     showToggleTexts();
     // The selection in the main window takes the new size at once.
-    m_owner->Aktivni_Velikost();
+    m_host.Aktivni_Velikost();
 }
 
 // The lighting and mode entries name the current state.
@@ -506,7 +497,7 @@ void Form2::showToggleTexts()
 // Shows or hides the lighting panel behind the menu at once.
 void Form2::Label8_Click()
 {
-    m_owner->Prepni_Svetlo();
+    m_host.Prepni_Svetlo();
     showToggleTexts();
 }
 
@@ -514,7 +505,7 @@ void Form2::Label8_Click()
 void Form2::Label7_Click()
 {
     // Ending the program closes this window as well; nothing else of it runs.
-    Module1::Ukoncit();
+    m_host.commands().Ukoncit();
 }
 
 // Zavřít nastavení: stores the settings and closes the window.
@@ -529,7 +520,7 @@ void Form2::HScroll1_Change()
 {
     Module1::state().LightPercent = float(m_hScroll1->value());
     m_label2->setText(QString::number(m_hScroll1->value()) + QStringLiteral(" %"));
-    m_owner->Akt_Okna();
+    m_host.Akt_Okna();
 }
 
 // A size chosen from the body-text list becomes the body-text size.
@@ -566,7 +557,7 @@ void Form2::Nastav_Barvu()
 {
     const EditorState &s = Module1::state();
     setTextColour(m_label19, QColor(s.ColorR, s.ColorG, s.ColorB));
-    m_owner->richTextBox1()->setSelColor(s.ColorR, s.ColorG, s.ColorB);
+    m_host.setSelectionColour(s.ColorR, s.ColorG, s.ColorB);
 }
 
 // Offers to set the text colour back to the program's green.

@@ -4,8 +4,8 @@
 
 #include <QString>
 
-// Module1 holds the program's state record and the settings routines; the
-// document commands (commands/document_commands.h) belong to it as well.
+// Module1 holds the program's state record and the settings routines. The
+// document commands (commands/document_commands.h) work on the same record.
 namespace Module1 {
 
 // The one state record of the program.

@@ -1,14 +1,13 @@
 #include "commands/document_commands.h"
-#include "main_window/form1.h"
 #include "platform/rtf/rtf_file.h"
 #include "platform/rtf/rtf_writer.h"
+#include "platform/system/common_dialog1.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/program_end.h"
 #include "platform/widgets/rich_text_box1.h"
-#include "platform/widgets/status_label.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
-#include "support/scripted_person.h"
+#include "support/fresh_program.h"
 
 #include <QDialog>
 #include <QFile>
@@ -19,9 +18,6 @@
 #include <memory>
 
 namespace {
-
-// A folder nobody can create files in, not even root.
-const QString kUnwritable = QStringLiteral("/proc/nivra-nonexistent/x.rtf");
 
 // Passes what is written on to another device until a number of bytes is
 // reached, then fails as a full disk does.
@@ -73,8 +69,11 @@ bool storeFailingPartWay(RichTextBox1 *text, const QString &path, QString *error
 
 } // namespace
 
-// The document commands as the user reaches them, through the main window's
-// keys, with a scripted person answering the questions and the file dialogs.
+// The document commands on a real text area, with a scripted person answering
+// the questions and the file dialogs and no main window. The rows name a
+// command by the main window's key for it (F2 Novy, F3 Otevrit, F4
+// Ulozit_Jako, F5 Ulozit, F8 Ukoncit); tst_main_window checks that the keys
+// run them.
 class CommandsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -89,50 +88,31 @@ private Q_SLOTS:
     void f4MovesLaterSavesToTheNewName();
     void failedOpenKeepsNameForLaterSave();
     void failedSaveNamesFileAndReasonInCzech();
+    void errorBoxNamesTheFileOnce_data();
+    void errorBoxNamesTheFileOnce();
     void failedSaveKeepsOldFileAndProgramRunning_data();
     void failedSaveKeepsOldFileAndProgramRunning();
     void f8EndsOrGoesOnAsAnswered_data();
-    void closingWindowAsksAsQuitDoesButStoresNoSettings_data();
-    void closingWindowAsksAsQuitDoesButStoresNoSettings();
     void f8EndsOrGoesOnAsAnswered();
-    void endedProgramHandlesNoFurtherKeys();
     void f8ClosesAnOpenModalWindow();
     void f8EndsTheRunningEventLoop();
-    void commandKeysIgnoreModifiers_data();
-    void commandKeysIgnoreModifiers();
-    void commandKeysGiveSelectionTheActiveSizeAfterwards_data();
-    void commandKeysGiveSelectionTheActiveSizeAfterwards();
 
 private:
-    QString path(const QString &name) const;
-    QString expand(const QString &text) const;
+    QString path(const QString &name) const { return m_program->path(name); }
+    QString expand(const QString &text) const { return m_program->expand(text); }
     void writeFile(const QString &name, const QByteArray &bytes) const;
     void type(const QString &text);
-    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void run(int key);
+    void makeCommands(DocumentCommands::DocumentStore store = {});
     void startSavedAs(const QString &name, const QString &text);
     QString storedText(const QString &file) const;
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Form1> m_form;
-    std::unique_ptr<ProgramEndWatch> m_end;
-    std::unique_ptr<ScriptedPerson> m_person;
+    std::unique_ptr<FreshProgram> m_program;
+    std::unique_ptr<RichTextBox1> m_text; // a window of its own
+    CommonDialog1 *m_dialog = nullptr;    // owned by m_text
+    QString m_status;                     // the last text of the status output
+    std::unique_ptr<DocumentCommands> m_commands;
 };
-
-QString CommandsTest::path(const QString &name) const
-{
-    return m_dir->filePath(name);
-}
-
-// "$name" in a test row stands for a file in the test's folder, "$bad" for a
-// place nobody can write to.
-QString CommandsTest::expand(const QString &text) const
-{
-    if (text == QLatin1String("$bad"))
-        return kUnwritable;
-    if (text.startsWith(u'$'))
-        return path(text.mid(1));
-    return text;
-}
 
 void CommandsTest::writeFile(const QString &name, const QByteArray &bytes) const
 {
@@ -143,23 +123,42 @@ void CommandsTest::writeFile(const QString &name, const QByteArray &bytes) const
 
 void CommandsTest::type(const QString &text)
 {
-    QTest::keyClicks(m_form->richTextBox1(), text);
+    QTest::keyClicks(m_text.get(), text);
 }
 
-void CommandsTest::press(int key, Qt::KeyboardModifiers modifiers)
+// Runs the command of the main window's key.
+void CommandsTest::run(int key)
 {
-    QTest::keyClick(m_form->richTextBox1(), Qt::Key(key), modifiers);
+    switch (key) {
+    case Qt::Key_F2:
+        return m_commands->Novy();
+    case Qt::Key_F3:
+        return m_commands->Otevrit();
+    case Qt::Key_F4:
+        return m_commands->Ulozit_Jako();
+    case Qt::Key_F5:
+        return m_commands->Ulozit();
+    case Qt::Key_F8:
+        return m_commands->Ukoncit();
+    }
+    QFAIL("no command for this key");
+}
+
+void CommandsTest::makeCommands(DocumentCommands::DocumentStore store)
+{
+    m_commands = std::make_unique<DocumentCommands>(
+        m_text.get(), [this](const QString &text) { m_status = text; }, m_dialog, std::move(store));
 }
 
 // The document holds text and has just been saved under name.
 void CommandsTest::startSavedAs(const QString &name, const QString &text)
 {
     type(text);
-    m_person->script << QStringLiteral("file:$") + name;
-    press(Qt::Key_F4);
+    m_program->person.script << QStringLiteral("file:$") + name;
+    run(Qt::Key_F4);
     QCOMPARE(Module1::state().DocTitle, name);
     QCOMPARE(Module1::state().Modified, false);
-    m_person->asked.clear();
+    m_program->person.asked.clear();
 }
 
 // The text of an RTF file, read back into a fresh document.
@@ -176,24 +175,28 @@ QString CommandsTest::storedText(const QString &file) const
 
 void CommandsTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    Module1::state() = EditorState{};
-    Module1::setProgramFolder(m_dir->path());
-    m_end = std::make_unique<ProgramEndWatch>();
-    m_person = std::make_unique<ScriptedPerson>([this](const QString &name) { return expand(name); });
-    m_form = std::make_unique<Form1>();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_program = std::make_unique<FreshProgram>();
+    QVERIFY(m_program->isValid());
+    // The settings as the program reads them at start-up.
+    Module1::Nacti_Nastaveni();
+    m_text = std::make_unique<RichTextBox1>();
+    m_dialog = new CommonDialog1(m_text.get());
+    m_status.clear();
+    // The main window's part: each change of the text marks the document modified.
+    connect(m_text.get(), &RichTextBox1::Change, this, [this] {
+        Module1::state().Modified = true;
+        m_status = StatusText::upraveno();
+    });
+    makeCommands();
+    m_text->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_text.get()));
 }
 
 void CommandsTest::cleanup()
 {
-    m_form.reset();
-    Module1::setDocumentStore({});
-    m_person.reset();
-    m_end.reset();
-    m_dir.reset();
+    m_commands.reset();
+    m_text.reset();
+    m_program.reset();
 }
 
 void CommandsTest::commandLeavesDocumentAsExpected_data()
@@ -327,18 +330,18 @@ void CommandsTest::commandLeavesDocumentAsExpected()
     // A failing save needs a name nobody can write to, set by an earlier save as.
     if (replies.contains(QStringLiteral("file:$bad")) && start.startsWith(QLatin1String("saved"))
         && key != Qt::Key_F4) {
-        Module1::state().DocPath = kUnwritable;
+        Module1::state().DocPath = FreshProgram::unwritable();
         Module1::state().DocTitle = QStringLiteral("x.rtf");
         replies.removeAll(QStringLiteral("file:$bad"));
     }
     const bool errorExpected = replies.contains(QStringLiteral("ok"));
 
-    m_person->script = replies;
-    press(key);
+    m_program->person.script = replies;
+    run(key);
 
     const EditorState &s = Module1::state();
-    QCOMPARE(m_person->unexpected, 0);
-    QCOMPARE(m_person->script, QStringList()); // every reply was asked for
+    QCOMPARE(m_program->person.unexpected, 0);
+    QCOMPARE(m_program->person.script, QStringList()); // every reply was asked for
     QCOMPARE(s.DocPath, expand(docPath));
     QCOMPARE(s.DocTitle, docPath.isEmpty() ? QString() : QFileInfo(expand(docPath)).fileName());
     QCOMPARE(s.Modified, modified);
@@ -349,11 +352,11 @@ void CommandsTest::commandLeavesDocumentAsExpected()
         expectedStatus = StatusText::ulozenoJako(status.mid(7));
     else if (status.startsWith(QLatin1String("$opened:")))
         expectedStatus = StatusText::otevreno(status.mid(8));
-    QCOMPARE(m_form->label1()->text(), expectedStatus);
-    QCOMPARE(m_form->richTextBox1()->Text(), text);
+    QCOMPARE(m_status, expectedStatus);
+    QCOMPARE(m_text->Text(), text);
     QCOMPARE(storedText(path(QStringLiteral("old.rtf"))), oldFile);
     const bool errorShown =
-        std::any_of(m_person->asked.cbegin(), m_person->asked.cend(),
+        std::any_of(m_program->person.asked.cbegin(), m_program->person.asked.cend(),
                     [](const Dialogs::Request &r) { return r.kind == Dialogs::Kind::Error; });
     QCOMPARE(errorShown, errorExpected);
     QVERIFY(!ProgramEnd::hasEnded());
@@ -378,26 +381,26 @@ void CommandsTest::questionsUseTheirTextsAndTitles()
     QFETCH(QString, text);
     QFETCH(QString, title);
     type(QStringLiteral("x"));
-    m_person->script << QStringLiteral("cancel");
-    press(key);
-    QCOMPARE(m_person->asked.size(), 1);
-    const Dialogs::Request &asked = m_person->asked.first();
+    m_program->person.script << QStringLiteral("cancel");
+    run(key);
+    QCOMPARE(m_program->person.asked.size(), 1);
+    const Dialogs::Request &asked = m_program->person.asked.first();
     QCOMPARE(int(asked.kind), int(Dialogs::Kind::Question));
     QCOMPARE(int(asked.buttons), int(Dialogs::Buttons::YesNoCancel));
     QCOMPARE(asked.text, text);
     QCOMPARE(asked.title, title);
-    QCOMPARE(Module1::lastAnswer(), int(Dialogs::Cancel));
+    QCOMPARE(m_commands->lastAnswer(), int(Dialogs::Cancel));
 }
 
 void CommandsTest::secondF5StoresWithoutDialog()
 {
     type(QStringLiteral("one"));
-    m_person->script << QStringLiteral("file:$a.rtf");
-    press(Qt::Key_F5);
-    QCOMPARE(m_form->label1()->text(), QStringLiteral("U l o ž e n o   j a k o : a.rtf "));
+    m_program->person.script << QStringLiteral("file:$a.rtf");
+    run(Qt::Key_F5);
+    QCOMPARE(m_status, QStringLiteral("U l o ž e n o   j a k o : a.rtf "));
     type(QStringLiteral(" two"));
-    press(Qt::Key_F5);
-    QCOMPARE(m_person->asked.size(), 1);
+    run(Qt::Key_F5);
+    QCOMPARE(m_program->person.asked.size(), 1);
     QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), QStringLiteral("one two"));
     QCOMPARE(Module1::state().Modified, false);
 }
@@ -405,13 +408,13 @@ void CommandsTest::secondF5StoresWithoutDialog()
 void CommandsTest::f4MovesLaterSavesToTheNewName()
 {
     startSavedAs(QStringLiteral("a.rtf"), QStringLiteral("one"));
-    m_person->script << QStringLiteral("file:$b.rtf");
-    press(Qt::Key_F4);
-    QCOMPARE(m_person->asked.size(), 1);
+    m_program->person.script << QStringLiteral("file:$b.rtf");
+    run(Qt::Key_F4);
+    QCOMPARE(m_program->person.asked.size(), 1);
     // The dialog starts with the last file name.
-    QCOMPARE(m_person->asked.first().startName, path(QStringLiteral("a.rtf")));
+    QCOMPARE(m_program->person.asked.first().startName, path(QStringLiteral("a.rtf")));
     type(QStringLiteral(" two"));
-    press(Qt::Key_F5);
+    run(Qt::Key_F5);
     QCOMPARE(storedText(path(QStringLiteral("b.rtf"))), QStringLiteral("one two"));
     QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), QStringLiteral("one"));
 }
@@ -420,10 +423,10 @@ void CommandsTest::failedOpenKeepsNameForLaterSave()
 {
     startSavedAs(QStringLiteral("a.rtf"), QStringLiteral("one"));
     writeFile(QStringLiteral("broken.rtf"), "this is not rich text");
-    m_person->script << QStringLiteral("file:$broken.rtf") << QStringLiteral("ok");
-    press(Qt::Key_F3);
+    m_program->person.script << QStringLiteral("file:$broken.rtf") << QStringLiteral("ok");
+    run(Qt::Key_F3);
     type(QStringLiteral(" two"));
-    press(Qt::Key_F5);
+    run(Qt::Key_F5);
     QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), QStringLiteral("one two"));
     QCOMPARE(QFile(path(QStringLiteral("broken.rtf"))).size(), qint64(21));
 }
@@ -431,16 +434,51 @@ void CommandsTest::failedOpenKeepsNameForLaterSave()
 void CommandsTest::failedSaveNamesFileAndReasonInCzech()
 {
     type(QStringLiteral("text"));
-    m_person->script << QStringLiteral("file:$bad") << QStringLiteral("ok");
-    press(Qt::Key_F5);
-    QCOMPARE(m_person->asked.size(), 2);
-    const Dialogs::Request &error = m_person->asked.at(1);
+    m_program->person.script << QStringLiteral("file:$bad") << QStringLiteral("ok");
+    run(Qt::Key_F5);
+    QCOMPARE(m_program->person.asked.size(), 2);
+    const Dialogs::Request &error = m_program->person.asked.at(1);
     QCOMPARE(int(error.kind), int(Dialogs::Kind::Error));
     QCOMPARE(error.title, QStringLiteral("Nivra!"));
-    QVERIFY2(error.text.contains(kUnwritable), qPrintable(error.text));
+    QVERIFY2(error.text.contains(FreshProgram::unwritable()), qPrintable(error.text));
     QVERIFY2(error.text.contains(QStringLiteral("nepodařilo uložit")), qPrintable(error.text));
     QVERIFY2(error.text.contains(QStringLiteral("Složka „/proc/nivra-nonexistent“ neexistuje.")),
              qPrintable(error.text));
+}
+
+void CommandsTest::errorBoxNamesTheFileOnce_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("F5, the disk fills up") << int(Qt::Key_F5) << "old.rtf"
+                                           << "No space left on device";
+    QTest::addRow("F3, not RTF") << int(Qt::Key_F3) << "plain.txt"
+                                 << "Soubor není dokument RTF.";
+    QTest::addRow("F3, missing") << int(Qt::Key_F3) << "missing.rtf"
+                                 << "Soubor neexistuje.";
+}
+
+void CommandsTest::errorBoxNamesTheFileOnce()
+{
+    QFETCH(int, key);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    startSavedAs(QStringLiteral("old.rtf"), QStringLiteral("abc"));
+    writeFile(QStringLiteral("plain.txt"), "just words, no markup\n");
+    if (key == Qt::Key_F5) {
+        makeCommands(storeFailingPartWay);
+        type(QStringLiteral("xy"));
+    } else {
+        m_program->person.script << QStringLiteral("file:$") + file;
+    }
+    m_program->person.script << QStringLiteral("ok");
+    run(key);
+    QCOMPARE(m_program->person.script, QStringList());
+    const QString text = m_program->person.asked.last().text;
+    QCOMPARE(int(m_program->person.asked.last().kind), int(Dialogs::Kind::Error));
+    QCOMPARE(text.count(path(file)), 1);
+    QVERIFY2(text.contains(reason), qPrintable(text));
 }
 
 void CommandsTest::failedSaveKeepsOldFileAndProgramRunning_data()
@@ -471,31 +509,32 @@ void CommandsTest::failedSaveKeepsOldFileAndProgramRunning()
     QVERIFY(!oldBytes.isEmpty());
     type(QStringLiteral("xy"));
     if (failure == QLatin1String("unwritable")) {
-        Module1::state().DocPath = kUnwritable;
+        Module1::state().DocPath = FreshProgram::unwritable();
         Module1::state().DocTitle = QStringLiteral("x.rtf");
     } else {
-        Module1::setDocumentStore(storeFailingPartWay);
+        makeCommands(storeFailingPartWay);
     }
     const QString target = Module1::state().DocPath;
 
-    m_person->script = replies;
-    press(key);
-    QCOMPARE(m_person->script, QStringList());
-    QCOMPARE(m_person->unexpected, 0);
+    m_program->person.script = replies;
+    run(key);
+    QCOMPARE(m_program->person.script, QStringList());
+    QCOMPARE(m_program->person.unexpected, 0);
     // The error box names the file.
-    QVERIFY(!m_person->asked.isEmpty());
-    QCOMPARE(int(m_person->asked.last().kind), int(Dialogs::Kind::Error));
-    QVERIFY2(m_person->asked.last().text.contains(target), qPrintable(m_person->asked.last().text));
+    QVERIFY(!m_program->person.asked.isEmpty());
+    QCOMPARE(int(m_program->person.asked.last().kind), int(Dialogs::Kind::Error));
+    QVERIFY2(m_program->person.asked.last().text.contains(target),
+             qPrintable(m_program->person.asked.last().text));
     // The old file is as it was, the document and the program are still there.
     QFile file(path(QStringLiteral("old.rtf")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), oldBytes);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("old.rtf")});
+    QCOMPARE(QDir(m_program->dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.rtf")});
     QVERIFY(!ProgramEnd::hasEnded());
-    QVERIFY(m_form->isVisible());
-    QCOMPARE(m_form->richTextBox1()->Text(), QStringLiteral("abcxy"));
+    QVERIFY(m_text->isVisible());
+    QCOMPARE(m_text->Text(), QStringLiteral("abcxy"));
     QCOMPARE(Module1::state().Modified, true);
-    QCOMPARE(m_form->label1()->text(), StatusText::upraveno());
+    QCOMPARE(m_status, StatusText::upraveno());
 }
 
 void CommandsTest::f8EndsOrGoesOnAsAnswered_data()
@@ -526,18 +565,18 @@ void CommandsTest::f8EndsOrGoesOnAsAnswered()
 
     if (modify)
         type(QStringLiteral("typed"));
-    const QString statusBefore = m_form->label1()->text();
+    const QString statusBefore = m_status;
     Module1::state().TextSize = 20; // a setting changed since start-up
     const QString ini = path(QStringLiteral("set.ini"));
     QVERIFY(!QFile::exists(ini));
 
-    m_person->script = replies;
-    press(Qt::Key_F8);
-    QCOMPARE(m_person->unexpected, 0);
-    QCOMPARE(m_person->script, QStringList());
+    m_program->person.script = replies;
+    run(Qt::Key_F8);
+    QCOMPARE(m_program->person.unexpected, 0);
+    QCOMPARE(m_program->person.script, QStringList());
     QCOMPARE(ProgramEnd::hasEnded(), ends);
-    QCOMPARE(m_end->loopStops, ends ? 1 : 0);
-    QCOMPARE(m_form->isVisible(), !ends);
+    QCOMPARE(m_program->end.loopStops, ends ? 1 : 0);
+    QCOMPARE(m_text->isVisible(), !ends);
     QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), stored);
     QCOMPARE(QFile::exists(ini), ends);
     if (ends) {
@@ -546,68 +585,22 @@ void CommandsTest::f8EndsOrGoesOnAsAnswered()
         QCOMPARE(Module1::state().TextSize, 20.0f);
     } else {
         QCOMPARE(Module1::state().Modified, true);
-        QCOMPARE(m_form->label1()->text(), statusBefore);
-        QCOMPARE(m_form->richTextBox1()->Text(), QStringLiteral("typed"));
+        QCOMPARE(m_status, statusBefore);
+        QCOMPARE(m_text->Text(), QStringLiteral("typed"));
     }
-}
-
-// Closing the main window through the window system (its close button,
-// Alt+F4, logging out) asks the quit question too, so no text is lost, but it
-// stores no settings.
-void CommandsTest::closingWindowAsksAsQuitDoesButStoresNoSettings_data()
-{
-    f8EndsOrGoesOnAsAnswered_data();
-}
-
-void CommandsTest::closingWindowAsksAsQuitDoesButStoresNoSettings()
-{
-    QFETCH(bool, modify);
-    QFETCH(QStringList, replies);
-    QFETCH(bool, ends);
-    QFETCH(QString, stored);
-
-    if (modify)
-        type(QStringLiteral("typed"));
-    m_person->script = replies;
-    QCOMPARE(m_form->close(), ends);
-    QCOMPARE(m_person->unexpected, 0);
-    QCOMPARE(m_person->script, QStringList());
-    if (!replies.isEmpty())
-        QCOMPARE(m_person->asked.first().text,
-                 QStringLiteral("Chcete před ukončením programu dokument uložit?"));
-    QCOMPARE(m_form->isVisible(), !ends);
-    QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), stored);
-    QVERIFY(!QFile::exists(path(QStringLiteral("set.ini"))));
-    QCOMPARE(m_end->loopStops, 0);
-    if (!ends)
-        QCOMPARE(m_form->richTextBox1()->Text(), QStringLiteral("typed"));
-}
-
-void CommandsTest::endedProgramHandlesNoFurtherKeys()
-{
-    press(Qt::Key_F8);
-    QVERIFY(ProgramEnd::hasEnded());
-    // Keys still queued for the text area reach nothing of the program.
-    type(QStringLiteral("late"));
-    press(Qt::Key_F2);
-    press(Qt::Key_F8);
-    QCOMPARE(m_person->asked.size(), 0);
-    QCOMPARE(m_form->richTextBox1()->Text(), QString());
-    QCOMPARE(Module1::state().Modified, false);
-    QCOMPARE(m_end->loopStops, 1);
 }
 
 void CommandsTest::f8ClosesAnOpenModalWindow()
 {
     // A modal window of the main window, as the menu window is, that runs quit.
-    QDialog menu(m_form.get());
+    QDialog menu(m_text.get());
     bool endedSeenAfterwards = false;
-    QTimer::singleShot(0, &menu, [] { Module1::Ukoncit(); });
+    QTimer::singleShot(0, &menu, [this] { m_commands->Ukoncit(); });
     menu.exec();
     endedSeenAfterwards = ProgramEnd::hasEnded();
     QVERIFY(endedSeenAfterwards);
     QVERIFY(!menu.isVisible());
-    QVERIFY(!m_form->isVisible());
+    QVERIFY(!m_text->isVisible());
     QVERIFY(QFile::exists(path(QStringLiteral("set.ini"))));
 }
 
@@ -615,10 +608,10 @@ void CommandsTest::f8EndsTheRunningEventLoop()
 {
     // The real stopper: the application's event loop returns.
     ProgramEnd::setLoopStopper({});
-    QDialog menu(m_form.get());
+    QDialog menu(m_text.get());
     bool nestedReturned = false;
     QTimer::singleShot(0, &menu, [&] {
-        QTimer::singleShot(0, &menu, [] { Module1::Ukoncit(); });
+        QTimer::singleShot(0, &menu, [this] { m_commands->Ukoncit(); });
         menu.exec();
         nestedReturned = true;
     });
@@ -628,61 +621,7 @@ void CommandsTest::f8EndsTheRunningEventLoop()
     QCOMPARE(code, 0);
     QVERIFY(nestedReturned);
     QVERIFY(ProgramEnd::hasEnded());
-    QVERIFY(!m_form->isVisible());
-}
-
-void CommandsTest::commandKeysIgnoreModifiers_data()
-{
-    QTest::addColumn<int>("modifiers");
-    QTest::addRow("F5") << int(Qt::NoModifier);
-    QTest::addRow("Shift+F5") << int(Qt::ShiftModifier);
-    QTest::addRow("Ctrl+F5") << int(Qt::ControlModifier);
-    QTest::addRow("Alt+Shift+F5") << int(Qt::AltModifier | Qt::ShiftModifier);
-}
-
-void CommandsTest::commandKeysIgnoreModifiers()
-{
-    QFETCH(int, modifiers);
-    type(QStringLiteral("text"));
-    m_person->script << QStringLiteral("file:$a.rtf");
-    press(Qt::Key_F5, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), QStringLiteral("text"));
-    QCOMPARE(Module1::state().Modified, false);
-}
-
-void CommandsTest::commandKeysGiveSelectionTheActiveSizeAfterwards_data()
-{
-    QTest::addColumn<int>("key");
-    QTest::addColumn<QStringList>("replies");
-    QTest::addColumn<float>("size");
-    QTest::addRow("F4") << int(Qt::Key_F4) << QStringList{"file:$b.rtf"} << 34.0f;
-    QTest::addRow("F5") << int(Qt::Key_F5) << QStringList{} << 34.0f;
-    QTest::addRow("F8 cancelled") << int(Qt::Key_F8) << QStringList{"cancel"} << 34.0f;
-    // An ended program does nothing more, not even the size.
-    QTest::addRow("F8 ended") << int(Qt::Key_F8) << QStringList{"no"} << 12.0f;
-}
-
-void CommandsTest::commandKeysGiveSelectionTheActiveSizeAfterwards()
-{
-    QFETCH(int, key);
-    QFETCH(QStringList, replies);
-    QFETCH(float, size);
-    startSavedAs(QStringLiteral("a.rtf"), QStringLiteral("words"));
-    type(QStringLiteral("!"));
-    QTextCursor cursor = m_form->richTextBox1()->textCursor();
-    cursor.setPosition(0);
-    cursor.setPosition(5, QTextCursor::KeepAnchor);
-    m_form->richTextBox1()->setTextCursor(cursor);
-    Module1::state().HeadingMode = true;
-
-    m_person->script = replies;
-    press(key);
-    QCOMPARE(m_person->script, QStringList());
-    cursor = m_form->richTextBox1()->textCursor();
-    QVERIFY(cursor.hasSelection());
-    QTextCursor first(m_form->richTextBox1()->document());
-    first.setPosition(1);
-    QCOMPARE(float(first.charFormat().fontPointSize()), size);
+    QVERIFY(!m_text->isVisible());
 }
 
 QTEST_MAIN(CommandsTest)

@@ -12,6 +12,21 @@
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <optional>
+
+namespace {
+
+// A mouse event as the window system delivers it to the widget: at a place
+// on the screen, by default where the widget now shows that place of its own.
+void sendMouse(QWidget *widget, QEvent::Type type, QPointF pos, Qt::MouseButton button,
+               Qt::MouseButtons buttons, std::optional<QPointF> global = std::nullopt)
+{
+    const QPointF onScreen = global.value_or(widget->mapToGlobal(pos));
+    QMouseEvent event(type, widget->mapFromGlobal(onScreen), onScreen, button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+} // namespace
 
 // The help window: what closes it and what does not, its link, its drag strip,
 // its frame lines, and F1 in the main window.
@@ -30,6 +45,8 @@ private Q_SLOTS:
     void linkOpensFullAddressAndWindowStaysOpen();
     void dragOnStripMovesWindowOnlyWithLeftButtonAlone_data();
     void dragOnStripMovesWindowOnlyWithLeftButtonAlone();
+    void dragWithoutSystemMoveFollowsPointerWithinScreen_data();
+    void dragWithoutSystemMoveFollowsPointerWithinScreen();
     void keyListIsRedAndComplete();
     void versionTextsCarryVersionAndIdentifier();
     void frameLinesHaveTheirColoursAtTheEdges_data();
@@ -51,7 +68,10 @@ void HelpWindowTest::init()
     m_opened.clear();
     m_moved.clear();
     WebLink::setOpenerForTesting([this](const QUrl &url) { m_opened.append(url); });
-    WindowMove::setHandler([this](QWidget *w) { m_moved.append(w); });
+    WindowMove::setHandler([this](QWidget *w) {
+        m_moved.append(w);
+        return true;
+    });
     m_owner = new Form1;
     m_owner->show();
     m_help = new Form3(m_owner);
@@ -182,13 +202,60 @@ void HelpWindowTest::dragOnStripMovesWindowOnlyWithLeftButtonAlone()
     QFETCH(bool, moves);
     QWidget *strip = m_help->frame1();
     const QPointF pos(20, 5);
-    QMouseEvent move(QEvent::MouseMove, pos, strip->mapToGlobal(pos), Qt::NoButton, Qt::MouseButtons(buttons),
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(strip, &move);
+    if (buttons & Qt::LeftButton)
+        sendMouse(strip, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::MouseButtons(buttons));
+    sendMouse(strip, QEvent::MouseMove, pos + QPointF(6, 2), Qt::NoButton, Qt::MouseButtons(buttons));
     QCOMPARE(m_moved.size(), moves ? 1 : 0);
     if (moves)
         QCOMPARE(m_moved.first(), static_cast<QWidget *>(m_help));
     QVERIFY(m_help->isVisible());
+}
+
+// Where the window system offers no move, the window follows the pointer
+// until the button is released, never leaving the screen; the moves after
+// the release leave it where it is.
+void HelpWindowTest::dragWithoutSystemMoveFollowsPointerWithinScreen_data()
+{
+    QTest::addColumn<QPoint>("drag");
+    QTest::addColumn<QPoint>("expectedShift");
+    QTest::addRow("by (120, 80)") << QPoint(120, 80) << QPoint(120, 80);
+    QTest::addRow("up and left by (30, 20)") << QPoint(-30, -20) << QPoint(-30, -20);
+    QTest::addRow("far past the lower right corner") << QPoint(5000, 4000) << QPoint();
+    QTest::addRow("far past the upper left corner") << QPoint(-5000, -4000) << QPoint();
+}
+
+void HelpWindowTest::dragWithoutSystemMoveFollowsPointerWithinScreen()
+{
+    QFETCH(QPoint, drag);
+    QFETCH(QPoint, expectedShift);
+    WindowMove::setHandler([this](QWidget *w) {
+        m_moved.append(w);
+        return false;
+    });
+    const QRect screen = m_help->screen()->geometry();
+    m_help->move(screen.center() - m_help->rect().center());
+    const QPoint start = m_help->pos();
+    QWidget *strip = m_help->frame1();
+    const QPointF pos(200, 5);
+    // The pointer's places on the screen, as the drag takes it away.
+    const QPointF pressed = strip->mapToGlobal(pos);
+    sendMouse(strip, QEvent::MouseButtonPress, pos, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(strip, QEvent::MouseMove, {}, Qt::NoButton, Qt::LeftButton, pressed + QPointF(drag) / 2);
+    sendMouse(strip, QEvent::MouseMove, {}, Qt::NoButton, Qt::LeftButton, pressed + QPointF(drag));
+    sendMouse(strip, QEvent::MouseButtonRelease, {}, Qt::LeftButton, Qt::NoButton, pressed + QPointF(drag));
+    QCOMPARE(m_moved.size(), 1);
+    const QPoint after = m_help->pos();
+    QVERIFY2(screen.contains(m_help->frameGeometry()),
+             qPrintable(QStringLiteral("window at %1,%2").arg(after.x()).arg(after.y())));
+    if (!expectedShift.isNull())
+        QCOMPARE(after - start, expectedShift);
+    else
+        QVERIFY(after != start);
+    // Moves after the release, with or without the button believed held.
+    for (Qt::MouseButtons held : {Qt::MouseButtons(), Qt::MouseButtons(Qt::LeftButton)})
+        sendMouse(strip, QEvent::MouseMove, pos + QPointF(40, 30), Qt::NoButton, held);
+    QCOMPARE(m_help->pos(), after);
+    QCOMPARE(m_moved.size(), 1);
 }
 
 void HelpWindowTest::keyListIsRedAndComplete()

@@ -1,19 +1,24 @@
 #include "main_window/form1.h"
+#include "platform/rtf/rtf_file.h"
+#include "platform/system/dialogs.h"
+#include "platform/system/program_end.h"
 #include "platform/widgets/click_label.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "platform/widgets/status_label.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
+#include "support/fresh_program.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
 
-// The main window: its layout, the lighting panel, the status label and the
-// formatting that key presses give the text.
+// The main window: its layout, the lighting panel, the status label, the
+// formatting that key presses give the text, and the keys and the window
+// system's close that run the document commands.
 class MainWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -40,31 +45,47 @@ private Q_SLOTS:
     void recolouringSelectionMarksModifiedOnlyWhenFormatChanges();
     void modifiersAreNotExamined();
 
+    void keysRunTheirCommands_data();
+    void keysRunTheirCommands();
+    void closingWindowAsksAsQuitDoesButStoresNoSettings_data();
+    void closingWindowAsksAsQuitDoesButStoresNoSettings();
+    void endedProgramHandlesNoFurtherKeys();
+    void commandKeysIgnoreModifiers_data();
+    void commandKeysIgnoreModifiers();
+    void commandKeysGiveSelectionTheActiveSizeAfterwards_data();
+    void commandKeysGiveSelectionTheActiveSizeAfterwards();
+
 private:
     void makeWindow(bool lightOn = false, float lightPercent = 30);
+    // The window as the program starts it without a set.ini.
+    void showWindow();
+    QString path(const QString &name) const { return m_program->path(name); }
+    void type(const QString &text);
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void startSavedAs(const QString &name, const QString &text);
+    QString storedText(const QString &file) const;
     QString charsWithSize(float points) const;
     static void selectRange(RichTextBox1 *box, int from, int to);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FreshProgram> m_program;
     std::unique_ptr<Form1> m_form;
 };
 
 void MainWindowTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    Module1::state() = EditorState{};
-    Module1::setProgramFolder(m_dir->path());
+    m_program = std::make_unique<FreshProgram>();
+    QVERIFY(m_program->isValid());
 }
 
 void MainWindowTest::cleanup()
 {
     m_form.reset();
-    m_dir.reset();
+    m_program.reset();
 }
 
 void MainWindowTest::makeWindow(bool lightOn, float lightPercent)
 {
-    QFile ini(m_dir->filePath(QStringLiteral("set.ini")));
+    QFile ini(path(QStringLiteral("set.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[nivra]\nShow=%1\nLight=%2\n").arg(lightOn ? 1 : 0).arg(lightPercent).toUtf8());
     ini.close();
@@ -73,6 +94,46 @@ void MainWindowTest::makeWindow(bool lightOn, float lightPercent)
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     m_form->activateWindow();
     m_form->richTextBox1()->setFocus();
+}
+
+void MainWindowTest::showWindow()
+{
+    m_form = std::make_unique<Form1>();
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void MainWindowTest::type(const QString &text)
+{
+    QTest::keyClicks(m_form->richTextBox1(), text);
+}
+
+void MainWindowTest::press(int key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(m_form->richTextBox1(), Qt::Key(key), modifiers);
+}
+
+// The document holds text and has just been saved under name.
+void MainWindowTest::startSavedAs(const QString &name, const QString &text)
+{
+    type(text);
+    m_program->person.script << QStringLiteral("file:$") + name;
+    press(Qt::Key_F4);
+    QCOMPARE(Module1::state().DocTitle, name);
+    QCOMPARE(Module1::state().Modified, false);
+    m_program->person.asked.clear();
+}
+
+// The text of an RTF file, read back into a fresh document.
+QString MainWindowTest::storedText(const QString &file) const
+{
+    if (!QFile::exists(file))
+        return QStringLiteral("<no file>");
+    QTextDocument document;
+    QString error;
+    if (!RtfFile::load(file, &document, &error))
+        return QStringLiteral("<unreadable>");
+    return document.toPlainText();
 }
 
 // The characters of the document whose size is the given one.
@@ -97,7 +158,7 @@ void MainWindowTest::selectRange(RichTextBox1 *box, int from, int to)
 
 void MainWindowTest::startsWithDefaultStateAndFullScreenSize()
 {
-    QFile::remove(m_dir->filePath(QStringLiteral("set.ini")));
+    QFile::remove(path(QStringLiteral("set.ini")));
     m_form = std::make_unique<Form1>();
     m_form->show();
     const EditorState &s = Module1::state();
@@ -359,6 +420,171 @@ void MainWindowTest::modifiersAreNotExamined()
     QVERIFY(Module1::state().HeadingMode);
     QTest::keyClick(m_form->richTextBox1(), Qt::Key_F12, Qt::ControlModifier);
     QVERIFY(Module1::state().LightOn);
+}
+
+// Each command key runs its command, whose outcome the status label shows.
+void MainWindowTest::keysRunTheirCommands_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<int>("dialog"); // the kind of the one dialog shown; -1 for none
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("ends");
+    const int question = int(Dialogs::Kind::Question), open = int(Dialogs::Kind::OpenFile),
+              save = int(Dialogs::Kind::SaveFile);
+    QTest::addRow("F2: Novy asks first")
+        << int(Qt::Key_F2) << QStringList{"cancel"} << question << StatusText::stornovano() << false;
+    QTest::addRow("F3: Otevrit shows the open dialog")
+        << int(Qt::Key_F3) << QStringList{"cancel"} << open << StatusText::novyDokument() << false;
+    QTest::addRow("F4: Ulozit_Jako asks for a name")
+        << int(Qt::Key_F4) << QStringList{"file:$b.rtf"} << save
+        << StatusText::ulozenoJako(QStringLiteral("b.rtf")) << false;
+    QTest::addRow("F5: Ulozit stores under the name")
+        << int(Qt::Key_F5) << QStringList{} << -1 << StatusText::ulozenoJako(QStringLiteral("a.rtf"))
+        << false;
+    QTest::addRow("F8: Ukoncit ends")
+        << int(Qt::Key_F8) << QStringList{} << -1 << StatusText::novyDokument() << true;
+}
+
+void MainWindowTest::keysRunTheirCommands()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, replies);
+    QFETCH(int, dialog);
+    QFETCH(QString, status);
+    QFETCH(bool, ends);
+    showWindow();
+    // An unchanged document with a name.
+    Module1::state().DocPath = path(QStringLiteral("a.rtf"));
+    Module1::state().DocTitle = QStringLiteral("a.rtf");
+    m_program->person.script = replies;
+    press(key);
+    QCOMPARE(m_program->person.unexpected, 0);
+    QCOMPARE(m_program->person.script, QStringList());
+    QCOMPARE(m_program->person.asked.size(), dialog < 0 ? 0 : 1);
+    if (dialog >= 0)
+        QCOMPARE(int(m_program->person.asked.first().kind), dialog);
+    QCOMPARE(m_form->label1()->text(), status);
+    QCOMPARE(ProgramEnd::hasEnded(), ends);
+}
+
+// Closing the main window through the window system (its close button,
+// Alt+F4, logging out) asks the quit question too, so no text is lost, but it
+// stores no settings.
+void MainWindowTest::closingWindowAsksAsQuitDoesButStoresNoSettings_data()
+{
+    QTest::addColumn<bool>("modify");
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<QString>("stored"); // what a.rtf holds afterwards
+
+    // The rows of the quit command's test in tst_commands.
+    QTest::addRow("unchanged: ends without a question") << false << QStringList() << true << "<no file>";
+    QTest::addRow("modified, No: ends, document not stored")
+        << true << QStringList{"no"} << true << "<no file>";
+    QTest::addRow("modified, Cancel: goes on") << true << QStringList{"cancel"} << false << "<no file>";
+    QTest::addRow("modified, Yes: stored, then ends")
+        << true << QStringList{"yes", "file:$a.rtf"} << true << "typed";
+    QTest::addRow("modified, Yes, save dialog cancelled: goes on")
+        << true << QStringList{"yes", "cancel"} << false << "<no file>";
+    QTest::addRow("modified, Yes, storing fails: goes on, error shown")
+        << true << QStringList{"yes", "file:$bad", "ok"} << false << "<no file>";
+}
+
+void MainWindowTest::closingWindowAsksAsQuitDoesButStoresNoSettings()
+{
+    QFETCH(bool, modify);
+    QFETCH(QStringList, replies);
+    QFETCH(bool, ends);
+    QFETCH(QString, stored);
+
+    showWindow();
+    if (modify)
+        type(QStringLiteral("typed"));
+    m_program->person.script = replies;
+    QCOMPARE(m_form->close(), ends);
+    QCOMPARE(m_program->person.unexpected, 0);
+    QCOMPARE(m_program->person.script, QStringList());
+    if (!replies.isEmpty())
+        QCOMPARE(m_program->person.asked.first().text,
+                 QStringLiteral("Chcete před ukončením programu dokument uložit?"));
+    QCOMPARE(m_form->richTextBox1()->isVisible(), !ends);
+    QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), stored);
+    QVERIFY(!QFile::exists(path(QStringLiteral("set.ini"))));
+    QCOMPARE(m_program->end.loopStops, 0);
+    if (!ends)
+        QCOMPARE(m_form->richTextBox1()->Text(), QStringLiteral("typed"));
+}
+
+void MainWindowTest::endedProgramHandlesNoFurtherKeys()
+{
+    showWindow();
+    press(Qt::Key_F8);
+    QVERIFY(ProgramEnd::hasEnded());
+    // Keys still queued for the text area reach nothing of the program.
+    type(QStringLiteral("late"));
+    press(Qt::Key_F2);
+    press(Qt::Key_F8);
+    QCOMPARE(m_program->person.asked.size(), 0);
+    QCOMPARE(m_form->richTextBox1()->Text(), QString());
+    QCOMPARE(Module1::state().Modified, false);
+    QCOMPARE(m_program->end.loopStops, 1);
+}
+
+void MainWindowTest::commandKeysIgnoreModifiers_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addRow("F5") << int(Qt::NoModifier);
+    QTest::addRow("Shift+F5") << int(Qt::ShiftModifier);
+    QTest::addRow("Ctrl+F5") << int(Qt::ControlModifier);
+    QTest::addRow("Alt+Shift+F5") << int(Qt::AltModifier | Qt::ShiftModifier);
+}
+
+void MainWindowTest::commandKeysIgnoreModifiers()
+{
+    QFETCH(int, modifiers);
+    showWindow();
+    type(QStringLiteral("text"));
+    m_program->person.script << QStringLiteral("file:$a.rtf");
+    press(Qt::Key_F5, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), QStringLiteral("text"));
+    QCOMPARE(Module1::state().Modified, false);
+}
+
+void MainWindowTest::commandKeysGiveSelectionTheActiveSizeAfterwards_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<float>("size");
+    QTest::addRow("F4") << int(Qt::Key_F4) << QStringList{"file:$b.rtf"} << 34.0f;
+    QTest::addRow("F5") << int(Qt::Key_F5) << QStringList{} << 34.0f;
+    QTest::addRow("F8 cancelled") << int(Qt::Key_F8) << QStringList{"cancel"} << 34.0f;
+    // An ended program does nothing more, not even the size.
+    QTest::addRow("F8 ended") << int(Qt::Key_F8) << QStringList{"no"} << 12.0f;
+}
+
+void MainWindowTest::commandKeysGiveSelectionTheActiveSizeAfterwards()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, replies);
+    QFETCH(float, size);
+    showWindow();
+    startSavedAs(QStringLiteral("a.rtf"), QStringLiteral("words"));
+    type(QStringLiteral("!"));
+    QTextCursor cursor = m_form->richTextBox1()->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    m_form->richTextBox1()->setTextCursor(cursor);
+    Module1::state().HeadingMode = true;
+
+    m_program->person.script = replies;
+    press(key);
+    QCOMPARE(m_program->person.script, QStringList());
+    cursor = m_form->richTextBox1()->textCursor();
+    QVERIFY(cursor.hasSelection());
+    QTextCursor first(m_form->richTextBox1()->document());
+    first.setPosition(1);
+    QCOMPARE(float(first.charFormat().fontPointSize()), size);
 }
 
 QTEST_MAIN(MainWindowTest)

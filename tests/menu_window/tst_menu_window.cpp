@@ -9,7 +9,8 @@
 #include "platform/widgets/rich_text_box1.h"
 #include "platform/widgets/status_label.h"
 #include "state/module1.h"
-#include "support/scripted_person.h"
+#include "support/fresh_program.h"
+#include "test_host.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
 #include <QtTest>
@@ -59,6 +59,7 @@ private Q_SLOTS:
 
     void dragOnTitleStripMovesWindow_data();
     void dragOnTitleStripMovesWindow();
+    void movesAfterSystemMoveStartNoOtherUntilNextPress();
 
     void sizeListsHoldFiveToEighty();
     void sizeListsShowStoredSizes_data();
@@ -87,20 +88,27 @@ private Q_SLOTS:
     void clickOnTopStripOrStatusOpensMenu_data();
     void clickOnTopStripOrStatusOpensMenu();
 
+    void loadCallsTheHostInItsOrder();
+    void barsCallTheHostFromTheirChangeAtOnce();
+    void entriesCallTheHostAfterTheirOwnPart();
+
 private:
+    // The menu over a test host instead of the main window, for the tests of
+    // the menu alone: drops the main window that init() made.
+    void useTestHost();
+    // The menu over the test host if there is one, else over the main window.
     Form2 *openMenu();
+    RichTextBox1 *textArea() const { return m_host ? m_host->textArea() : m_form1->richTextBox1(); }
+    QWidget *hostWindow() const { return m_host ? static_cast<QWidget *>(m_host.get()) : m_form1.get(); }
     template <class T> T *control(const char *name) const;
     void selectAllWithColour(const QString &text, const QColor &colour);
     QColor selectionColour() const;
     qreal selectionSize() const;
-    QString iniPath() const { return m_dir->filePath(QStringLiteral("set.ini")); }
+    QString iniPath() const { return m_program->path(QStringLiteral("set.ini")); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    // The person's replies to the dialogs: "yes", "no", "cancel", or
-    // "file:<name in the temporary folder>"; and what was asked.
-    std::unique_ptr<ProgramEndWatch> m_end;
-    std::unique_ptr<ScriptedPerson> m_person;
+    std::unique_ptr<FreshProgram> m_program;
     std::unique_ptr<Form1> m_form1;
+    std::unique_ptr<TestHost> m_host;
     std::unique_ptr<Form2> m_menu;
 };
 
@@ -174,13 +182,8 @@ const char *const kEntries[] = {"Label3",  "Label4", "Label5", "Label6",
 
 void MenuWindowTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    Module1::state() = EditorState{};
-    Module1::setProgramFolder(m_dir->path());
-    m_end = std::make_unique<ProgramEndWatch>();
-    m_person =
-        std::make_unique<ScriptedPerson>([this](const QString &name) { return m_dir->filePath(name); });
+    m_program = std::make_unique<FreshProgram>();
+    QVERIFY(m_program->isValid());
     m_form1 = std::make_unique<Form1>();
     m_form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
@@ -191,14 +194,23 @@ void MenuWindowTest::cleanup()
     WindowMove::setHandler({});
     m_menu.reset();
     m_form1.reset();
-    m_person.reset();
-    m_end.reset();
-    m_dir.reset();
+    m_host.reset();
+    m_program.reset();
+}
+
+void MenuWindowTest::useTestHost()
+{
+    m_form1.reset();
+    Module1::state() = EditorState{};
+    m_host = std::make_unique<TestHost>();
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
 }
 
 Form2 *MenuWindowTest::openMenu()
 {
-    m_menu = std::make_unique<Form2>(m_form1.get());
+    MenuHost &host = m_host ? static_cast<MenuHost &>(*m_host) : *m_form1;
+    m_menu = std::make_unique<Form2>(host);
     m_menu->show();
     if (!QTest::qWaitForWindowExposed(m_menu.get()))
         qWarning("menu window not exposed");
@@ -215,7 +227,7 @@ template <class T> T *MenuWindowTest::control(const char *name) const
 
 void MenuWindowTest::selectAllWithColour(const QString &text, const QColor &colour)
 {
-    RichTextBox1 *box = m_form1->richTextBox1();
+    RichTextBox1 *box = textArea();
     box->setText(text);
     box->selectAll();
     box->setSelColor(std::uint8_t(colour.red()), std::uint8_t(colour.green()), std::uint8_t(colour.blue()));
@@ -223,26 +235,27 @@ void MenuWindowTest::selectAllWithColour(const QString &text, const QColor &colo
 
 QColor MenuWindowTest::selectionColour() const
 {
-    QTextCursor c = m_form1->richTextBox1()->textCursor();
+    QTextCursor c = textArea()->textCursor();
     c.setPosition(c.selectionEnd());
     return c.charFormat().foreground().color();
 }
 
 qreal MenuWindowTest::selectionSize() const
 {
-    QTextCursor c = m_form1->richTextBox1()->textCursor();
+    QTextCursor c = textArea()->textCursor();
     c.setPosition(c.selectionEnd());
     return c.charFormat().fontPointSize();
 }
 
 void MenuWindowTest::windowIsSmallBlackFramelessAndCentred()
 {
+    useTestHost();
     Form2 *menu = openMenu();
     QCOMPARE(menu->size(), QSize(481, 233));
     QVERIFY(menu->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(menu->isWindow());
-    QCOMPARE(menu->parentWidget(), m_form1.get());
-    const QSize screen = m_form1->screen()->geometry().size();
+    QCOMPARE(menu->parentWidget(), hostWindow());
+    const QSize screen = hostWindow()->screen()->geometry().size();
     QCOMPARE(menu->pos(), QPoint((screen.width() - 481) / 2, (screen.height() - 233) / 2));
     QCOMPARE(menu->grab().toImage().pixelColor(150, 195), QColor(0, 0, 0));
 }
@@ -269,6 +282,7 @@ void MenuWindowTest::entryTextsNameTheState()
     QFETCH(bool, light);
     QFETCH(QString, modeEntry);
     QFETCH(QString, lightEntry);
+    useTestHost();
     Module1::state().HeadingMode = heading;
     Module1::state().LightOn = light;
     openMenu();
@@ -298,6 +312,7 @@ void MenuWindowTest::titleStripAndPathShowTheDocument()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
+    useTestHost();
     Module1::state().DocPath = path;
     Module1::state().DocTitle = title;
     openMenu();
@@ -332,6 +347,7 @@ void MenuWindowTest::lightingBarTakesStoredSizeAtLoad()
     QFETCH(int, bar);
     QFETCH(QString, label);
     QFETCH(float, after);
+    useTestHost();
     Module1::state().LightPercent = stored;
     openMenu();
     QCOMPARE(control<QScrollBar>("HScroll1")->value(), bar);
@@ -341,6 +357,7 @@ void MenuWindowTest::lightingBarTakesStoredSizeAtLoad()
 
 void MenuWindowTest::rightArrowRightAfterOpeningRaisesLighting()
 {
+    useTestHost();
     Form2 *menu = openMenu();
     QCOMPARE(Module1::state().LightPercent, 30.0f);
     QCOMPARE(control<QLabel>("Label2")->text(), QStringLiteral("30%"));
@@ -370,6 +387,7 @@ void MenuWindowTest::lightingBarResizesPanelBehindMenu()
 
 void MenuWindowTest::focusOrderStartsAtLightingBar()
 {
+    useTestHost();
     Form2 *menu = openMenu();
     const char *const order[] = {"HScroll1", "Text1", "Combo1", "Combo2", "VScroll1", "VScroll2", "VScroll3"};
     for (const char *name : order) {
@@ -422,6 +440,7 @@ void MenuWindowTest::lightingEntryShowsPanelAtOnce()
 
 void MenuWindowTest::escClosesWithoutStoring()
 {
+    useTestHost();
     Form2 *menu = openMenu();
     QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
     QTest::keyClick(menu->focusWidget(), Qt::Key_Escape);
@@ -432,6 +451,7 @@ void MenuWindowTest::escClosesWithoutStoring()
 
 void MenuWindowTest::closeSettingsEntryStoresAndCloses()
 {
+    useTestHost();
     Form2 *menu = openMenu();
     QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
     QTest::keyClick(menu->focusWidget(), Qt::Key_Right);
@@ -455,6 +475,7 @@ void MenuWindowTest::entryUnderMouseIsHighlighted_data()
 void MenuWindowTest::entryUnderMouseIsHighlighted()
 {
     QFETCH(QString, entry);
+    useTestHost();
     openMenu();
     // Start from another entry, so that the move really changes the colours.
     const char *other = entry == QLatin1String("Label3") ? "Label4" : "Label3";
@@ -485,6 +506,7 @@ void MenuWindowTest::movesOverOtherControlsKeepHighlight_data()
 void MenuWindowTest::movesOverOtherControlsKeepHighlight()
 {
     QFETCH(QString, name);
+    useTestHost();
     Module1::state().DocTitle = QStringLiteral("dopis.rtf");
     openMenu();
     auto *entry = control<QLabel>("Label5");
@@ -521,8 +543,12 @@ void MenuWindowTest::dragOnTitleStripMovesWindow()
     QFETCH(QString, over);
     QFETCH(Qt::MouseButtons, buttons);
     QFETCH(bool, moves);
+    useTestHost();
     QList<QWidget *> moved;
-    WindowMove::setHandler([&moved](QWidget *w) { moved << w; });
+    WindowMove::setHandler([&moved](QWidget *w) {
+        moved << w;
+        return true;
+    });
     Module1::state().DocTitle = QStringLiteral("dopis.rtf");
     Form2 *menu = openMenu();
     QWidget *target = over == QLatin1String("Form2") ? menu : menu->findChild<QWidget *>(over);
@@ -532,7 +558,9 @@ void MenuWindowTest::dragOnTitleStripMovesWindow()
         if (buttons & b)
             QTest::mousePress(target, b, {}, at);
     }
+    // One press moves the window once, however far the mouse goes.
     QTest::mouseMove(target, at + QPoint(4, 1));
+    QTest::mouseMove(target, at + QPoint(9, 2));
     releaseAll(target, buttons);
     if (moves) {
         QCOMPARE(moved.size(), 1);
@@ -542,8 +570,33 @@ void MenuWindowTest::dragOnTitleStripMovesWindow()
     }
 }
 
+// The window system takes the release of the button that ended its move:
+// the strip still sees the button held, and its moves start nothing.
+void MenuWindowTest::movesAfterSystemMoveStartNoOtherUntilNextPress()
+{
+    int moves = 0;
+    WindowMove::setHandler([&moves](QWidget *) {
+        ++moves;
+        return true;
+    });
+    Form2 *menu = openMenu();
+    QWidget *strip = menu->findChild<QWidget *>(QStringLiteral("Frame1"));
+    QVERIFY(strip);
+    const QPoint at(200, 5);
+    QTest::mousePress(strip, Qt::LeftButton, {}, at);
+    for (int step = 1; step <= 5; ++step)
+        QTest::mouseMove(strip, at + QPoint(step * 7, step));
+    QCOMPARE(moves, 1);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, at);
+    QTest::mousePress(strip, Qt::LeftButton, {}, at);
+    QTest::mouseMove(strip, at + QPoint(30, 2));
+    QCOMPARE(moves, 2);
+    QTest::mouseRelease(strip, Qt::LeftButton, {}, at);
+}
+
 void MenuWindowTest::sizeListsHoldFiveToEighty()
 {
+    useTestHost();
     openMenu();
     for (const char *name : {"Combo1", "Combo2"}) {
         auto *combo = control<QComboBox>(name);
@@ -575,6 +628,7 @@ void MenuWindowTest::sizeListsShowStoredSizes()
     QFETCH(float, heading);
     QFETCH(QString, textShown);
     QFETCH(QString, headingShown);
+    useTestHost();
     Module1::state().TextSize = text;
     Module1::state().HeadingSize = heading;
     openMenu();
@@ -612,6 +666,7 @@ void MenuWindowTest::choosingSizeFromListSetsItAlone()
 
 void MenuWindowTest::typingIntoSizeFieldChangesNothing()
 {
+    useTestHost();
     openMenu();
     auto *combo = control<QComboBox>("Combo1");
     combo->lineEdit()->selectAll();
@@ -704,19 +759,21 @@ void MenuWindowTest::characterCountEndings()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    m_form1->richTextBox1()->setText(text);
+    useTestHost();
+    textArea()->setText(text);
     openMenu();
     auto *label = control<QLabel>("Label20");
     QCOMPARE(label->text(), shown);
     // The label is as wide as its text.
     QCOMPARE(label->width(), label->sizeHint().width());
     // The count is made once, when the menu opens.
-    m_form1->richTextBox1()->setText(text + QStringLiteral("xyz"));
+    textArea()->setText(text + QStringLiteral("xyz"));
     QCOMPARE(label->text(), shown);
 }
 
 void MenuWindowTest::renderingShowsLinesAndEntriesInPlace()
 {
+    useTestHost();
     Form2 *menu = openMenu();
     QImage image = menu->grab().toImage();
     QCOMPARE(image.size(), QSize(481, 233));
@@ -808,12 +865,12 @@ void MenuWindowTest::commandEntriesRunTheirCommandAndClose_data()
     QTest::addColumn<QString>("title"); // DocTitle afterwards
     QTest::addRow("Nový, without saving")
         << QStringLiteral("Label3") << QStringList{QStringLiteral("no")} << QString() << QString();
-    QTest::addRow("Otevřít") << QStringLiteral("Label4") << QStringList{QStringLiteral("file:jiny.rtf")}
+    QTest::addRow("Otevřít") << QStringLiteral("Label4") << QStringList{QStringLiteral("file:$jiny.rtf")}
                              << QStringLiteral("jiný text") << QStringLiteral("jiny.rtf");
-    QTest::addRow("Uložit jako") << QStringLiteral("Label5") << QStringList{QStringLiteral("file:novy.rtf")}
+    QTest::addRow("Uložit jako") << QStringLiteral("Label5") << QStringList{QStringLiteral("file:$novy.rtf")}
                                  << QStringLiteral("dokument") << QStringLiteral("novy.rtf");
     QTest::addRow("Uložit, asks for a name the first time")
-        << QStringLiteral("Label6") << QStringList{QStringLiteral("file:prvni.rtf")}
+        << QStringLiteral("Label6") << QStringList{QStringLiteral("file:$prvni.rtf")}
         << QStringLiteral("dokument") << QStringLiteral("prvni.rtf");
 }
 
@@ -826,24 +883,24 @@ void MenuWindowTest::commandEntriesRunTheirCommandAndClose()
     {
         RichTextBox1 other;
         other.setText(QStringLiteral("jiný text"));
-        QVERIFY(other.SaveFile(m_dir->filePath(QStringLiteral("jiny.rtf"))));
+        QVERIFY(other.SaveFile(m_program->path(QStringLiteral("jiny.rtf"))));
     }
     m_form1->richTextBox1()->setText(QStringLiteral("dokument"));
     Module1::state().Modified = false;
-    m_person->script = replies;
+    m_program->person.script = replies;
     Form2 *menu = openMenu();
     bool openWhileAsked = false;
     // The command runs while the menu is still open.
-    m_person->watch = [&](const Dialogs::Request &) { openWhileAsked = menu->isVisible(); };
+    m_program->person.watch = [&](const Dialogs::Request &) { openWhileAsked = menu->isVisible(); };
     QTest::mouseClick(m_menu->findChild<QLabel *>(entry), Qt::LeftButton);
-    QVERIFY(m_person->script.isEmpty());
-    QCOMPARE(m_person->asked.size(), replies.size());
+    QVERIFY(m_program->person.script.isEmpty());
+    QCOMPARE(m_program->person.asked.size(), replies.size());
     QVERIFY(openWhileAsked);
     QVERIFY(!menu->isVisible());
     QCOMPARE(m_form1->richTextBox1()->Text(), text);
     QCOMPARE(Module1::state().DocTitle, title);
     if (!title.isEmpty())
-        QVERIFY(QFile::exists(m_dir->filePath(title)));
+        QVERIFY(QFile::exists(m_program->path(title)));
     QVERIFY(!ProgramEnd::hasEnded());
 }
 
@@ -864,13 +921,13 @@ void MenuWindowTest::quitEntryEndsProgramOrStaysOpen()
     QFETCH(bool, ends);
     m_form1->richTextBox1()->setText(QStringLiteral("text"));
     Module1::state().Modified = modified;
-    m_person->script = replies;
+    m_program->person.script = replies;
     Form2 *menu = openMenu();
     QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
     QTest::mouseClick(control<QLabel>("Label7"), Qt::LeftButton);
-    QCOMPARE(m_person->asked.size(), replies.size());
+    QCOMPARE(m_program->person.asked.size(), replies.size());
     QCOMPARE(ProgramEnd::hasEnded(), ends);
-    QCOMPARE(m_end->loopStops, ends ? 1 : 0);
+    QCOMPARE(m_program->end.loopStops, ends ? 1 : 0);
     QCOMPARE(menu->isVisible(), !ends);
     // Quitting stores the settings, with the lighting switched in the menu.
     QCOMPARE(QFile::exists(iniPath()), ends);
@@ -930,10 +987,10 @@ void MenuWindowTest::colourResetAsksAndRestoresGreen()
     s.ColorG = std::uint8_t(start.green());
     s.ColorB = std::uint8_t(start.blue());
     openMenu();
-    m_person->script = QStringList{reply};
+    m_program->person.script = QStringList{reply};
     QTest::mouseClick(control<QLabel>("Label19"), Qt::LeftButton);
-    QCOMPARE(m_person->asked.size(), 1);
-    const Dialogs::Request &asked = m_person->asked.first();
+    QCOMPARE(m_program->person.asked.size(), 1);
+    const Dialogs::Request &asked = m_program->person.asked.first();
     QCOMPARE(int(asked.kind), int(Dialogs::Kind::Question));
     QCOMPARE(asked.text, QStringLiteral("Nastavit původní barvu písma?"));
     QCOMPARE(asked.title, QStringLiteral("Nivra!"));
@@ -995,6 +1052,80 @@ void MenuWindowTest::clickOnTopStripOrStatusOpensMenu()
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(opened, 1);
     QVERIFY(m_form1->findChildren<Form2 *>().isEmpty());
+}
+
+// The menu calls its host at once and in its own order: while loading, the
+// lighting bar that moves lays out the panel, each colour bar that moves gives
+// the selection the colour, and the count reads the text last.
+void MenuWindowTest::loadCallsTheHostInItsOrder()
+{
+    useTestHost();
+    EditorState &s = Module1::state();
+    s.LightPercent = 45;
+    s.ColorR = 10;
+    s.ColorG = 20;
+    s.ColorB = 30;
+    openMenu();
+    const QString colour = QStringLiteral("setSelectionColour 10 20 30");
+    QCOMPARE(m_host->calls, (QStringList{QStringLiteral("Akt_Okna LightOn=0 LightPercent=45"), colour, colour,
+                                         colour, QStringLiteral("documentText")}));
+    // A bar that does not move at load (green at its design level 192) calls nothing.
+    m_menu.reset();
+    m_host->calls.clear();
+    s.LightPercent = 30;
+    s.ColorG = 192;
+    openMenu();
+    const QString green = QStringLiteral("setSelectionColour 10 192 30");
+    QCOMPARE(m_host->calls, (QStringList{green, green, QStringLiteral("documentText")}));
+}
+
+// A bar's change handling runs as its value changes: the state and the
+// menu's own display are up to date when the host is called, before the key
+// press returns.
+void MenuWindowTest::barsCallTheHostFromTheirChangeAtOnce()
+{
+    useTestHost();
+    Form2 *menu = openMenu();
+    m_host->calls.clear();
+    QStringList seen;
+    m_host->watch = [&](const QString &) {
+        seen << control<QLabel>("Label2")->text() << textColour(control<QLabel>("Label19")).name();
+    };
+    QTest::keyClick(menu->focusWidget(), Qt::Key_Right);
+    QCOMPARE(m_host->calls, QStringList{QStringLiteral("Akt_Okna LightOn=0 LightPercent=31")});
+    QCOMPARE(seen, (QStringList{QStringLiteral("31 %"), QStringLiteral("#00c000")}));
+    m_host->calls.clear();
+    seen.clear();
+    QTest::keyClick(control<ReversedScrollBar>("VScroll1"), Qt::Key_Up);
+    QCOMPARE(m_host->calls, QStringList{QStringLiteral("setSelectionColour 1 192 0")});
+    QCOMPARE(seen, (QStringList{QStringLiteral("31 %"), QStringLiteral("#01c000")}));
+}
+
+// The mode entry switches the mode and names it before the host gives the
+// selection the size; the lighting entry has the host switch the panel and
+// then names the new state.
+void MenuWindowTest::entriesCallTheHostAfterTheirOwnPart()
+{
+    useTestHost();
+    openMenu();
+    m_host->calls.clear();
+    QStringList seen;
+    m_host->watch = [&](const QString &) {
+        seen << control<QLabel>("Label14")->text() << control<QLabel>("Label8")->text();
+    };
+    QTest::mouseClick(control<QLabel>("Label14"), Qt::LeftButton);
+    QCOMPARE(m_host->calls, QStringList{QStringLiteral("Aktivni_Velikost HeadingMode=1")});
+    QCOMPARE(seen, (QStringList{QStringLiteral("> Aktivní nadpis  (F9)"),
+                                QStringLiteral("> Osvětlení Vyp. (F12)")}));
+    m_host->calls.clear();
+    seen.clear();
+    QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
+    QCOMPARE(m_host->calls, QStringList{QStringLiteral("Prepni_Svetlo LightOn=0")});
+    QCOMPARE(seen, (QStringList{QStringLiteral("> Aktivní nadpis  (F9)"),
+                                QStringLiteral("> Osvětlení Vyp. (F12)")}));
+    QCOMPARE(control<QLabel>("Label8")->text(), QStringLiteral("> Osvětlení Zap. (F12)"));
+    QVERIFY(Module1::state().LightOn);
+    QVERIFY(m_menu->isVisible());
 }
 
 QTEST_MAIN(MenuWindowTest)

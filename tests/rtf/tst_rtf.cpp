@@ -1103,7 +1103,8 @@ void RtfTest::saveFailsWhereNoFileCanBeMade()
     box.setText(QStringLiteral("text"));
     QVERIFY(!box.SaveFile(QStringLiteral("/proc/nivra-nonexistent/x.rtf")));
     QVERIFY(!box.errorString().isEmpty());
-    QVERIFY(box.errorString().contains(QLatin1String("/proc/nivra-nonexistent/x.rtf")));
+    // The bare reason: the command's error box names the file (tst_commands).
+    QVERIFY(!box.errorString().contains(QLatin1String("/proc/nivra-nonexistent")));
     QTemporaryDir dir;
     QVERIFY(!box.SaveFile(dir.path()));
     QVERIFY(!box.errorString().isEmpty());

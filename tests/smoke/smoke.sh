@@ -12,6 +12,14 @@
 #              changes, and F8 then ends the program at once with status 0;
 #              the stored file holds exactly the typed text and set.ini beside
 #              the executable holds the seven settings of a fresh start.
+#   drag       the menu window (Esc) and the help window (F1), each dragged by
+#              its title strip by (120, 80), move by that much within a few
+#              pixels; later mouse moves leave them in place; the next click
+#              works (the menu's "Zavřít nastavení <" closes the menu, a click
+#              on the help's bare surface closes the help). Without a window
+#              manager the program moves the windows itself.
+#   drag-wm    the same under the openbox window manager, which moves the
+#              windows on the program's request.
 # Every wait is bounded (longer under the sanitizers, which make the program
 # slower). Exits 77 (skipped) when Xvfb, xdotool or xprop is missing.
 #
@@ -28,7 +36,7 @@ readonly SCREEN_W=1200 SCREEN_H=750
 # the blinking insertion point alone changes a few dozen.
 readonly CHANGED_PIXELS=150
 
-readonly USAGE="usage: smoke.sh typing|save-quit NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL]"
+readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL]"
 scenario=${1:?$USAGE}
 nivra_source=${2:?$USAGE}
 probe=${3:?$USAGE}
@@ -36,6 +44,7 @@ rtf_tool=${4:-}
 work=""
 slowdown=1
 xvfb_pid=""
+wm_pid=""
 nivra_pid=""
 window=""
 
@@ -78,6 +87,7 @@ stop() {
 
 cleanup() {
     stop "$nivra_pid"
+    stop "$wm_pid"
     stop "$xvfb_pid"
     [ -n "$work" ] && rm -rf "$work"
 }
@@ -101,6 +111,9 @@ check_tools() {
     done
     [ -x "$nivra_source" ] || fail "no executable at $nivra_source"
     [ -x "$probe" ] || fail "no screen probe at $probe"
+    if [ "$scenario" = drag-wm ]; then
+        command -v openbox >/dev/null || skip "openbox is not installed"
+    fi
     if [ "$scenario" = save-quit ]; then
         [ -x "$rtf_tool" ] || fail "no rtf-tool at ${rtf_tool:-(not given)}"
     fi
@@ -126,6 +139,17 @@ start_x() {
     export DISPLAY=":$(head -n 1 "$work/display")"
     wait_until 10 x_ready || fail "Xvfb on $DISPLAY does not answer"
     log "X server on $DISPLAY"
+}
+
+wm_ready() { timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+
+# Starts the openbox window manager on the X server and waits until it has
+# taken over the screen.
+start_wm() {
+    openbox --sm-disable --config-file /dev/null >"$work/openbox.log" 2>&1 &
+    wm_pid=$!
+    wait_until 10 wm_ready || fail "openbox did not start: $(cat "$work/openbox.log")"
+    log "openbox runs as process $wm_pid"
 }
 
 find_window() {
@@ -261,7 +285,7 @@ grab_status_band() {
 
 # A visible window of nivra other than its main window: the dialog.
 find_dialog() {
-    alive "$nivra_pid" || fail "nivra ended while its save dialog was awaited"
+    alive "$nivra_pid" || fail "nivra ended while a window of it was awaited"
     local id
     for id in $(timeout 5 xdotool search --onlyvisible --pid "$nivra_pid" 2>/dev/null); do
         if [ "$id" != "$window" ]; then
@@ -273,7 +297,7 @@ find_dialog() {
 }
 
 dialog_gone() {
-    alive "$nivra_pid" || fail "nivra ended while its save dialog was open"
+    alive "$nivra_pid" || fail "nivra ended while a window of it was open"
     ! timeout 5 xdotool search --onlyvisible --pid "$nivra_pid" 2>/dev/null | grep -qx "$dialog"
 }
 
@@ -365,9 +389,116 @@ scenario_save_quit() {
     check_settings
 }
 
+# Drags a window of nivra by its title strip; checks that it moved by the
+# drag and stays there while the mouse goes on moving.
+readonly DRAG_X=120 DRAG_Y=80
+# The drag goes in steps of (3, 2) pixels, as a hand's. A window manager
+# follows the pointer from where it is when the move is handed to it, after
+# the first step: a moved window may lie that far from the drag's end.
+readonly DRAG_STEPS=40 DRAG_SLACK=4
+
+mouse_to() { timeout 5 xdotool mousemove --sync "$1" "$2" >/dev/null 2>&1 || fail "xdotool mousemove $1 $2 failed"; }
+mouse_button() { timeout 5 xdotool "$1" 1 >/dev/null 2>&1 || fail "xdotool $1 failed"; }
+
+# dialog_geometry: sets X, Y, WIDTH, HEIGHT to the dialog window's.
+dialog_geometry() {
+    local main=$window
+    window=$dialog
+    window_geometry
+    window=$main
+}
+
+# open_dialog KEY WHAT: opens the menu or the help window with its key.
+open_dialog() {
+    focus_nivra
+    press_key "$1"
+    wait_until "$(seconds 10)" find_dialog || fail "no $2 window appeared within $(seconds 10) s of $1"
+    # The window is placed once it is shown; wait for it to hold still.
+    sleep 0.5
+    dialog_geometry
+    log "$2 window $dialog at $X,$Y size ${WIDTH}x$HEIGHT"
+}
+
+near() { local d=$(($1 - $2)); ((d <= DRAG_SLACK && d >= -DRAG_SLACK)); }
+
+dialog_moved_to() {
+    dialog_geometry
+    near "$X" "$1" && near "$Y" "$2"
+}
+
+# drag_dialog WHAT: drags the dialog by a point on its title strip, in small
+# steps as a hand does.
+drag_dialog() {
+    local what=$1 x0 y0 sx sy step
+    dialog_geometry
+    x0=$X y0=$Y
+    sx=$((x0 + 200)) sy=$((y0 + 10))
+    mouse_to "$sx" "$sy"
+    mouse_button mousedown
+    for ((step = 1; step <= DRAG_STEPS; step++)); do
+        mouse_to $((sx + DRAG_X * step / DRAG_STEPS)) $((sy + DRAG_Y * step / DRAG_STEPS))
+        sleep 0.02
+    done
+    sleep 0.2
+    mouse_button mouseup
+    wait_until "$(seconds 3)" dialog_moved_to $((x0 + DRAG_X)) $((y0 + DRAG_Y)) ||
+        fail "$what window dragged by ($DRAG_X, $DRAG_Y) from $x0,$y0 lies at $X,$Y"
+    log "$what window dragged from $x0,$y0 to $X,$Y"
+    # The mouse goes on moving without a button: the window stays.
+    local x1=$X y1=$Y
+    for step in 1 2 3 4 5 6; do
+        mouse_to $((sx + DRAG_X - 15 * step)) $((sy + DRAG_Y + 9 * step))
+        sleep 0.1
+    done
+    mouse_to $((sx + DRAG_X + 160)) $((sy + DRAG_Y + 40))
+    sleep 0.5
+    dialog_geometry
+    [ "$X" = "$x1" ] && [ "$Y" = "$y1" ] ||
+        fail "$what window went on following the mouse after the drag: from $x1,$y1 to $X,$Y"
+    log "$what window stays at $X,$Y while the mouse moves on"
+}
+
+# click_in_dialog X Y: clicks at that place of the dialog window.
+click_in_dialog() {
+    dialog_geometry
+    mouse_to $((X + $1)) $((Y + $2))
+    sleep 0.1
+    timeout 5 xdotool click 1 >/dev/null 2>&1 || fail "xdotool click failed"
+}
+
+drag_menu_and_help() {
+    open_dialog Escape menu
+    drag_dialog menu
+    # "Zavřít nastavení <" ends at the right of its line near the bottom.
+    click_in_dialog 470 218
+    wait_until "$(seconds 5)" dialog_gone || fail "a click on \"Zavřít nastavení <\" after the drag left the menu open"
+    log "the click on \"Zavřít nastavení <\" closed the menu"
+    open_dialog F1 help
+    drag_dialog help
+    # The black ground between the key list and the icon.
+    click_in_dialog 150 100
+    wait_until "$(seconds 5)" dialog_gone || fail "a click on the help window after the drag left it open"
+    log "the click on the help window's surface closed it"
+}
+
+scenario_drag() {
+    start_x
+    start_nivra
+    drag_menu_and_help
+    check_ends_on_sigterm
+}
+
+scenario_drag_wm() {
+    start_x
+    start_wm
+    start_nivra
+    drag_menu_and_help
+    check_ends_on_sigterm
+}
+
 main() {
     case $scenario in
-    typing | save-quit) ;;
+    typing | save-quit | drag | drag-wm) ;;
     *) fail "$USAGE" ;;
     esac
     check_tools

@@ -38,6 +38,7 @@ public:
     // Stores the whole document as an RTF file under path, replacing a file of
     // that name; on failure returns false, the old file intact.
     bool SaveFile(const QString &path);
+    // Why the last LoadFile or SaveFile failed: the bare reason, without the path.
     QString errorString() const { return m_errorString; }
 
     // The text area's own font: Courier New, 12 points, bold.
