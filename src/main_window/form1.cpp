@@ -16,6 +16,7 @@
 #include "state/status_texts.h"
 
 #include <QCloseEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -152,6 +153,7 @@ void Form1::Akt_Okna()
     const EditorState &s = Module1::state();
     const int hPixels = height();
     const int top = Twips::toPixels(kTopBand);
+    const int textHeight = m_richTextBox1->height();
     if (s.LightOn) {
         if (m_image2->pixmap().isNull())
             m_image2->setPixmap(ResourcePixmap::png(QStringLiteral(":/nivra/bulb.png")));
@@ -165,6 +167,9 @@ void Form1::Akt_Okna()
         m_frame1->hide();
         m_richTextBox1->resize(m_richTextBox1->width(), std::max(0, hPixels - top));
     }
+    // A panel that appears or grows does not hide the line being typed.
+    if (m_richTextBox1->height() != textHeight)
+        m_richTextBox1->ensureCursorVisible();
 }
 
 void Form1::Prepni_Svetlo()
@@ -196,6 +201,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (watched == m_richTextBox1 && event->type() == QEvent::KeyPress)
         Form_KeyDown(static_cast<QKeyEvent *>(event)->key());
+    // Text that an input method commits (a dead key's letter, a composed
+    // character) arrives without a key press: it takes the active size as a
+    // typed key does, and the colour through the change handling.
+    if (watched == m_richTextBox1 && event->type() == QEvent::InputMethod && !ProgramEnd::hasEnded()
+        && !static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
+        Aktivni_Velikost();
     return QWidget::eventFilter(watched, event);
 }
 

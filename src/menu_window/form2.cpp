@@ -233,8 +233,10 @@ void Form2::setupLighting()
     m_hScroll1->setRange(0, 100);
     m_hScroll1->setSingleStep(1);
     m_hScroll1->setPageStep(1);
-    // Right and End move a horizontal bar towards its maximum.
+    // Right and End move a horizontal bar towards its maximum, and the bar
+    // runs from left to right whatever the locale or the command line say.
     m_hScroll1->setInvertedControls(false);
+    m_hScroll1->setLayoutDirection(Qt::LeftToRight);
     m_hScroll1->setValue(30);
 
     m_label2 = addLabel<QLabel>(this, "Label2", QStringLiteral("30%"), twipsRect(3960, 1200, 1455, 255),

@@ -7,6 +7,7 @@
 #include "platform/widgets/rich_text_box1.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
+#include "support/failing_device.h"
 #include "support/fresh_program.h"
 
 #include <QDialog>
@@ -18,36 +19,6 @@
 #include <memory>
 
 namespace {
-
-// Passes what is written on to another device until a number of bytes is
-// reached, then fails as a full disk does.
-class FailingDevice : public QIODevice {
-public:
-    FailingDevice(QIODevice *target, qint64 limit)
-        : m_target(target)
-        , m_limit(limit)
-    {
-        open(QIODevice::WriteOnly);
-    }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 length) override
-    {
-        if (m_written + length > m_limit) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        const qint64 n = m_target->write(data, length);
-        m_written += n;
-        return n;
-    }
-
-private:
-    QIODevice *m_target;
-    qint64 m_limit;
-    qint64 m_written = 0;
-};
 
 // Stores the document as the text area does, through a device that fails
 // after the first bytes.

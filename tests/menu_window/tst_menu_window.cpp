@@ -43,6 +43,7 @@ private Q_SLOTS:
 
     void lightingBarTakesStoredSizeAtLoad_data();
     void lightingBarTakesStoredSizeAtLoad();
+    void rightArrowRightAfterOpeningRaisesLighting_data();
     void rightArrowRightAfterOpeningRaisesLighting();
     void lightingBarResizesPanelBehindMenu();
     void focusOrderStartsAtLightingBar();
@@ -355,10 +356,21 @@ void MenuWindowTest::lightingBarTakesStoredSizeAtLoad()
     QCOMPARE(Module1::state().LightPercent, after);
 }
 
+void MenuWindowTest::rightArrowRightAfterOpeningRaisesLighting_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addRow("left to right") << Qt::LeftToRight;
+    QTest::addRow("right to left, as -reverse gives") << Qt::RightToLeft;
+}
+
 void MenuWindowTest::rightArrowRightAfterOpeningRaisesLighting()
 {
+    QFETCH(Qt::LayoutDirection, direction);
+    QApplication::setLayoutDirection(direction);
+    auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
     useTestHost();
     Form2 *menu = openMenu();
+    QCOMPARE(control<QScrollBar>("HScroll1")->layoutDirection(), Qt::LeftToRight);
     QCOMPARE(Module1::state().LightPercent, 30.0f);
     QCOMPARE(control<QLabel>("Label2")->text(), QStringLiteral("30%"));
     QTest::keyClick(menu->focusWidget(), Qt::Key_Right);

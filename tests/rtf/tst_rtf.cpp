@@ -4,6 +4,8 @@
 #include "platform/rtf/rtf_writer.h"
 #include "platform/widgets/readable_colour.h"
 #include "platform/widgets/rich_text_box1.h"
+#include "support/failing_device.h"
+#include "support/rtf_fixtures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,8 +23,6 @@
 #include <memory>
 
 namespace {
-
-const QString kFixtures = QStringLiteral(NIVRA_FIXTURES_DIR "/rtf");
 
 QFont nivraFont()
 {
@@ -165,40 +165,6 @@ QByteArray colouredRtf(const QColor &colour)
         .toLatin1();
 }
 
-// A device that takes the first limit bytes and then fails, standing in for a
-// full disk or a lost network share.
-class FailingDevice : public QIODevice {
-public:
-    FailingDevice(QIODevice *target, qint64 limit)
-        : m_target(target)
-        , m_limit(limit)
-    {
-    }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 length) override
-    {
-        const qint64 room = m_limit - m_written;
-        if (room <= 0) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        const qint64 taken = m_target->write(data, std::min(length, room));
-        m_written += taken;
-        if (taken < length) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        return taken;
-    }
-
-private:
-    QIODevice *m_target;
-    qint64 m_limit;
-    qint64 m_written = 0;
-};
-
 } // namespace
 
 class RtfTest : public QObject {
@@ -302,13 +268,11 @@ void RtfTest::readsFixtureText()
     QFETCH(QString, file);
     QFETCH(int, line);
     QFETCH(QString, text);
-    if (!QDir(kFixtures).exists())
+    if (!RtfFixtures::present())
         QSKIP("the folder of RTF fixtures is absent");
     QTextDocument document;
-    document.setDefaultFont(nivraFont());
     QString error;
-    QVERIFY2(RtfFile::load(kFixtures + QLatin1Char('/') + file + QStringLiteral(".rtf"), &document, &error),
-             qPrintable(error));
+    QVERIFY2(RtfFixtures::load(file, &document, &error), qPrintable(error));
     const QStringList lines = plainText(&document).split(QLatin1Char('\n'));
     QVERIFY2(line < document.blockCount(), qPrintable(plainText(&document)));
     QCOMPARE(document.findBlockByNumber(line).text().replace(QChar::LineSeparator, QLatin1Char('\n')), text);
@@ -367,13 +331,11 @@ void RtfTest::readsFixtureFormats()
     QFETCH(QString, file);
     QFETCH(QString, needle);
     QFETCH(QString, check);
-    if (!QDir(kFixtures).exists())
+    if (!RtfFixtures::present())
         QSKIP("the folder of RTF fixtures is absent");
     QTextDocument document;
-    document.setDefaultFont(nivraFont());
     QString error;
-    QVERIFY2(RtfFile::load(kFixtures + QLatin1Char('/') + file + QStringLiteral(".rtf"), &document, &error),
-             qPrintable(error));
+    QVERIFY2(RtfFixtures::load(file, &document, &error), qPrintable(error));
     const QString problem = checkFormat(&document, needle, check);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -415,14 +377,13 @@ void RtfTest::agreesWithLibreOfficeReading_data()
 void RtfTest::agreesWithLibreOfficeReading()
 {
     QFETCH(QString, file);
-    const QString loText = kFixtures + QStringLiteral("/lo-text/") + file + QStringLiteral(".txt");
+    const QString loText =
+        RtfFixtures::folder() + QStringLiteral("/lo-text/") + file + QStringLiteral(".txt");
     if (!QFile::exists(loText))
         QSKIP("the folder of RTF fixtures is absent");
     QTextDocument document;
-    document.setDefaultFont(nivraFont());
     QString error;
-    QVERIFY2(RtfFile::load(kFixtures + QLatin1Char('/') + file + QStringLiteral(".rtf"), &document, &error),
-             qPrintable(error));
+    QVERIFY2(RtfFixtures::load(file, &document, &error), qPrintable(error));
     // Compared line by line without trailing blanks and without empty lines
     // at the end; list numbers LibreOffice makes itself are no part of it.
     auto normalise = [](QString text) {
@@ -451,9 +412,10 @@ void RtfTest::agreesWithLibreOfficeReading()
 void RtfTest::fixturesSurviveRoundTrip_data()
 {
     QTest::addColumn<QString>("path");
-    const QStringList files = QDir(kFixtures).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(RtfFixtures::folder()).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
     for (const QString &file : files)
-        QTest::newRow(qPrintable(file)) << kFixtures + QLatin1Char('/') + file;
+        QTest::newRow(qPrintable(file)) << RtfFixtures::folder() + QLatin1Char('/') + file;
     if (files.isEmpty())
         QTest::newRow("no fixtures") << QString();
 }
@@ -866,7 +828,6 @@ void RtfTest::writerReportsDeviceFailure()
     QBuffer sink;
     sink.open(QIODevice::WriteOnly);
     FailingDevice device(&sink, 1000);
-    device.open(QIODevice::WriteOnly);
     RtfWriter writer;
     QVERIFY(!writer.write(&device, document.get()));
     QVERIFY(writer.errorString().contains(QLatin1String("No space left on device")));
@@ -1127,7 +1088,6 @@ void RtfTest::saveFailureKeepsOldFile()
             path,
             [&](QIODevice *target, QString *why) {
                 FailingDevice device(target, limit);
-                device.open(QIODevice::WriteOnly);
                 RtfWriter writer;
                 if (writer.write(&device, document.get()))
                     return true;

@@ -1,6 +1,7 @@
 #include "platform/storage/private_profile.h"
 #include "platform/system/settings_location.h"
 #include "state/module1.h"
+#include "support/fresh_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,17 +83,15 @@ private Q_SLOTS:
     void writeStringRefusesTextThatBreaksLines();
 
 private:
-    QString iniPath() const { return m_dir->filePath(QStringLiteral("set.ini")); }
+    QString iniPath() const { return m_program->path(QStringLiteral("set.ini")); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FreshProgram> m_program;
 };
 
 void SettingsTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    Module1::state() = EditorState{};
-    Module1::setProgramFolder(m_dir->path());
+    m_program = std::make_unique<FreshProgram>();
+    QVERIFY(m_program->isValid());
 }
 
 void SettingsTest::missingFileGivesDefaultState()
@@ -321,7 +320,7 @@ void SettingsTest::storingChangesOnlyTheSevenKeys()
     Module1::Ulozit_Nastaveni();
 
     QCOMPARE(readAll(iniPath()), after);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(m_program->dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("set.ini")});
 }
 
@@ -404,7 +403,7 @@ void SettingsTest::unwritablePlaceCreatesNothingAndProgramGoesOn_data()
 void SettingsTest::unwritablePlaceCreatesNothingAndProgramGoesOn()
 {
     QFETCH(QString, folder);
-    const QString path = folder.startsWith(QLatin1Char('/')) ? folder : m_dir->filePath(folder);
+    const QString path = folder.startsWith(QLatin1Char('/')) ? folder : m_program->path(folder);
     if (folder == QLatin1String("plain-file"))
         QVERIFY(writeAll(path, "[nivra]\nR=5\n"));
     const bool wasFile = QFileInfo(path).isFile();
@@ -440,7 +439,7 @@ void SettingsTest::storeReplacesFileInsteadOfWritingIntoIt()
     // file has taken the place of set.ini: nothing was written into the old one.
     const QByteArray old = "; mine\n[nivra]\nR=9\n";
     QVERIFY(writeAll(iniPath(), old));
-    const QString link = m_dir->filePath(QStringLiteral("linked.ini"));
+    const QString link = m_program->path(QStringLiteral("linked.ini"));
     QCOMPARE(::link(QFile::encodeName(iniPath()).constData(), QFile::encodeName(link).constData()), 0);
 
     QVERIFY(PrivateProfile::writeString(QStringLiteral("nivra"), QStringLiteral("R"), QStringLiteral("1"),
@@ -448,7 +447,7 @@ void SettingsTest::storeReplacesFileInsteadOfWritingIntoIt()
 
     QCOMPARE(readAll(iniPath()), QByteArray("; mine\n[nivra]\nR=1\n"));
     QCOMPARE(readAll(link), old);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(m_program->dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{QStringLiteral("linked.ini"), QStringLiteral("set.ini")}));
 }
 

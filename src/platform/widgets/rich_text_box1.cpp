@@ -2,6 +2,8 @@
 
 #include "platform/rtf/file_colour.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -72,6 +74,42 @@ void RichTextBox1::setupLook()
     pal.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
     setPalette(pal);
     viewport()->setAutoFillBackground(true);
+    // The viewport hears the mouse move without a button, to show the pointer again.
+    viewport()->setMouseTracking(true);
+
+    // A thin dark scroll bar on the text area's ground, brighter while the
+    // mouse is over its handle: nothing bright glares in a dark room.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: rgb(24, 24, 24); width: 8px; margin: 0; border: none; }"
+        "QScrollBar::handle:vertical { background: rgb(64, 64, 64); min-height: 24px; margin: 1px;"
+        " border-radius: 3px; }"
+        "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed {"
+        " background: rgb(104, 104, 104); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none;"
+        " background: none; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+}
+
+void RichTextBox1::keyPressEvent(QKeyEvent *event)
+{
+    // A key that writes or removes text hides the pointer over the text.
+    if (!event->text().isEmpty() && !m_pointerHidden) {
+        m_pointerShape = viewport()->cursor().shape();
+        m_pointerHidden = true;
+        m_pointerHiddenAt = QCursor::pos();
+        viewport()->setCursor(Qt::BlankCursor);
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void RichTextBox1::mouseMoveEvent(QMouseEvent *event)
+{
+    // Only a real move shows it again, not a move reported where it stood.
+    if (m_pointerHidden && event->globalPosition().toPoint() != m_pointerHiddenAt) {
+        m_pointerHidden = false;
+        viewport()->setCursor(m_pointerShape);
+    }
+    QTextEdit::mouseMoveEvent(event);
 }
 
 QFont RichTextBox1::designFont()

@@ -50,6 +50,12 @@ Q_SIGNALS:
     void Change();
     void FormatChange();
 
+protected:
+    // The mouse pointer hides while the user types and shows again when the
+    // mouse moves, so that it does not stand in the text.
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
 private:
     void setupLook();
     // Raises Change for the text changes of the current document.
@@ -63,6 +69,9 @@ private:
     bool mergeSelectionFormat(const QTextCharFormat &format,
                               bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &));
 
+    bool m_pointerHidden = false;
+    QPoint m_pointerHiddenAt;
+    Qt::CursorShape m_pointerShape = Qt::IBeamCursor;
     int m_formatGuard = 0;
     int m_replacingText = 0;
     QString m_errorString;
