@@ -1,10 +1,10 @@
-#include "platform/rtf/format_description.h"
 #include "platform/rtf/rtf_file.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
 #include "platform/widgets/readable_colour.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "support/failing_device.h"
+#include "support/format_description.h"
 #include "support/rtf_fixtures.h"
 
 #include <QBuffer>
