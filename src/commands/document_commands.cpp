@@ -172,7 +172,7 @@ void DocumentCommands::emptyDocument()
     EditorState &s = Module1::state();
     s.DocPath.clear();
     s.DocTitle.clear();
-    m_text->setText(QString());
+    m_text->replaceText(QString());
 }
 
 void DocumentCommands::Ulozit()

@@ -127,7 +127,7 @@ void Recovery::offerLeftCopies()
         s.DocTitle = copy.docTitle;
         s.Modified = true;
         if (m_status)
-            m_status->setText(StatusText::upraveno());
+            m_status->showStatus(StatusText::upraveno());
         // The text is in this Nivra's own copy before the old one goes; the
         // copies not yet offered stay for the next start.
         writeNow();

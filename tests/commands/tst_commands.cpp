@@ -289,7 +289,7 @@ void CommandsTest::commandLeavesDocumentAsExpected()
     // Another RTF file to open and a file that is not RTF.
     {
         RichTextBox1 other;
-        other.setText(QStringLiteral("other"));
+        other.replaceText(QStringLiteral("other"));
         QVERIFY(other.SaveFile(path(QStringLiteral("other.rtf"))));
     }
     writeFile(QStringLiteral("plain.txt"), "just words, no markup\n");

@@ -229,7 +229,7 @@ template <class T> T *MenuWindowTest::control(const char *name) const
 void MenuWindowTest::selectAllWithColour(const QString &text, const QColor &colour)
 {
     RichTextBox1 *box = textArea();
-    box->setText(text);
+    box->replaceText(text);
     box->selectAll();
     box->setSelColor(std::uint8_t(colour.red()), std::uint8_t(colour.green()), std::uint8_t(colour.blue()));
 }
@@ -772,14 +772,14 @@ void MenuWindowTest::characterCountEndings()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     useTestHost();
-    textArea()->setText(text);
+    textArea()->replaceText(text);
     openMenu();
     auto *label = control<QLabel>("Label20");
     QCOMPARE(label->text(), shown);
     // The label is as wide as its text.
     QCOMPARE(label->width(), label->sizeHint().width());
     // The count is made once, when the menu opens.
-    textArea()->setText(text + QStringLiteral("xyz"));
+    textArea()->replaceText(text + QStringLiteral("xyz"));
     QCOMPARE(label->text(), shown);
 }
 
@@ -894,10 +894,10 @@ void MenuWindowTest::commandEntriesRunTheirCommandAndClose()
     QFETCH(QString, title);
     {
         RichTextBox1 other;
-        other.setText(QStringLiteral("jiný text"));
+        other.replaceText(QStringLiteral("jiný text"));
         QVERIFY(other.SaveFile(m_program->path(QStringLiteral("jiny.rtf"))));
     }
-    m_form1->richTextBox1()->setText(QStringLiteral("dokument"));
+    m_form1->richTextBox1()->replaceText(QStringLiteral("dokument"));
     Module1::state().Modified = false;
     m_program->person.script = replies;
     Form2 *menu = openMenu();
@@ -931,7 +931,7 @@ void MenuWindowTest::quitEntryEndsProgramOrStaysOpen()
     QFETCH(bool, modified);
     QFETCH(QStringList, replies);
     QFETCH(bool, ends);
-    m_form1->richTextBox1()->setText(QStringLiteral("text"));
+    m_form1->richTextBox1()->replaceText(QStringLiteral("text"));
     Module1::state().Modified = modified;
     m_program->person.script = replies;
     Form2 *menu = openMenu();

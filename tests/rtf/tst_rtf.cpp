@@ -842,7 +842,7 @@ void RtfTest::loadFileReplacesDocumentAndRaisesChangeOnce()
     QVERIFY(writeFile(path, "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}" + QByteArray(2000, '-')
                                 + "\\par \\cf1 Nov\\'fd text}"));
     RichTextBox1 box;
-    box.setText(QStringLiteral("old text"));
+    box.replaceText(QStringLiteral("old text"));
     const QFont font = box.document()->defaultFont();
     QSignalSpy changes(&box, &RichTextBox1::Change);
     QVERIFY2(box.LoadFile(path), qPrintable(box.errorString()));
@@ -916,7 +916,7 @@ void RtfTest::saveFileThenLoadFileGivesSameDocument()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.rtf"));
     RichTextBox1 box;
-    box.setText(QStringLiteral("Žluťoučký kůň\nsecond line"));
+    box.replaceText(QStringLiteral("Žluťoučký kůň\nsecond line"));
     QTextCursor cursor(box.document());
     cursor.setPosition(0);
     cursor.setPosition(4, QTextCursor::KeepAnchor);
@@ -930,7 +930,7 @@ void RtfTest::saveFileThenLoadFileGivesSameDocument()
     QVERIFY2(other.LoadFile(path), qPrintable(other.errorString()));
     QCOMPARE(runs(other.document()), saved);
     // Saving over the file replaces it and leaves nothing else in the folder.
-    other.setText(QStringLiteral("short"));
+    other.replaceText(QStringLiteral("short"));
     QVERIFY(other.SaveFile(path));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.rtf")});
     QVERIFY(box.LoadFile(path));
@@ -1061,7 +1061,7 @@ void RtfTest::showsUserColoursAsChosen()
 void RtfTest::saveFailsWhereNoFileCanBeMade()
 {
     RichTextBox1 box;
-    box.setText(QStringLiteral("text"));
+    box.replaceText(QStringLiteral("text"));
     QVERIFY(!box.SaveFile(QStringLiteral("/proc/nivra-nonexistent/x.rtf")));
     QVERIFY(!box.errorString().isEmpty());
     // The bare reason: the command's error box names the file (tst_commands).
@@ -1112,7 +1112,7 @@ void RtfTest::saveWritesThroughSymbolicLink()
     QVERIFY(writeFile(target, "{\\rtf1 old}"));
     QVERIFY(QFile::link(target, link));
     RichTextBox1 box;
-    box.setText(QStringLiteral("new text"));
+    box.replaceText(QStringLiteral("new text"));
     QVERIFY2(box.SaveFile(link), qPrintable(box.errorString()));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
@@ -1129,7 +1129,7 @@ void RtfTest::saveKeepsPermissions()
     const QFile::Permissions wanted = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(path, wanted));
     RichTextBox1 box;
-    box.setText(QStringLiteral("new text"));
+    box.replaceText(QStringLiteral("new text"));
     QVERIFY2(box.SaveFile(path), qPrintable(box.errorString()));
     QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), wanted);
     QVERIFY(readFile(path).contains("new text"));

@@ -174,7 +174,7 @@ QString RichTextBox1::Text() const
     return document()->toPlainText();
 }
 
-void RichTextBox1::setText(const QString &text)
+void RichTextBox1::replaceText(const QString &text)
 {
     if (text == Text())
         return;

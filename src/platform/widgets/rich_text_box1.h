@@ -26,8 +26,12 @@ public:
 
     // The document as plain text; a paragraph break is one '\n'.
     QString Text() const;
-    // Replaces the whole document; raises Change when the text differs.
-    void setText(const QString &text);
+    // Replaces the whole document with plain text; raises Change once when
+    // the text differs.
+    void replaceText(const QString &text);
+    // QTextEdit's setText would take text that looks like HTML for rich text;
+    // the text area's text is replaced, as plain text, through replaceText.
+    void setText(const QString &) = delete;
 
     // Replaces the whole document with the RTF file's content and raises Change
     // once; on failure returns false, leaves the document as it was and says
