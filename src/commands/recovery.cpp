@@ -109,7 +109,7 @@ void Recovery::offerLeftCopies()
     for (qsizetype i = 0; i < copies.size(); ++i) {
         RecoveryStore::LeftCopy &copy = copies[i];
         const QString title = copy.docTitle.isEmpty() ? QStringLiteral("bez názvu") : copy.docTitle;
-        const int answer = Dialogs::question(
+        const Dialogs::Answer answer = Dialogs::question(
             m_text ? m_text->window() : nullptr,
             QStringLiteral("Nivra nebyla minule řádně ukončena. Obnovit neuložený text dokumentu „%1“?")
                 .arg(title),

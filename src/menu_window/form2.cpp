@@ -565,8 +565,8 @@ void Form2::Nastav_Barvu()
 // Offers to set the text colour back to the program's green.
 void Form2::Label19_Click()
 {
-    const int answer = Dialogs::question(this, QStringLiteral("Nastavit původní barvu písma?"), QString(),
-                                         Dialogs::Buttons::YesNo);
+    const Dialogs::Answer answer = Dialogs::question(this, QStringLiteral("Nastavit původní barvu písma?"),
+                                                     QString(), Dialogs::Buttons::YesNo);
     if (answer != Dialogs::Yes)
         return;
     // Each bar that moves runs its change handling.

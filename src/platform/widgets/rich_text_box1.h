@@ -17,6 +17,10 @@ public:
 
     // Gives the selection this colour; with no selection, text typed next takes it.
     void setSelColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // The colour of the selection's first character, or of what is typed next
+    // at the insertion point, as the document holds it: a colour from a file
+    // even where it is shown lighter; invalid for the automatic colour.
+    QColor SelColor() const;
     // The same for the font size, in points.
     void setSelFontSize(float points);
 
@@ -33,6 +37,7 @@ public:
     // once; on failure returns false, leaves the document as it was and says
     // why in errorString(). The loaded text gets a new document() with an empty
     // undo history: watch Change rather than the document's own signals.
+    // Colours too dark for the ground are shown lighter, and saved as they were.
     bool LoadFile(const QString &path);
     // Stores the whole document as an RTF file under path, replacing a file of
     // that name; on failure returns false, the old file intact.
@@ -60,6 +65,9 @@ private:
     // Raises Change for the text changes of the current document.
     void connectDocument();
     void onContentsChange(int position, int charsRemoved, int charsAdded);
+    // Shows the colours of a loaded document that the ground would swallow
+    // lighter, keeping each file colour in the document.
+    void showColoursReadable(QTextDocument *document) const;
     // Applies a format to the selection or the insertion point; reports whether
     // selected text really changed.
     bool mergeSelectionFormat(const QTextCharFormat &format,
