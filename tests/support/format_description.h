@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_writer.h"
 
 #include <QFont>
@@ -14,7 +15,7 @@
 namespace FormatDescription {
 
 // A character format, with the document's default font standing in for what
-// the format leaves open.
+// the format leaves open; the colour is the document's (FileColour).
 inline QString character(const QTextCharFormat &f, const QFont &base)
 {
     QStringList parts;
@@ -31,9 +32,8 @@ inline QString character(const QTextCharFormat &f, const QFont &base)
         parts << QStringLiteral("underline");
     if (f.fontStrikeOut())
         parts << QStringLiteral("strike");
-    parts << (f.hasProperty(QTextFormat::ForegroundBrush)
-                  ? QStringLiteral("color=") + f.foreground().color().name()
-                  : QStringLiteral("color=auto"));
+    const QColor colour = FileColour::of(f);
+    parts << (colour.isValid() ? QStringLiteral("color=") + colour.name() : QStringLiteral("color=auto"));
     if (f.hasProperty(QTextFormat::BackgroundBrush))
         parts << QStringLiteral("bg=") + f.background().color().name();
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)

@@ -1,5 +1,6 @@
 #include "platform/rtf/rtf_writer.h"
 
+#include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_picture.h"
 
@@ -20,6 +21,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -30,6 +32,11 @@ constexpr qsizetype kChunk = 64 * 1024;
 // of a Letter or A4 page with the usual margins.
 constexpr int kTableTwips = 9360;
 constexpr int kListLevels = 9;
+
+// What a reader without Unicode shows for a character outside windows-1250: a
+// question mark, as an escape, since some readers skip the character after a
+// literal fallback.
+constexpr const char *kFallback = "\\'3f";
 
 // windows-1250 bytes of the characters outside ASCII, 0 where there is none;
 // taken from the code page converter once.
@@ -50,6 +57,9 @@ const std::array<unsigned char, 65536> &cp1250Bytes()
     return *table;
 }
 
+// Where a run sits against the line's baseline.
+enum class VerticalPosition : std::uint8_t { Baseline, Superscript, Subscript };
+
 // A character format as the file states it; indexes into the font and colour
 // tables (colour 0 is the automatic colour, highlight 0 none).
 struct Run {
@@ -61,7 +71,7 @@ struct Run {
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    int vpos = 0; // 1 superscript, 2 subscript
+    VerticalPosition vpos = VerticalPosition::Baseline;
 
     bool operator==(const Run &) const = default;
 };
@@ -115,7 +125,7 @@ private:
     void collect();
     void collectList(const QTextBlock &block);
     int fontIndex(const QString &family);
-    int colorIndex(const QBrush &brush);
+    int colorIndex(const QColor &colour);
     const Run &runFor(int formatIndex, const QTextCharFormat &format);
     Run makeRun(const QTextCharFormat &format);
     void header();
@@ -234,9 +244,9 @@ int Writer::fontIndex(const QString &family)
     return number;
 }
 
-int Writer::colorIndex(const QBrush &brush)
+int Writer::colorIndex(const QColor &colour)
 {
-    const QRgb rgb = brush.color().rgb() & 0xFFFFFF;
+    const QRgb rgb = colour.rgb() & 0xFFFFFF;
     const auto it = m_colorIndex.constFind(rgb);
     if (it != m_colorIndex.constEnd())
         return *it;
@@ -268,14 +278,15 @@ Run Writer::makeRun(const QTextCharFormat &format)
     run.strike =
         format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : m_defaultFont.strikeOut();
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        run.vpos = 1;
+        run.vpos = VerticalPosition::Superscript;
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        run.vpos = 2;
+        run.vpos = VerticalPosition::Subscript;
 
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-        run.fg = colorIndex(format.foreground());
+    // A colour from a file is stored as the file gave it, however it is shown.
+    if (const QColor colour = FileColour::of(format); colour.isValid())
+        run.fg = colorIndex(colour);
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
-        run.bg = colorIndex(format.background());
+        run.bg = colorIndex(format.background().color());
     return run;
 }
 
@@ -386,7 +397,7 @@ void Writer::fontName(const QString &name)
             hexByte(b);
         } else {
             word("\\u", int(static_cast<qint16>(u)));
-            m_out.append('?');
+            put(kFallback);
         }
     }
 }
@@ -482,7 +493,9 @@ void Writer::switchTo(const Run &run)
     if (run.strike != c.strike)
         put(run.strike ? "\\strike" : "\\strike0");
     if (run.vpos != c.vpos)
-        put(run.vpos == 1 ? "\\super" : run.vpos == 2 ? "\\sub" : "\\nosupersub");
+        put(run.vpos == VerticalPosition::Superscript ? "\\super"
+            : run.vpos == VerticalPosition::Subscript ? "\\sub"
+                                                      : "\\nosupersub");
     m_out.append(' ');
     m_current = run;
 }
@@ -523,7 +536,7 @@ void Writer::text(const QString &text)
         if (const unsigned char b = bytes[u])
             hexByte(b);
         else
-            m_out.append('?');
+            put(kFallback);
     }
 }
 
