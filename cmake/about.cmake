@@ -47,10 +47,12 @@ if(nivra_build_id STREQUAL "")
   endif()
 endif()
 
-target_compile_definitions(nivra_lib PRIVATE NIVRA_VERSION="${PROJECT_VERSION}"
-                           NIVRA_WEB_ADDRESS="${NIVRA_WEB_ADDRESS}" NIVRA_CONTACT="${NIVRA_CONTACT}"
-                           NIVRA_DOC_FROM_PROGRAM="${nivra_doc_from_program}")
-# Only the help window shows the build identifier, so only it is built again
-# when the identifier changes.
+# Only the help window shows these, so only it is built again when one of
+# them changes; its link comes from the web link, which needs the address and
+# the documentation folder.
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/help_window/form3.cpp APPEND PROPERTY
-             COMPILE_DEFINITIONS NIVRA_BUILD_ID="${nivra_build_id}")
+             COMPILE_DEFINITIONS NIVRA_VERSION="${PROJECT_VERSION}" NIVRA_WEB_ADDRESS="${NIVRA_WEB_ADDRESS}"
+                                 NIVRA_CONTACT="${NIVRA_CONTACT}" NIVRA_BUILD_ID="${nivra_build_id}")
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/system/web_link.cpp APPEND PROPERTY
+             COMPILE_DEFINITIONS NIVRA_WEB_ADDRESS="${NIVRA_WEB_ADDRESS}"
+                                 NIVRA_DOC_FROM_PROGRAM="${nivra_doc_from_program}")

@@ -78,7 +78,6 @@ DocumentCommands::DocumentCommands(RichTextBox1 *text, StatusOutput status, Comm
     , m_status(std::move(status))
     , m_dialog(dialog)
     , m_store(store ? std::move(store) : DocumentStore(saveThroughTextArea))
-    , m_answer(Dialogs::Cancel)
 {
 }
 
@@ -172,7 +171,7 @@ void DocumentCommands::emptyDocument()
     EditorState &s = Module1::state();
     s.DocPath.clear();
     s.DocTitle.clear();
-    m_text->setText(QString());
+    m_text->replaceText(QString());
 }
 
 void DocumentCommands::Ulozit()

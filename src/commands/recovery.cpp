@@ -109,7 +109,7 @@ void Recovery::offerLeftCopies()
     for (qsizetype i = 0; i < copies.size(); ++i) {
         RecoveryStore::LeftCopy &copy = copies[i];
         const QString title = copy.docTitle.isEmpty() ? QStringLiteral("bez názvu") : copy.docTitle;
-        const int answer = Dialogs::question(
+        const Dialogs::Answer answer = Dialogs::question(
             m_text ? m_text->window() : nullptr,
             QStringLiteral("Nivra nebyla minule řádně ukončena. Obnovit neuložený text dokumentu „%1“?")
                 .arg(title),
@@ -127,7 +127,7 @@ void Recovery::offerLeftCopies()
         s.DocTitle = copy.docTitle;
         s.Modified = true;
         if (m_status)
-            m_status->setText(StatusText::upraveno());
+            m_status->showStatus(StatusText::upraveno());
         // The text is in this Nivra's own copy before the old one goes; the
         // copies not yet offered stay for the next start.
         writeNow();

@@ -22,7 +22,7 @@
 
 namespace {
 
-// Places and sizes of the design, in twips.
+// Where the window's parts lie and how big they are, in twips.
 constexpr int kTopBand = 120;     // the band above the text area
 constexpr int kStripHeight = 135; // the invisible top strip
 constexpr int kBulbInset = 120;   // the light bulb inside the panel
@@ -59,7 +59,7 @@ void Form1::setupControls()
     m_image1 = new ClickLabel(this);
     m_image1->setGeometry(0, 0, Twips::toPixels(8535), Twips::toPixels(kStripHeight));
 
-    m_label1 = new StatusLabel(this);
+    m_label1 = new StatusLabel(StatusText::noname(), this);
     QFont small(QStringLiteral("Arial"));
     small.setPointSizeF(5.25);
     m_label1->setFont(small);
@@ -67,7 +67,6 @@ void Form1::setupControls()
     labelPalette.setColor(QPalette::WindowText, QColor(0, 192, 0));
     m_label1->setPalette(labelPalette);
     m_label1->setGeometry(Twips::toPixels(8160), 0, Twips::toPixels(390), Twips::toPixels(105));
-    m_label1->QLabel::setText(StatusText::noname());
 
     m_richTextBox1 = new RichTextBox1(this);
     m_richTextBox1->setGeometry(0, Twips::toPixels(kTopBand), Twips::toPixels(4095), Twips::toPixels(4575));
@@ -92,7 +91,7 @@ void Form1::setupControls()
     setFocusProxy(m_richTextBox1);
     m_richTextBox1->setFocus();
     m_commands = std::make_unique<DocumentCommands>(
-        m_richTextBox1, [this](const QString &text) { m_label1->setText(text); }, new CommonDialog1(this));
+        m_richTextBox1, [this](const QString &text) { m_label1->showStatus(text); }, new CommonDialog1(this));
     m_recovery = new Recovery(m_richTextBox1, m_label1, this);
     m_commands->setDocumentSafeHandler([this] { m_recovery->discard(); });
 }
@@ -145,7 +144,7 @@ void Form1::Form_Resize()
     // The text area's height comes from the lighting layout, so that the text
     // never runs under a shown panel.
     Akt_Okna();
-    m_label1->setText(StatusText::novyDokument());
+    m_label1->showStatus(StatusText::novyDokument());
 }
 
 void Form1::Akt_Okna()
@@ -215,14 +214,14 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 void Form1::Form_KeyDown(int key)
 {
     EditorState &s = Module1::state();
-    // 1. Esc: the menu window.
+    // Esc: the menu window.
     if (key == Qt::Key_Escape) {
         Form2::openModal(*this);
         // The menu's quit entry may have ended the program.
         if (ProgramEnd::hasEnded())
             return;
     }
-    // 2. F1: the help window.
+    // F1: the help window.
     if (key == Qt::Key_F1)
         Form3::showModal(this);
     if (key == Qt::Key_F2)
@@ -252,12 +251,12 @@ void Form1::RichTextBox1_Change()
     EditorState &s = Module1::state();
     m_richTextBox1->setSelColor(s.ColorR, s.ColorG, s.ColorB);
     s.Modified = true;
-    m_label1->setText(StatusText::upraveno());
+    m_label1->showStatus(StatusText::upraveno());
 }
 
 // Selected text got another size or colour: the document is modified too.
 void Form1::RichTextBox1_FormatChange()
 {
     Module1::state().Modified = true;
-    m_label1->setText(StatusText::upraveno());
+    m_label1->showStatus(StatusText::upraveno());
 }

@@ -272,7 +272,7 @@ void MainWindowTest::longerStatusTextKeepsRightEdgeOnScreen()
     makeWindow();
     StatusLabel *label = m_form->label1();
     const int shortWidth = label->width();
-    label->setText(StatusText::novyPredchoziNeulozen());
+    label->showStatus(StatusText::novyPredchoziNeulozen());
     QVERIFY(label->width() > shortWidth);
     QCOMPARE(label->geometry().right(), m_form->width() - 1);
     QVERIFY(label->x() >= 0);
@@ -349,9 +349,9 @@ void MainWindowTest::changeOfTextMarksModified()
     QFETCH(QString, how);
     makeWindow();
     RichTextBox1 *box = m_form->richTextBox1();
-    box->setText(QStringLiteral("slovo"));
+    box->replaceText(QStringLiteral("slovo"));
     Module1::state().Modified = false;
-    m_form->label1()->setText(StatusText::novyDokument());
+    m_form->label1()->showStatus(StatusText::novyDokument());
     QSignalSpy changes(box, &RichTextBox1::Change);
     if (how == QLatin1String("typing")) {
         QTest::keyClick(box, Qt::Key_X);
@@ -361,7 +361,7 @@ void MainWindowTest::changeOfTextMarksModified()
     } else if (how == QLatin1String("pasting")) {
         box->insertPlainText(QStringLiteral("vloženo"));
     } else {
-        box->setText(QString());
+        box->replaceText(QString());
     }
     QCOMPARE(changes.count(), 1);
     QVERIFY(Module1::state().Modified);
@@ -384,7 +384,7 @@ void MainWindowTest::keyWithoutTextChangeLeavesDocumentUnmodified()
     QFETCH(bool, movesCursor);
     makeWindow();
     RichTextBox1 *box = m_form->richTextBox1();
-    box->setText(QStringLiteral("text"));
+    box->replaceText(QStringLiteral("text"));
     box->moveCursor(QTextCursor::End);
     Module1::state().Modified = false;
     QSignalSpy changes(box, &RichTextBox1::Change);
@@ -451,7 +451,7 @@ void MainWindowTest::insertionPointStaysInViewWhenPanelTakesRoom()
     QStringList lines;
     for (int i = 1; i <= 120; ++i)
         lines << QStringLiteral("řádek %1").arg(i);
-    box->setText(lines.join(u'\n'));
+    box->replaceText(lines.join(u'\n'));
     box->moveCursor(QTextCursor::End);
     box->ensureCursorVisible();
     QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
@@ -549,7 +549,7 @@ void MainWindowTest::scrollBarIsThinAndDark()
     QStringList lines;
     for (int i = 1; i <= 200; ++i)
         lines << QStringLiteral("řádek %1").arg(i);
-    box->setText(lines.join(u'\n'));
+    box->replaceText(lines.join(u'\n'));
     QScrollBar *bar = box->verticalScrollBar();
     QTRY_VERIFY(bar->isVisible());
     QCOMPARE_LE(bar->width(), 10);

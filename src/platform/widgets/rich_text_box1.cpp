@@ -1,5 +1,7 @@
 #include "platform/widgets/rich_text_box1.h"
 
+#include "platform/rtf/file_colour.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -9,9 +11,11 @@
 
 namespace {
 
+// Shown in the wanted colour, and holding no other colour from a file.
 bool sameColor(const QTextCharFormat &have, const QTextCharFormat &want)
 {
-    return have.hasProperty(QTextFormat::ForegroundBrush) && have.foreground() == want.foreground();
+    return have.hasProperty(QTextFormat::ForegroundBrush) && have.foreground() == want.foreground()
+           && FileColour::of(have) == want.foreground().color();
 }
 
 bool sameSize(const QTextCharFormat &have, const QTextCharFormat &want)
@@ -125,10 +129,21 @@ QColor RichTextBox1::autoTextColor()
 
 void RichTextBox1::setSelColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
+    // The user's colour is shown as chosen and replaces a colour kept from a file.
+    const QColor colour(red, green, blue);
     QTextCharFormat format;
-    format.setForeground(QColor(red, green, blue));
+    FileColour::keep(&format, colour, colour);
     if (mergeSelectionFormat(format, sameColor))
         Q_EMIT FormatChange();
+}
+
+QColor RichTextBox1::SelColor() const
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return FileColour::of(currentCharFormat());
+    cursor.setPosition(cursor.selectionStart() + 1);
+    return FileColour::of(cursor.charFormat());
 }
 
 void RichTextBox1::setSelFontSize(float points)
@@ -159,7 +174,7 @@ QString RichTextBox1::Text() const
     return document()->toPlainText();
 }
 
-void RichTextBox1::setText(const QString &text)
+void RichTextBox1::replaceText(const QString &text)
 {
     if (text == Text())
         return;
