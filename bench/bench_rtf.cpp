@@ -353,6 +353,9 @@ int main(int argc, char **argv)
     std::printf("baseline in one edit block:        %8.3f s\n", baselineEditBlock);
     std::printf("load (RtfFile::load):              %8.3f s   %.2f x baseline (target <= 2.0)\n", load,
                 load / baseline);
+    std::printf(
+        "                                              %.2f x baseline in one edit block (target <= 2.0)\n",
+        load / baselineEditBlock);
     std::printf("save (RtfFile::save):              %8.3f s   %.2f x toHtml (target <= 1.0)\n", save,
                 save / html);
     std::printf("QTextDocument::toHtml:             %8.3f s\n", html);
