@@ -3,15 +3,17 @@
 // \'hh escapes, a chapter heading every 50 paragraphs and several colour runs
 // in each paragraph, about 8 MB of RTF. It compares
 //   - loading the file with building the same document by QTextCursor insertions,
+//   - loading it into the text area, which also shows dark colours lighter,
 //   - saving the loaded document with QTextDocument::toHtml of it,
 //   - the peak heap while loading with the heap the finished document holds.
 // Usage: bench_rtf [repetitions]
 #include "platform/rtf/rtf_file.h"
 #include "platform/rtf/rtf_reader.h"
+#include "platform/widgets/rich_text_box1.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -239,7 +241,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
 
     const std::vector<Paragraph> novel = makeNovel();
@@ -265,7 +267,9 @@ int main(int argc, char **argv)
     std::printf("novel: %zu paragraphs, %lld characters, %.2f MB of RTF\n", novel.size(), characters,
                 rtf.size() / 1048576.0);
 
-    double baseline = 1e9, baselineEditBlock = 1e9, load = 1e9, save = 1e9, html = 1e9, longParagraph = 1e9;
+    double baseline = 1e9, baselineEditBlock = 1e9, load = 1e9, boxLoad = 1e9, save = 1e9, html = 1e9,
+           longParagraph = 1e9;
+    RichTextBox1 box;
     long long peakDuringLoad = 0, documentHeap = 0;
     int loadedChars = 0;
     for (int round = 0; round < repetitions; ++round) {
@@ -329,6 +333,14 @@ int main(int argc, char **argv)
         }
         save = std::min(save, seconds(timer));
 
+        // The same file as the user opens it.
+        timer.restart();
+        if (!box.LoadFile(path)) {
+            std::fprintf(stderr, "text area load failed: %s\n", qPrintable(box.errorString()));
+            return 1;
+        }
+        boxLoad = std::min(boxLoad, seconds(timer));
+
         // One paragraph of 50,000 differently formatted runs: the time must
         // grow with the length, not with its square.
         timer.restart();
@@ -356,6 +368,8 @@ int main(int argc, char **argv)
     std::printf(
         "                                              %.2f x baseline in one edit block (target <= 2.0)\n",
         load / baselineEditBlock);
+    std::printf("load into the text area (LoadFile): %7.3f s   %.2f x baseline\n", boxLoad,
+                boxLoad / baseline);
     std::printf("save (RtfFile::save):              %8.3f s   %.2f x toHtml (target <= 1.0)\n", save,
                 save / html);
     std::printf("QTextDocument::toHtml:             %8.3f s\n", html);

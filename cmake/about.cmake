@@ -41,9 +41,8 @@ if(nivra_build_id STREQUAL "")
   endif()
 endif()
 
-target_compile_definitions(nivra_lib PRIVATE NIVRA_VERSION="${PROJECT_VERSION}"
-                           NIVRA_WEB_ADDRESS="${NIVRA_WEB_ADDRESS}" NIVRA_CONTACT="${NIVRA_CONTACT}")
-# Only the help window shows the build identifier, so only it is built again
-# when the identifier changes.
+# Only the help window shows these, so only it is built again when one of
+# them changes.
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/help_window/form3.cpp APPEND PROPERTY
-             COMPILE_DEFINITIONS NIVRA_BUILD_ID="${nivra_build_id}")
+             COMPILE_DEFINITIONS NIVRA_VERSION="${PROJECT_VERSION}" NIVRA_WEB_ADDRESS="${NIVRA_WEB_ADDRESS}"
+                                 NIVRA_CONTACT="${NIVRA_CONTACT}" NIVRA_BUILD_ID="${nivra_build_id}")

@@ -2,9 +2,9 @@
 //   rtf-tool text FILE         the plain text, one paragraph a line, UTF-8
 //   rtf-tool roundtrip IN OUT  reads IN and writes it back as OUT
 //   rtf-tool dump FILE         the runs of each paragraph with their formats
-#include "platform/rtf/format_description.h"
 #include "platform/rtf/rtf_file.h"
 #include "platform/widgets/rich_text_box1.h"
+#include "support/format_description.h"
 
 #include <QGuiApplication>
 #include <QTextBlock>

@@ -31,6 +31,8 @@ QString saveFailure(const QString &path, const QString &detail)
         reason = QStringLiteral("Složka „%1“ neexistuje.").arg(shownPath(folder.filePath()));
     else if (file.isDir())
         reason = QStringLiteral("Pod tímto jménem už je složka.");
+    else if (file.exists() && !(file.permissions() & QFileDevice::WriteOwner))
+        reason = QStringLiteral("soubor je jen pro čtení");
     else if (!folder.isWritable() || (file.exists() && !file.isWritable()))
         reason = QStringLiteral("Chybí oprávnění k zápisu.");
     else if (!detail.isEmpty())
@@ -76,7 +78,6 @@ DocumentCommands::DocumentCommands(RichTextBox1 *text, StatusOutput status, Comm
     , m_status(std::move(status))
     , m_dialog(dialog)
     , m_store(store ? std::move(store) : DocumentStore(saveThroughTextArea))
-    , m_answer(Dialogs::Cancel)
 {
 }
 
@@ -110,15 +111,48 @@ bool DocumentCommands::store(bool askName)
             return false;
         s.DocPath = m_dialog->FileName();
         s.DocTitle = m_dialog->FileTitle();
+    } else if (!mayReplaceFile(s.DocPath)) {
+        return false;
     }
     QString why;
     if (!m_store(m_text, s.DocPath, &why)) {
         Dialogs::error(window(), saveFailure(s.DocPath, why));
         return false;
     }
+    rememberFile(s.DocPath);
     setStatus(StatusText::ulozenoJako(s.DocTitle));
     s.Modified = false;
+    documentSafe();
     return true;
+}
+
+// Another program (a second Nivra, a sync client, another editor) may have
+// changed the file since this one last read or wrote it: the user decides
+// whether to overwrite that. A file that has vanished is simply written.
+bool DocumentCommands::mayReplaceFile(const QString &path)
+{
+    if (path != m_knownPath)
+        return true;
+    const SafeFile::Stamp now = SafeFile::stamp(path);
+    if (!now.exists || now == m_knownStamp)
+        return true;
+    return Dialogs::question(window(),
+                             QStringLiteral("Soubor „%1“ mezitím změnil jiný program. Přepsat ho?")
+                                 .arg(Module1::state().DocTitle),
+                             QString(), Dialogs::Buttons::YesNo)
+           == Dialogs::Yes;
+}
+
+void DocumentCommands::rememberFile(const QString &path)
+{
+    m_knownPath = path;
+    m_knownStamp = SafeFile::stamp(path);
+}
+
+void DocumentCommands::documentSafe()
+{
+    if (m_documentSafe)
+        m_documentSafe();
 }
 
 // Asks whether to save a modified document first: Yes stores it, No goes on
@@ -137,7 +171,7 @@ void DocumentCommands::emptyDocument()
     EditorState &s = Module1::state();
     s.DocPath.clear();
     s.DocTitle.clear();
-    m_text->setText(QString());
+    m_text->replaceText(QString());
 }
 
 void DocumentCommands::Ulozit()
@@ -171,8 +205,10 @@ void DocumentCommands::Otevrit()
     }
     s.DocPath = path;
     s.DocTitle = title;
+    rememberFile(path);
     setStatus(StatusText::otevreno(s.DocTitle));
     s.Modified = false;
+    documentSafe();
 }
 
 void DocumentCommands::Novy()
@@ -188,9 +224,11 @@ void DocumentCommands::Novy()
             return;
         emptyDocument();
         setStatus(StatusText::novyPredchoziUlozen());
+        documentSafe();
     } else if (m_answer == Dialogs::No) {
         emptyDocument();
         setStatus(StatusText::novyPredchoziNeulozen());
+        documentSafe();
     } else {
         setStatus(StatusText::stornovano());
     }
@@ -202,10 +240,14 @@ void DocumentCommands::Ukoncit()
     if (Module1::state().Modified && !offerSave(kQuitQuestion))
         return;
     Module1::Ulozit_Nastaveni();
+    documentSafe();
     ProgramEnd::endNow();
 }
 
 bool DocumentCommands::mayCloseWindow()
 {
-    return !Module1::state().Modified || offerSave(kQuitQuestion);
+    if (Module1::state().Modified && !offerSave(kQuitQuestion))
+        return false;
+    documentSafe();
+    return true;
 }

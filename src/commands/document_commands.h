@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/storage/safe_file.h"
+#include "platform/system/dialogs.h"
+
 #include <QPointer>
 #include <QString>
 
@@ -46,7 +49,12 @@ public:
     bool mayCloseWindow();
 
     // The answer to the last question of Novy, Otevrit or Ukoncit (Yes, No or Cancel).
-    int lastAnswer() const { return m_answer; }
+    Dialogs::Answer lastAnswer() const { return m_answer; }
+
+    // Called whenever the document's text is safe or given up on purpose: it
+    // was stored, F2 or F3 replaced it after the user's answer, or the program
+    // ends through F8 or the close question. The recovery copy goes then.
+    void setDocumentSafeHandler(std::function<void()> handler) { m_documentSafe = std::move(handler); }
 
 private:
     QWidget *window() const;
@@ -55,10 +63,17 @@ private:
     bool store(bool askName);
     bool offerSave(const QString &text, const QString &title = QString());
     void emptyDocument();
+    void documentSafe();
+    bool mayReplaceFile(const QString &path);
+    void rememberFile(const QString &path);
 
     QPointer<RichTextBox1> m_text;
     StatusOutput m_status;
     QPointer<CommonDialog1> m_dialog;
     DocumentStore m_store;
-    int m_answer;
+    Dialogs::Answer m_answer = Dialogs::Cancel;
+    std::function<void()> m_documentSafe;
+    // The document's file as this program last read or wrote it.
+    QString m_knownPath;
+    SafeFile::Stamp m_knownStamp;
 };

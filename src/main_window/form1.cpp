@@ -1,6 +1,7 @@
 #include "main_window/form1.h"
 
 #include "commands/document_commands.h"
+#include "commands/recovery.h"
 #include "help_window/form3.h"
 #include "menu_window/form2.h"
 #include "platform/system/common_dialog1.h"
@@ -15,12 +16,13 @@
 #include "state/status_texts.h"
 
 #include <QCloseEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 
 namespace {
 
-// Places and sizes of the design, in twips.
+// Where the window's parts lie and how big they are, in twips.
 constexpr int kTopBand = 120;     // the band above the text area
 constexpr int kStripHeight = 135; // the invisible top strip
 constexpr int kBulbInset = 120;   // the light bulb inside the panel
@@ -57,7 +59,7 @@ void Form1::setupControls()
     m_image1 = new ClickLabel(this);
     m_image1->setGeometry(0, 0, Twips::toPixels(8535), Twips::toPixels(kStripHeight));
 
-    m_label1 = new StatusLabel(this);
+    m_label1 = new StatusLabel(StatusText::noname(), this);
     QFont small(QStringLiteral("Arial"));
     small.setPointSizeF(5.25);
     m_label1->setFont(small);
@@ -65,7 +67,6 @@ void Form1::setupControls()
     labelPalette.setColor(QPalette::WindowText, QColor(0, 192, 0));
     m_label1->setPalette(labelPalette);
     m_label1->setGeometry(Twips::toPixels(8160), 0, Twips::toPixels(390), Twips::toPixels(105));
-    m_label1->QLabel::setText(StatusText::noname());
 
     m_richTextBox1 = new RichTextBox1(this);
     m_richTextBox1->setGeometry(0, Twips::toPixels(kTopBand), Twips::toPixels(4095), Twips::toPixels(4575));
@@ -90,7 +91,9 @@ void Form1::setupControls()
     setFocusProxy(m_richTextBox1);
     m_richTextBox1->setFocus();
     m_commands = std::make_unique<DocumentCommands>(
-        m_richTextBox1, [this](const QString &text) { m_label1->setText(text); }, new CommonDialog1(this));
+        m_richTextBox1, [this](const QString &text) { m_label1->showStatus(text); }, new CommonDialog1(this));
+    m_recovery = new Recovery(m_richTextBox1, m_label1, this);
+    m_commands->setDocumentSafeHandler([this] { m_recovery->discard(); });
 }
 
 void Form1::setupConnections()
@@ -100,8 +103,8 @@ void Form1::setupConnections()
     connect(m_richTextBox1, &RichTextBox1::Change, this, &Form1::RichTextBox1_Change);
     connect(m_richTextBox1, &RichTextBox1::FormatChange, this, &Form1::RichTextBox1_FormatChange);
     connect(m_image2, &ClickLabel::clicked, this, &Form1::Prepni_Svetlo);
-    connect(m_image1, &ClickLabel::clicked, this, [this] { Form2::openModal(this); });
-    connect(m_label1, &StatusLabel::clicked, this, [this] { Form2::openModal(this); });
+    connect(m_image1, &ClickLabel::clicked, this, [this] { Form2::openModal(*this); });
+    connect(m_label1, &StatusLabel::clicked, this, [this] { Form2::openModal(*this); });
 }
 
 // Covers the screen, reads the settings, lays out the lighting and sets the text colour.
@@ -141,7 +144,7 @@ void Form1::Form_Resize()
     // The text area's height comes from the lighting layout, so that the text
     // never runs under a shown panel.
     Akt_Okna();
-    m_label1->setText(StatusText::novyDokument());
+    m_label1->showStatus(StatusText::novyDokument());
 }
 
 void Form1::Akt_Okna()
@@ -149,6 +152,7 @@ void Form1::Akt_Okna()
     const EditorState &s = Module1::state();
     const int hPixels = height();
     const int top = Twips::toPixels(kTopBand);
+    const int textHeight = m_richTextBox1->height();
     if (s.LightOn) {
         if (m_image2->pixmap().isNull())
             m_image2->setPixmap(ResourcePixmap::png(QStringLiteral(":/nivra/bulb.png")));
@@ -162,6 +166,9 @@ void Form1::Akt_Okna()
         m_frame1->hide();
         m_richTextBox1->resize(m_richTextBox1->width(), std::max(0, hPixels - top));
     }
+    // A panel that appears or grows does not hide the line being typed.
+    if (m_richTextBox1->height() != textHeight)
+        m_richTextBox1->ensureCursorVisible();
 }
 
 void Form1::Prepni_Svetlo()
@@ -176,6 +183,16 @@ void Form1::Aktivni_Velikost()
     m_richTextBox1->setSelFontSize(Module1::state().activeSize());
 }
 
+QString Form1::documentText() const
+{
+    return m_richTextBox1->Text();
+}
+
+void Form1::setSelectionColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    m_richTextBox1->setSelColor(red, green, blue);
+}
+
 bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     // Once the program has ended, no key reaches it any more.
@@ -183,6 +200,12 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         return true;
     if (watched == m_richTextBox1 && event->type() == QEvent::KeyPress)
         Form_KeyDown(static_cast<QKeyEvent *>(event)->key());
+    // Text that an input method commits (a dead key's letter, a composed
+    // character) arrives without a key press: it takes the active size as a
+    // typed key does, and the colour through the change handling.
+    if (watched == m_richTextBox1 && event->type() == QEvent::InputMethod && !ProgramEnd::hasEnded()
+        && !static_cast<QInputMethodEvent *>(event)->commitString().isEmpty())
+        Aktivni_Velikost();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -191,14 +214,14 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 void Form1::Form_KeyDown(int key)
 {
     EditorState &s = Module1::state();
-    // 1. Esc: the menu window.
+    // Esc: the menu window.
     if (key == Qt::Key_Escape) {
-        Form2::openModal(this);
+        Form2::openModal(*this);
         // The menu's quit entry may have ended the program.
         if (ProgramEnd::hasEnded())
             return;
     }
-    // 2. F1: the help window.
+    // F1: the help window.
     if (key == Qt::Key_F1)
         Form3::showModal(this);
     if (key == Qt::Key_F2)
@@ -228,12 +251,12 @@ void Form1::RichTextBox1_Change()
     EditorState &s = Module1::state();
     m_richTextBox1->setSelColor(s.ColorR, s.ColorG, s.ColorB);
     s.Modified = true;
-    m_label1->setText(StatusText::upraveno());
+    m_label1->showStatus(StatusText::upraveno());
 }
 
 // Selected text got another size or colour: the document is modified too.
 void Form1::RichTextBox1_FormatChange()
 {
     Module1::state().Modified = true;
-    m_label1->setText(StatusText::upraveno());
+    m_label1->showStatus(StatusText::upraveno());
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "menu_window/menu_host.h"
+
 #include <QWidget>
 
 #include <memory>
 
 class ClickLabel;
 class DocumentCommands;
+class Recovery;
 class RichTextBox1;
 class StatusLabel;
 
@@ -13,8 +16,9 @@ class StatusLabel;
 // the text area, the invisible top strip with the status label at its right
 // end, and the white lighting panel along the bottom whose glow lights the
 // keyboard. It sees every key before the text area does (key preview) and
-// turns the keys into commands, mode toggles and the active font size.
-class Form1 : public QWidget {
+// turns the keys into commands, mode toggles and the active font size. It is
+// the host of the menu window that it opens.
+class Form1 : public QWidget, public MenuHost {
     Q_OBJECT
 public:
     // Builds the window and runs its load handling: screen size, settings,
@@ -23,20 +27,27 @@ public:
     ~Form1() override;
 
     // Lays out the lighting panel and the text area from LightOn and LightPercent.
-    void Akt_Okna();
+    void Akt_Okna() override;
     // Shows or hides the lighting panel.
-    void Prepni_Svetlo();
+    void Prepni_Svetlo() override;
     // Gives the selection, or the insertion point, the active font size.
-    void Aktivni_Velikost();
+    void Aktivni_Velikost() override;
 
     // The document commands on this window's text area, status label and file dialog.
-    DocumentCommands &commands() const { return *m_commands; }
+    DocumentCommands &commands() override { return *m_commands; }
+
+    // The rest of the menu window's host: this window, the text area's text and colour.
+    QWidget *hostWindow() override { return this; }
+    QString documentText() const override;
+    void setSelectionColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) override;
 
     RichTextBox1 *richTextBox1() const { return m_richTextBox1; }
     StatusLabel *label1() const { return m_label1; }
     QWidget *frame1() const { return m_frame1; }
     ClickLabel *image1() const { return m_image1; }
     ClickLabel *image2() const { return m_image2; }
+    // The recovery copy of the document.
+    Recovery *recovery() const { return m_recovery; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,4 +70,5 @@ private:
     QWidget *m_frame1 = nullptr;
     ClickLabel *m_image2 = nullptr;
     std::unique_ptr<DocumentCommands> m_commands;
+    Recovery *m_recovery = nullptr;
 };

@@ -1,14 +1,13 @@
 #include "menu_window/form2.h"
 
 #include "commands/document_commands.h"
-#include "main_window/form1.h"
+#include "menu_window/menu_host.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/screen.h"
 #include "platform/system/window_move.h"
 #include "platform/widgets/click_label.h"
 #include "platform/widgets/frame_line.h"
 #include "platform/widgets/reversed_scroll_bar.h"
-#include "platform/widgets/rich_text_box1.h"
 #include "platform/widgets/twips.h"
 #include "state/module1.h"
 
@@ -129,9 +128,9 @@ QString countText(int n)
 
 } // namespace
 
-Form2::Form2(Form1 *owner)
-    : QDialog(owner)
-    , m_owner(owner)
+Form2::Form2(MenuHost &host)
+    : QDialog(host.hostWindow())
+    , m_host(host)
 {
     setupWindow();
     setupTitle();
@@ -147,9 +146,9 @@ Form2::Form2(Form1 *owner)
 
 Form2::~Form2() = default;
 
-void Form2::openModal(Form1 *owner)
+void Form2::openModal(MenuHost &host)
 {
-    auto *menu = new Form2(owner);
+    auto *menu = new Form2(host);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->exec();
 }
@@ -168,7 +167,7 @@ void Form2::setupWindow()
     setFont(font);
     setFixedSize(Twips::toPixels(7215), Twips::toPixels(3495));
     // Centred on the screen that the main window covers.
-    move(Screen::geometry(m_owner).center() - rect().center());
+    move(Screen::geometry(m_host.hostWindow()).center() - rect().center());
     setMouseTracking(true);
 }
 
@@ -234,8 +233,10 @@ void Form2::setupLighting()
     m_hScroll1->setRange(0, 100);
     m_hScroll1->setSingleStep(1);
     m_hScroll1->setPageStep(1);
-    // Right and End move a horizontal bar towards its maximum.
+    // Right and End move a horizontal bar towards its maximum, and the bar
+    // runs from left to right whatever the locale or the command line say.
     m_hScroll1->setInvertedControls(false);
+    m_hScroll1->setLayoutDirection(Qt::LeftToRight);
     m_hScroll1->setValue(30);
 
     m_label2 = addLabel<QLabel>(this, "Label2", QStringLiteral("30%"), twipsRect(3960, 1200, 1455, 255),
@@ -276,13 +277,13 @@ void Form2::setupColour()
     addLabel<QLabel>(this, "Label17", QStringLiteral("G"), twipsRect(6480, 840, 120, 195), QColor(0, 255, 0));
     addLabel<QLabel>(this, "Label18", QStringLiteral("B"), twipsRect(6960, 840, 105, 195), QColor(0, 0, 255));
 
-    auto bar = [this](const char *name, int left, int design) {
+    auto bar = [this](const char *name, int left, int startLevel) {
         auto *scroll = new ReversedScrollBar(255, 0, this);
         scroll->setObjectName(QString::fromLatin1(name));
         scroll->setGeometry(twipsRect(left, 1080, 255, 1335));
         scroll->setSingleStep(1);
         scroll->setPageStep(1);
-        scroll->setLevel(design);
+        scroll->setLevel(startLevel);
         return scroll;
     };
     m_vScroll1 = bar("VScroll1", 6000, 0);
@@ -362,16 +363,16 @@ void Form2::setupConnections()
 void Form2::Form_Load()
 {
     const EditorState &s = Module1::state();
-    // 1. The lighting bar; its change handling runs only if this moves it.
+    // The lighting bar; its change handling runs only if this moves it.
     m_hScroll1->setValue(barPosition(s.LightPercent, m_hScroll1->minimum(), m_hScroll1->maximum()));
-    // 2. and 3. The document's path and name.
+    // The document's path and name.
     m_text1->setText(s.DocPath);
     m_text1->setCursorPosition(0);
     m_label10->setText(s.DocTitle);
     m_label10->adjustSize();
-    // 4. and 5. The toggles name the current state.
+    // The toggles name the current state.
     showToggleTexts();
-    // 6. The size lists, with the sizes as the settings file keeps them.
+    // The size lists, with the sizes as the settings file keeps them.
     for (QComboBox *combo : {m_combo1, m_combo2}) {
         for (int i = 0; i < kSizeCount; ++i)
             combo->addItem(QString::number(i + kFirstSize));
@@ -383,12 +384,12 @@ void Form2::Form_Load()
     };
     showSize(m_combo1, s.TextSize);
     showSize(m_combo2, s.HeadingSize);
-    // 7. The colour bars, in this order; each that moves runs its change handling.
+    // The colour bars, in this order; each that moves runs its change handling.
     m_vScroll1->setLevel(s.ColorR);
     m_vScroll2->setLevel(s.ColorG);
     m_vScroll3->setLevel(s.ColorB);
-    // 8. The character count of the document, made once.
-    m_label20->setText(countText(readerLength(m_owner->richTextBox1()->Text())));
+    // The character count of the document, made once.
+    m_label20->setText(countText(readerLength(m_host.documentText())));
     m_label20->adjustSize();
 }
 
@@ -449,28 +450,28 @@ void Form2::paintEvent(QPaintEvent *)
 // Nový: a new document, then the window closes.
 void Form2::Label3_Click()
 {
-    m_owner->commands().Novy();
+    m_host.commands().Novy();
     close();
 }
 
 // Otevřít: opens a document, then the window closes.
 void Form2::Label4_Click()
 {
-    m_owner->commands().Otevrit();
+    m_host.commands().Otevrit();
     close();
 }
 
 // Uložit jako: stores the document under a new name, then the window closes.
 void Form2::Label5_Click()
 {
-    m_owner->commands().Ulozit_Jako();
+    m_host.commands().Ulozit_Jako();
     close();
 }
 
 // Uložit: stores the document, then the window closes.
 void Form2::Label6_Click()
 {
-    m_owner->commands().Ulozit();
+    m_host.commands().Ulozit();
     close();
 }
 
@@ -482,7 +483,7 @@ void Form2::Label14_Click()
     s.HeadingMode = !s.HeadingMode;
     showToggleTexts();
     // The selection in the main window takes the new size at once.
-    m_owner->Aktivni_Velikost();
+    m_host.Aktivni_Velikost();
 }
 
 // The lighting and mode entries name the current state.
@@ -498,7 +499,7 @@ void Form2::showToggleTexts()
 // Shows or hides the lighting panel behind the menu at once.
 void Form2::Label8_Click()
 {
-    m_owner->Prepni_Svetlo();
+    m_host.Prepni_Svetlo();
     showToggleTexts();
 }
 
@@ -506,7 +507,7 @@ void Form2::Label8_Click()
 void Form2::Label7_Click()
 {
     // Ending the program closes this window as well; nothing else of it runs.
-    m_owner->commands().Ukoncit();
+    m_host.commands().Ukoncit();
 }
 
 // Zavřít nastavení: stores the settings and closes the window.
@@ -521,7 +522,7 @@ void Form2::HScroll1_Change()
 {
     Module1::state().LightPercent = float(m_hScroll1->value());
     m_label2->setText(QString::number(m_hScroll1->value()) + QStringLiteral(" %"));
-    m_owner->Akt_Okna();
+    m_host.Akt_Okna();
 }
 
 // A size chosen from the body-text list becomes the body-text size.
@@ -558,14 +559,14 @@ void Form2::Nastav_Barvu()
 {
     const EditorState &s = Module1::state();
     setTextColour(m_label19, QColor(s.ColorR, s.ColorG, s.ColorB));
-    m_owner->richTextBox1()->setSelColor(s.ColorR, s.ColorG, s.ColorB);
+    m_host.setSelectionColour(s.ColorR, s.ColorG, s.ColorB);
 }
 
 // Offers to set the text colour back to the program's green.
 void Form2::Label19_Click()
 {
-    const int answer = Dialogs::question(this, QStringLiteral("Nastavit původní barvu písma?"), QString(),
-                                         Dialogs::Buttons::YesNo);
+    const Dialogs::Answer answer = Dialogs::question(this, QStringLiteral("Nastavit původní barvu písma?"),
+                                                     QString(), Dialogs::Buttons::YesNo);
     if (answer != Dialogs::Yes)
         return;
     // Each bar that moves runs its change handling.

@@ -4,7 +4,7 @@
 #include <array>
 
 class ClickLabel;
-class Form1;
+class MenuHost;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -18,24 +18,25 @@ class ReversedScrollBar;
 // lighting, the two font sizes and the text colour while the user watches the
 // main window behind, and a line at the lower left counts the document's
 // characters. It is built for one opening, reads everything from EditorState
-// when it loads and changes EditorState and the main window directly.
+// when it loads, changes EditorState directly and reaches the main window only
+// through its MenuHost (menu_window/menu_host.h).
 // Controls carry their names as object names (Label3, HScroll1, ...).
 class Form2 : public QDialog {
     Q_OBJECT
 public:
-    // Builds the window over the main window and runs its load handling; the
-    // window is not shown yet.
-    explicit Form2(Form1 *owner);
+    // Builds the window over the host's window and runs its load handling; the
+    // window is not shown yet. The host must outlive the window.
+    explicit Form2(MenuHost &host);
     ~Form2() override;
 
-    // Opens the menu window modally over the main window and destroys it once
-    // it has closed.
-    static void openModal(Form1 *owner);
+    // Opens the menu window modally over the host's window and destroys it
+    // once it has closed.
+    static void openModal(MenuHost &host);
 
     // Highlights the entry under the mouse and gives the others their normal
     // colours; with no entry, all take their normal colours.
     void Zvyrazni_Polozku(QLabel *entry);
-    // Shows the text colour in the preview and gives it to the main window's selection.
+    // Shows the text colour in the preview and gives it to the host's selection.
     void Nastav_Barvu();
 
 protected:
@@ -75,7 +76,7 @@ private:
     void VScroll3_Change();
     void Label19_Click();
 
-    Form1 *m_owner;
+    MenuHost &m_host;
 
     QWidget *m_frame1 = nullptr;
     QLabel *m_label10 = nullptr;

@@ -22,16 +22,9 @@ const QString kSection = QStringLiteral("nivra");
 // Room for 99 characters of a value and the terminating NUL.
 constexpr int kValueBuffer = 100;
 
-QString readKey(const QString &iniPath, const char *key, const char *defaultValue)
+QString readKey(const PrivateProfile::Profile &ini, const char *key, const char *defaultValue)
 {
-    return PrivateProfile::getString(kSection, QString::fromLatin1(key), QString::fromLatin1(defaultValue),
-                                     kValueBuffer, iniPath);
-}
-
-void storeKey(const QString &iniPath, const char *key, const QString &value)
-{
-    // A settings file that cannot be stored is not reported; the old file stays.
-    PrivateProfile::writeString(kSection, QString::fromLatin1(key), value, iniPath);
+    return ini.getString(kSection, QString::fromLatin1(key), QString::fromLatin1(defaultValue), kValueBuffer);
 }
 
 // The finite number a value holds, read alike under every locale: a decimal
@@ -46,20 +39,20 @@ std::optional<double> number(QString text)
     return value;
 }
 
-std::uint8_t readColourPart(const QString &iniPath, const char *key, const char *defaultValue)
+std::uint8_t readColourPart(const PrivateProfile::Profile &ini, const char *key, const char *defaultValue)
 {
     const double value =
-        number(readKey(iniPath, key, defaultValue)).value_or(*number(QLatin1String(defaultValue)));
+        number(readKey(ini, key, defaultValue)).value_or(*number(QLatin1String(defaultValue)));
     // The part is a single-precision number first, then rounded half to even.
     const float part = float(std::clamp(value, -1.0, 256.0));
     return std::uint8_t(std::clamp(std::nearbyint(part), 0.0f, 255.0f));
 }
 
-float readSize(const QString &iniPath, const char *key, const char *defaultValue, double lowest,
+float readSize(const PrivateProfile::Profile &ini, const char *key, const char *defaultValue, double lowest,
                double highest)
 {
     const double value =
-        number(readKey(iniPath, key, defaultValue)).value_or(*number(QLatin1String(defaultValue)));
+        number(readKey(ini, key, defaultValue)).value_or(*number(QLatin1String(defaultValue)));
     return float(std::clamp(value, lowest, highest));
 }
 
@@ -88,26 +81,34 @@ void Nacti_Nastaveni()
     EditorState &s = state();
     s.IniPath = SettingsLocation::iniPath(programFolder());
 
-    s.ColorR = readColourPart(s.IniPath, "R", "0");
-    s.ColorG = readColourPart(s.IniPath, "G", "192");
-    s.ColorB = readColourPart(s.IniPath, "B", "0");
-    s.TextSize = readSize(s.IniPath, "Text", "12", 1, 1638);
-    s.HeadingSize = readSize(s.IniPath, "Nadpis", "34", 1, 1638);
-    s.LightPercent = readSize(s.IniPath, "Light", "30", 0, 100);
-    s.LightOn = readKey(s.IniPath, "Show", "0") != QLatin1String("0");
+    // The file is read and split into lines once for all seven keys.
+    const PrivateProfile::Profile ini(s.IniPath);
+    s.ColorR = readColourPart(ini, "R", "0");
+    s.ColorG = readColourPart(ini, "G", "192");
+    s.ColorB = readColourPart(ini, "B", "0");
+    s.TextSize = readSize(ini, "Text", "12", 1, 1638);
+    s.HeadingSize = readSize(ini, "Nadpis", "34", 1, 1638);
+    s.LightPercent = readSize(ini, "Light", "30", 0, 100);
+    s.LightOn = readKey(ini, "Show", "0") != QLatin1String("0");
 }
 
 // Stores the settings from the state into set.ini for the next start.
 void Ulozit_Nastaveni()
 {
     const EditorState &s = state();
-    storeKey(s.IniPath, "R", QString::number(s.ColorR));
-    storeKey(s.IniPath, "G", QString::number(s.ColorG));
-    storeKey(s.IniPath, "B", QString::number(s.ColorB));
-    storeKey(s.IniPath, "Light", storedSizeText(s.LightPercent));
-    storeKey(s.IniPath, "Text", storedSizeText(s.TextSize));
-    storeKey(s.IniPath, "Nadpis", storedSizeText(s.HeadingSize));
-    storeKey(s.IniPath, "Show", s.LightOn ? QStringLiteral("1") : QStringLiteral("0"));
+    // All seven in one replacement of the file, so that a second Nivra storing
+    // at the same time never sees a half-stored file. A settings file that
+    // cannot be stored is not reported; the old file stays.
+    PrivateProfile::writeStrings(
+        kSection,
+        {{QStringLiteral("R"), QString::number(s.ColorR)},
+         {QStringLiteral("G"), QString::number(s.ColorG)},
+         {QStringLiteral("B"), QString::number(s.ColorB)},
+         {QStringLiteral("Light"), storedSizeText(s.LightPercent)},
+         {QStringLiteral("Text"), storedSizeText(s.TextSize)},
+         {QStringLiteral("Nadpis"), storedSizeText(s.HeadingSize)},
+         {QStringLiteral("Show"), s.LightOn ? QStringLiteral("1") : QStringLiteral("0")}},
+        s.IniPath);
 }
 
 } // namespace Module1

@@ -8,6 +8,7 @@
 #include "platform/widgets/status_label.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
+#include "support/scripted_person.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -442,9 +443,8 @@ void DialogsTest::keysDriveRealDialogsFromNewDocumentToQuit()
 {
     Module1::state() = EditorState{};
     Module1::setProgramFolder(m_dir->path());
-    ProgramEnd::reset();
-    int loopStops = 0;
-    ProgramEnd::setLoopStopper([&] { ++loopStops; });
+    // The real dialogs, so no scripted person; the program's end is watched.
+    ProgramEndWatch end;
     Form1 form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -485,11 +485,9 @@ void DialogsTest::keysDriveRealDialogsFromNewDocumentToQuit()
     QVERIFY(quit.done());
     QCOMPARE(question, QStringLiteral("Nivra!|Chcete před ukončením programu dokument uložit?"));
     QVERIFY(ProgramEnd::hasEnded());
-    QCOMPARE(loopStops, 1);
+    QCOMPARE(end.loopStops, 1);
     QVERIFY(!form.isVisible());
     QVERIFY(QFile::exists(path(QStringLiteral("set.ini"))));
-    ProgramEnd::setLoopStopper({});
-    ProgramEnd::reset();
 }
 
 QTEST_MAIN(DialogsTest)

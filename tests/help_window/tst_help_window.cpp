@@ -5,13 +5,14 @@
 #include "platform/widgets/click_label.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "state/module1.h"
+#include "support/fresh_program.h"
 
 #include <QLabel>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -54,7 +55,7 @@ private Q_SLOTS:
     void f1OpensNewModalHelpOwnedByMainWindow();
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<FreshProgram> m_program;
     Form1 *m_owner = nullptr;
     Form3 *m_help = nullptr;
     QList<QUrl> m_opened;
@@ -63,8 +64,8 @@ private:
 
 void HelpWindowTest::init()
 {
-    Module1::state() = EditorState{};
-    Module1::setProgramFolder(m_dir.path());
+    m_program = std::make_unique<FreshProgram>();
+    QVERIFY(m_program->isValid());
     m_opened.clear();
     m_moved.clear();
     WebLink::setOpenerForTesting([this](const QUrl &url) { m_opened.append(url); });
@@ -85,6 +86,7 @@ void HelpWindowTest::cleanup()
     delete m_owner;
     WebLink::setOpenerForTesting({});
     WindowMove::setHandler({});
+    m_program.reset();
 }
 
 void HelpWindowTest::clickOnBareSurfaceClosesWindow_data()

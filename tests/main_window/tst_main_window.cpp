@@ -9,6 +9,7 @@
 #include "state/status_texts.h"
 #include "support/fresh_program.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -44,6 +45,12 @@ private Q_SLOTS:
     void keyWithoutTextChangeLeavesDocumentUnmodified();
     void recolouringSelectionMarksModifiedOnlyWhenFormatChanges();
     void modifiersAreNotExamined();
+    void insertionPointStaysInViewWhenPanelTakesRoom_data();
+    void insertionPointStaysInViewWhenPanelTakesRoom();
+    void inputMethodCommitTakesActiveSizeAndColour_data();
+    void inputMethodCommitTakesActiveSizeAndColour();
+    void pointerHidesWhileTypingAndShowsOnMouseMove();
+    void scrollBarIsThinAndDark();
 
     void keysRunTheirCommands_data();
     void keysRunTheirCommands();
@@ -265,7 +272,7 @@ void MainWindowTest::longerStatusTextKeepsRightEdgeOnScreen()
     makeWindow();
     StatusLabel *label = m_form->label1();
     const int shortWidth = label->width();
-    label->setText(StatusText::novyPredchoziNeulozen());
+    label->showStatus(StatusText::novyPredchoziNeulozen());
     QVERIFY(label->width() > shortWidth);
     QCOMPARE(label->geometry().right(), m_form->width() - 1);
     QVERIFY(label->x() >= 0);
@@ -342,9 +349,9 @@ void MainWindowTest::changeOfTextMarksModified()
     QFETCH(QString, how);
     makeWindow();
     RichTextBox1 *box = m_form->richTextBox1();
-    box->setText(QStringLiteral("slovo"));
+    box->replaceText(QStringLiteral("slovo"));
     Module1::state().Modified = false;
-    m_form->label1()->setText(StatusText::novyDokument());
+    m_form->label1()->showStatus(StatusText::novyDokument());
     QSignalSpy changes(box, &RichTextBox1::Change);
     if (how == QLatin1String("typing")) {
         QTest::keyClick(box, Qt::Key_X);
@@ -354,7 +361,7 @@ void MainWindowTest::changeOfTextMarksModified()
     } else if (how == QLatin1String("pasting")) {
         box->insertPlainText(QStringLiteral("vloženo"));
     } else {
-        box->setText(QString());
+        box->replaceText(QString());
     }
     QCOMPARE(changes.count(), 1);
     QVERIFY(Module1::state().Modified);
@@ -377,7 +384,7 @@ void MainWindowTest::keyWithoutTextChangeLeavesDocumentUnmodified()
     QFETCH(bool, movesCursor);
     makeWindow();
     RichTextBox1 *box = m_form->richTextBox1();
-    box->setText(QStringLiteral("text"));
+    box->replaceText(QStringLiteral("text"));
     box->moveCursor(QTextCursor::End);
     Module1::state().Modified = false;
     QSignalSpy changes(box, &RichTextBox1::Change);
@@ -423,6 +430,138 @@ void MainWindowTest::modifiersAreNotExamined()
 }
 
 // Each command key runs its command, whose outcome the status label shows.
+void MainWindowTest::insertionPointStaysInViewWhenPanelTakesRoom_data()
+{
+    QTest::addColumn<bool>("lightOn");
+    QTest::addColumn<float>("lightPercent");
+    QTest::addColumn<int>("key");
+    QTest::addRow("F12 shows the panel") << false << 100.0f << int(Qt::Key_F12);
+    QTest::addRow("the lighting grows in the menu") << true << 10.0f << 0;
+}
+
+// The insertion point at the end of a long text, in view at the bottom of the
+// text area; then the lighting panel takes the lower half of the screen.
+void MainWindowTest::insertionPointStaysInViewWhenPanelTakesRoom()
+{
+    QFETCH(bool, lightOn);
+    QFETCH(float, lightPercent);
+    QFETCH(int, key);
+    makeWindow(lightOn, lightPercent);
+    RichTextBox1 *box = m_form->richTextBox1();
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i)
+        lines << QStringLiteral("řádek %1").arg(i);
+    box->replaceText(lines.join(u'\n'));
+    box->moveCursor(QTextCursor::End);
+    box->ensureCursorVisible();
+    QVERIFY(box->viewport()->rect().contains(box->cursorRect()));
+    const int heightBefore = box->height();
+    if (key) {
+        press(key);
+    } else {
+        Module1::state().LightPercent = 100;
+        m_form->Akt_Okna();
+    }
+    QCOMPARE_LT(box->height(), heightBefore);
+    QVERIFY2(box->viewport()->rect().contains(box->cursorRect()),
+             qPrintable(QStringLiteral("insertion point at y %1, text area %2 high")
+                            .arg(box->cursorRect().y())
+                            .arg(box->viewport()->height())));
+}
+
+void MainWindowTest::inputMethodCommitTakesActiveSizeAndColour_data()
+{
+    QTest::addColumn<bool>("heading");
+    QTest::addColumn<float>("size");
+    QTest::addColumn<float>("otherSize");
+    QTest::addRow("heading mode, into body text") << true << 34.0f << 12.0f;
+    QTest::addRow("body text, into a heading") << false << 12.0f << 34.0f;
+}
+
+// "xy" typed in the other size; the mouse puts the insertion point between
+// the two, and an input method commits "ď" there without a key press.
+void MainWindowTest::inputMethodCommitTakesActiveSizeAndColour()
+{
+    QFETCH(bool, heading);
+    QFETCH(float, size);
+    QFETCH(float, otherSize);
+    makeWindow();
+    RichTextBox1 *box = m_form->richTextBox1();
+    if (!heading)
+        press(Qt::Key_F9);
+    type(QStringLiteral("xy"));
+    press(Qt::Key_F9);
+    QCOMPARE(Module1::state().HeadingMode, heading);
+    Module1::state().ColorR = 200;
+    Module1::state().ColorG = 100;
+    Module1::state().ColorB = 50;
+    QTextCursor c(box->document());
+    c.setPosition(1);
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->cursorRect(c).center());
+    QCOMPARE(box->textCursor().position(), 1);
+    // The pre-edit shows the dead key's accent; then the letter is committed.
+    QInputMethodEvent preedit(QStringLiteral("ˇ"), {});
+    QCoreApplication::sendEvent(box, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("ď"));
+    QCoreApplication::sendEvent(box, &commit);
+    QCOMPARE(box->Text(), QStringLiteral("xďy"));
+    QCOMPARE(charsWithSize(size), QStringLiteral("ď"));
+    QCOMPARE(charsWithSize(otherSize), QStringLiteral("xy"));
+    // The change handling gives the insertion point the stored colour, as
+    // after a typed key.
+    QCOMPARE(box->currentCharFormat().foreground().color(), QColor(200, 100, 50));
+}
+
+void MainWindowTest::pointerHidesWhileTypingAndShowsOnMouseMove()
+{
+    makeWindow();
+    RichTextBox1 *box = m_form->richTextBox1();
+    QWidget *viewport = box->viewport();
+    QCOMPARE(viewport->cursor().shape(), Qt::IBeamCursor);
+    // Keys that write nothing leave the pointer.
+    press(Qt::Key_Right);
+    press(Qt::Key_F9);
+    QCOMPARE(viewport->cursor().shape(), Qt::IBeamCursor);
+    type(QStringLiteral("pero"));
+    QCOMPARE(viewport->cursor().shape(), Qt::BlankCursor);
+    // A move reported where the pointer stood does not bring it back.
+    const QPoint at = QCursor::pos();
+    QMouseEvent still(QEvent::MouseMove, viewport->mapFromGlobal(QPointF(at)), QPointF(at), Qt::NoButton,
+                      Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &still);
+    QCOMPARE(viewport->cursor().shape(), Qt::BlankCursor);
+    const QPointF moved = QPointF(at) + QPointF(7, 3);
+    QMouseEvent move(QEvent::MouseMove, viewport->mapFromGlobal(moved), moved, Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    QCOMPARE(viewport->cursor().shape(), Qt::IBeamCursor);
+    press(Qt::Key_Backspace);
+    QCOMPARE(viewport->cursor().shape(), Qt::BlankCursor);
+}
+
+// Once the text overflows, the scroll bar shows: thin, and without a pixel
+// brighter than a dark grey while the mouse is elsewhere.
+void MainWindowTest::scrollBarIsThinAndDark()
+{
+    makeWindow();
+    RichTextBox1 *box = m_form->richTextBox1();
+    QStringList lines;
+    for (int i = 1; i <= 200; ++i)
+        lines << QStringLiteral("řádek %1").arg(i);
+    box->replaceText(lines.join(u'\n'));
+    QScrollBar *bar = box->verticalScrollBar();
+    QTRY_VERIFY(bar->isVisible());
+    QCOMPARE_LE(bar->width(), 10);
+    const QImage image = bar->grab().toImage();
+    int brightest = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            brightest = std::max(brightest, qGray(image.pixel(x, y)));
+    QCOMPARE_LE(brightest, 96);
+    QCOMPARE_GT(brightest, 24); // the handle stands out from the ground
+}
+
 void MainWindowTest::keysRunTheirCommands_data()
 {
     QTest::addColumn<int>("key");

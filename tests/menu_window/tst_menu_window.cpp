@@ -9,7 +9,8 @@
 #include "platform/widgets/rich_text_box1.h"
 #include "platform/widgets/status_label.h"
 #include "state/module1.h"
-#include "support/scripted_person.h"
+#include "support/fresh_program.h"
+#include "test_host.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -19,15 +20,12 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
 #include <QtTest>
 
 #include <cmath>
 #include <memory>
-
-using Colour = QColor;
 
 class MenuWindowTest : public QObject {
     Q_OBJECT
@@ -43,6 +41,7 @@ private Q_SLOTS:
 
     void lightingBarTakesStoredSizeAtLoad_data();
     void lightingBarTakesStoredSizeAtLoad();
+    void rightArrowRightAfterOpeningRaisesLighting_data();
     void rightArrowRightAfterOpeningRaisesLighting();
     void lightingBarResizesPanelBehindMenu();
     void focusOrderStartsAtLightingBar();
@@ -88,20 +87,27 @@ private Q_SLOTS:
     void clickOnTopStripOrStatusOpensMenu_data();
     void clickOnTopStripOrStatusOpensMenu();
 
+    void loadCallsTheHostInItsOrder();
+    void barsCallTheHostFromTheirChangeAtOnce();
+    void entriesCallTheHostAfterTheirOwnPart();
+
 private:
+    // The menu over a test host instead of the main window, for the tests of
+    // the menu alone: drops the main window that init() made.
+    void useTestHost();
+    // The menu over the test host if there is one, else over the main window.
     Form2 *openMenu();
+    RichTextBox1 *textArea() const { return m_host ? m_host->textArea() : m_form1->richTextBox1(); }
+    QWidget *hostWindow() const { return m_host ? static_cast<QWidget *>(m_host.get()) : m_form1.get(); }
     template <class T> T *control(const char *name) const;
     void selectAllWithColour(const QString &text, const QColor &colour);
     QColor selectionColour() const;
     qreal selectionSize() const;
-    QString iniPath() const { return m_dir->filePath(QStringLiteral("set.ini")); }
+    QString iniPath() const { return m_program->path(QStringLiteral("set.ini")); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    // The person's replies to the dialogs: "yes", "no", "cancel", or
-    // "file:<name in the temporary folder>"; and what was asked.
-    std::unique_ptr<ProgramEndWatch> m_end;
-    std::unique_ptr<ScriptedPerson> m_person;
+    std::unique_ptr<FreshProgram> m_program;
     std::unique_ptr<Form1> m_form1;
+    std::unique_ptr<TestHost> m_host;
     std::unique_ptr<Form2> m_menu;
 };
 
@@ -157,7 +163,7 @@ int countColour(const QImage &image, const QRect &area, const QColor &colour, in
     return n;
 }
 
-// A design rectangle in twips, in pixels.
+// A rectangle of the window's layout, given in twips, in pixels.
 QRect twips(int left, int top, int width, int height)
 {
     return QRect(left / 15, top / 15, width / 15, height / 15);
@@ -175,13 +181,8 @@ const char *const kEntries[] = {"Label3",  "Label4", "Label5", "Label6",
 
 void MenuWindowTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    Module1::state() = EditorState{};
-    Module1::setProgramFolder(m_dir->path());
-    m_end = std::make_unique<ProgramEndWatch>();
-    m_person =
-        std::make_unique<ScriptedPerson>([this](const QString &name) { return m_dir->filePath(name); });
+    m_program = std::make_unique<FreshProgram>();
+    QVERIFY(m_program->isValid());
     m_form1 = std::make_unique<Form1>();
     m_form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form1.get()));
@@ -192,14 +193,23 @@ void MenuWindowTest::cleanup()
     WindowMove::setHandler({});
     m_menu.reset();
     m_form1.reset();
-    m_person.reset();
-    m_end.reset();
-    m_dir.reset();
+    m_host.reset();
+    m_program.reset();
+}
+
+void MenuWindowTest::useTestHost()
+{
+    m_form1.reset();
+    Module1::state() = EditorState{};
+    m_host = std::make_unique<TestHost>();
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
 }
 
 Form2 *MenuWindowTest::openMenu()
 {
-    m_menu = std::make_unique<Form2>(m_form1.get());
+    MenuHost &host = m_host ? static_cast<MenuHost &>(*m_host) : *m_form1;
+    m_menu = std::make_unique<Form2>(host);
     m_menu->show();
     if (!QTest::qWaitForWindowExposed(m_menu.get()))
         qWarning("menu window not exposed");
@@ -216,34 +226,35 @@ template <class T> T *MenuWindowTest::control(const char *name) const
 
 void MenuWindowTest::selectAllWithColour(const QString &text, const QColor &colour)
 {
-    RichTextBox1 *box = m_form1->richTextBox1();
-    box->setText(text);
+    RichTextBox1 *box = textArea();
+    box->replaceText(text);
     box->selectAll();
     box->setSelColor(std::uint8_t(colour.red()), std::uint8_t(colour.green()), std::uint8_t(colour.blue()));
 }
 
 QColor MenuWindowTest::selectionColour() const
 {
-    QTextCursor c = m_form1->richTextBox1()->textCursor();
+    QTextCursor c = textArea()->textCursor();
     c.setPosition(c.selectionEnd());
     return c.charFormat().foreground().color();
 }
 
 qreal MenuWindowTest::selectionSize() const
 {
-    QTextCursor c = m_form1->richTextBox1()->textCursor();
+    QTextCursor c = textArea()->textCursor();
     c.setPosition(c.selectionEnd());
     return c.charFormat().fontPointSize();
 }
 
 void MenuWindowTest::windowIsSmallBlackFramelessAndCentred()
 {
+    useTestHost();
     Form2 *menu = openMenu();
     QCOMPARE(menu->size(), QSize(481, 233));
     QVERIFY(menu->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(menu->isWindow());
-    QCOMPARE(menu->parentWidget(), m_form1.get());
-    const QSize screen = m_form1->screen()->geometry().size();
+    QCOMPARE(menu->parentWidget(), hostWindow());
+    const QSize screen = hostWindow()->screen()->geometry().size();
     QCOMPARE(menu->pos(), QPoint((screen.width() - 481) / 2, (screen.height() - 233) / 2));
     QCOMPARE(menu->grab().toImage().pixelColor(150, 195), QColor(0, 0, 0));
 }
@@ -270,6 +281,7 @@ void MenuWindowTest::entryTextsNameTheState()
     QFETCH(bool, light);
     QFETCH(QString, modeEntry);
     QFETCH(QString, lightEntry);
+    useTestHost();
     Module1::state().HeadingMode = heading;
     Module1::state().LightOn = light;
     openMenu();
@@ -299,6 +311,7 @@ void MenuWindowTest::titleStripAndPathShowTheDocument()
 {
     QFETCH(QString, path);
     QFETCH(QString, title);
+    useTestHost();
     Module1::state().DocPath = path;
     Module1::state().DocTitle = title;
     openMenu();
@@ -316,7 +329,8 @@ void MenuWindowTest::lightingBarTakesStoredSizeAtLoad_data()
     QTest::addColumn<int>("bar");
     QTest::addColumn<QString>("label");
     QTest::addColumn<float>("after");
-    QTest::addRow("30 leaves the bar and its design text") << 30.0f << 30 << QStringLiteral("30%") << 30.0f;
+    QTest::addRow("30 leaves the bar and the text it starts with")
+        << 30.0f << 30 << QStringLiteral("30%") << 30.0f;
     QTest::addRow("31 moves the bar") << 31.0f << 31 << QStringLiteral("31 %") << 31.0f;
     QTest::addRow("0 moves the bar to the left end") << 0.0f << 0 << QStringLiteral("0 %") << 0.0f;
     QTest::addRow("30.4 rounds to 30: nothing runs") << 30.4f << 30 << QStringLiteral("30%") << 30.4f;
@@ -333,6 +347,7 @@ void MenuWindowTest::lightingBarTakesStoredSizeAtLoad()
     QFETCH(int, bar);
     QFETCH(QString, label);
     QFETCH(float, after);
+    useTestHost();
     Module1::state().LightPercent = stored;
     openMenu();
     QCOMPARE(control<QScrollBar>("HScroll1")->value(), bar);
@@ -340,9 +355,21 @@ void MenuWindowTest::lightingBarTakesStoredSizeAtLoad()
     QCOMPARE(Module1::state().LightPercent, after);
 }
 
+void MenuWindowTest::rightArrowRightAfterOpeningRaisesLighting_data()
+{
+    QTest::addColumn<Qt::LayoutDirection>("direction");
+    QTest::addRow("left to right") << Qt::LeftToRight;
+    QTest::addRow("right to left, as -reverse gives") << Qt::RightToLeft;
+}
+
 void MenuWindowTest::rightArrowRightAfterOpeningRaisesLighting()
 {
+    QFETCH(Qt::LayoutDirection, direction);
+    QApplication::setLayoutDirection(direction);
+    auto restore = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+    useTestHost();
     Form2 *menu = openMenu();
+    QCOMPARE(control<QScrollBar>("HScroll1")->layoutDirection(), Qt::LeftToRight);
     QCOMPARE(Module1::state().LightPercent, 30.0f);
     QCOMPARE(control<QLabel>("Label2")->text(), QStringLiteral("30%"));
     QTest::keyClick(menu->focusWidget(), Qt::Key_Right);
@@ -371,6 +398,7 @@ void MenuWindowTest::lightingBarResizesPanelBehindMenu()
 
 void MenuWindowTest::focusOrderStartsAtLightingBar()
 {
+    useTestHost();
     Form2 *menu = openMenu();
     const char *const order[] = {"HScroll1", "Text1", "Combo1", "Combo2", "VScroll1", "VScroll2", "VScroll3"};
     for (const char *name : order) {
@@ -423,6 +451,7 @@ void MenuWindowTest::lightingEntryShowsPanelAtOnce()
 
 void MenuWindowTest::escClosesWithoutStoring()
 {
+    useTestHost();
     Form2 *menu = openMenu();
     QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
     QTest::keyClick(menu->focusWidget(), Qt::Key_Escape);
@@ -433,6 +462,7 @@ void MenuWindowTest::escClosesWithoutStoring()
 
 void MenuWindowTest::closeSettingsEntryStoresAndCloses()
 {
+    useTestHost();
     Form2 *menu = openMenu();
     QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
     QTest::keyClick(menu->focusWidget(), Qt::Key_Right);
@@ -456,6 +486,7 @@ void MenuWindowTest::entryUnderMouseIsHighlighted_data()
 void MenuWindowTest::entryUnderMouseIsHighlighted()
 {
     QFETCH(QString, entry);
+    useTestHost();
     openMenu();
     // Start from another entry, so that the move really changes the colours.
     const char *other = entry == QLatin1String("Label3") ? "Label4" : "Label3";
@@ -486,6 +517,7 @@ void MenuWindowTest::movesOverOtherControlsKeepHighlight_data()
 void MenuWindowTest::movesOverOtherControlsKeepHighlight()
 {
     QFETCH(QString, name);
+    useTestHost();
     Module1::state().DocTitle = QStringLiteral("dopis.rtf");
     openMenu();
     auto *entry = control<QLabel>("Label5");
@@ -522,6 +554,7 @@ void MenuWindowTest::dragOnTitleStripMovesWindow()
     QFETCH(QString, over);
     QFETCH(Qt::MouseButtons, buttons);
     QFETCH(bool, moves);
+    useTestHost();
     QList<QWidget *> moved;
     WindowMove::setHandler([&moved](QWidget *w) {
         moved << w;
@@ -574,6 +607,7 @@ void MenuWindowTest::movesAfterSystemMoveStartNoOtherUntilNextPress()
 
 void MenuWindowTest::sizeListsHoldFiveToEighty()
 {
+    useTestHost();
     openMenu();
     for (const char *name : {"Combo1", "Combo2"}) {
         auto *combo = control<QComboBox>(name);
@@ -605,6 +639,7 @@ void MenuWindowTest::sizeListsShowStoredSizes()
     QFETCH(float, heading);
     QFETCH(QString, textShown);
     QFETCH(QString, headingShown);
+    useTestHost();
     Module1::state().TextSize = text;
     Module1::state().HeadingSize = heading;
     openMenu();
@@ -642,6 +677,7 @@ void MenuWindowTest::choosingSizeFromListSetsItAlone()
 
 void MenuWindowTest::typingIntoSizeFieldChangesNothing()
 {
+    useTestHost();
     openMenu();
     auto *combo = control<QComboBox>("Combo1");
     combo->lineEdit()->selectAll();
@@ -734,19 +770,21 @@ void MenuWindowTest::characterCountEndings()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    m_form1->richTextBox1()->setText(text);
+    useTestHost();
+    textArea()->replaceText(text);
     openMenu();
     auto *label = control<QLabel>("Label20");
     QCOMPARE(label->text(), shown);
     // The label is as wide as its text.
     QCOMPARE(label->width(), label->sizeHint().width());
     // The count is made once, when the menu opens.
-    m_form1->richTextBox1()->setText(text + QStringLiteral("xyz"));
+    textArea()->replaceText(text + QStringLiteral("xyz"));
     QCOMPARE(label->text(), shown);
 }
 
 void MenuWindowTest::renderingShowsLinesAndEntriesInPlace()
 {
+    useTestHost();
     Form2 *menu = openMenu();
     QImage image = menu->grab().toImage();
     QCOMPARE(image.size(), QSize(481, 233));
@@ -791,7 +829,7 @@ void MenuWindowTest::renderingShowsLinesAndEntriesInPlace()
                                 .arg(p.y)
                                 .arg(image.pixelColor(p.x, p.y).name())));
 
-    // The entries' text in its colours, at the places of the design.
+    // The entries' text in its colours, at their places in the window.
     struct Area {
         QRect place;
         QColor colour;
@@ -838,12 +876,12 @@ void MenuWindowTest::commandEntriesRunTheirCommandAndClose_data()
     QTest::addColumn<QString>("title"); // DocTitle afterwards
     QTest::addRow("Nový, without saving")
         << QStringLiteral("Label3") << QStringList{QStringLiteral("no")} << QString() << QString();
-    QTest::addRow("Otevřít") << QStringLiteral("Label4") << QStringList{QStringLiteral("file:jiny.rtf")}
+    QTest::addRow("Otevřít") << QStringLiteral("Label4") << QStringList{QStringLiteral("file:$jiny.rtf")}
                              << QStringLiteral("jiný text") << QStringLiteral("jiny.rtf");
-    QTest::addRow("Uložit jako") << QStringLiteral("Label5") << QStringList{QStringLiteral("file:novy.rtf")}
+    QTest::addRow("Uložit jako") << QStringLiteral("Label5") << QStringList{QStringLiteral("file:$novy.rtf")}
                                  << QStringLiteral("dokument") << QStringLiteral("novy.rtf");
     QTest::addRow("Uložit, asks for a name the first time")
-        << QStringLiteral("Label6") << QStringList{QStringLiteral("file:prvni.rtf")}
+        << QStringLiteral("Label6") << QStringList{QStringLiteral("file:$prvni.rtf")}
         << QStringLiteral("dokument") << QStringLiteral("prvni.rtf");
 }
 
@@ -855,25 +893,25 @@ void MenuWindowTest::commandEntriesRunTheirCommandAndClose()
     QFETCH(QString, title);
     {
         RichTextBox1 other;
-        other.setText(QStringLiteral("jiný text"));
-        QVERIFY(other.SaveFile(m_dir->filePath(QStringLiteral("jiny.rtf"))));
+        other.replaceText(QStringLiteral("jiný text"));
+        QVERIFY(other.SaveFile(m_program->path(QStringLiteral("jiny.rtf"))));
     }
-    m_form1->richTextBox1()->setText(QStringLiteral("dokument"));
+    m_form1->richTextBox1()->replaceText(QStringLiteral("dokument"));
     Module1::state().Modified = false;
-    m_person->script = replies;
+    m_program->person.script = replies;
     Form2 *menu = openMenu();
     bool openWhileAsked = false;
     // The command runs while the menu is still open.
-    m_person->watch = [&](const Dialogs::Request &) { openWhileAsked = menu->isVisible(); };
+    m_program->person.watch = [&](const Dialogs::Request &) { openWhileAsked = menu->isVisible(); };
     QTest::mouseClick(m_menu->findChild<QLabel *>(entry), Qt::LeftButton);
-    QVERIFY(m_person->script.isEmpty());
-    QCOMPARE(m_person->asked.size(), replies.size());
+    QVERIFY(m_program->person.script.isEmpty());
+    QCOMPARE(m_program->person.asked.size(), replies.size());
     QVERIFY(openWhileAsked);
     QVERIFY(!menu->isVisible());
     QCOMPARE(m_form1->richTextBox1()->Text(), text);
     QCOMPARE(Module1::state().DocTitle, title);
     if (!title.isEmpty())
-        QVERIFY(QFile::exists(m_dir->filePath(title)));
+        QVERIFY(QFile::exists(m_program->path(title)));
     QVERIFY(!ProgramEnd::hasEnded());
 }
 
@@ -892,15 +930,15 @@ void MenuWindowTest::quitEntryEndsProgramOrStaysOpen()
     QFETCH(bool, modified);
     QFETCH(QStringList, replies);
     QFETCH(bool, ends);
-    m_form1->richTextBox1()->setText(QStringLiteral("text"));
+    m_form1->richTextBox1()->replaceText(QStringLiteral("text"));
     Module1::state().Modified = modified;
-    m_person->script = replies;
+    m_program->person.script = replies;
     Form2 *menu = openMenu();
     QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
     QTest::mouseClick(control<QLabel>("Label7"), Qt::LeftButton);
-    QCOMPARE(m_person->asked.size(), replies.size());
+    QCOMPARE(m_program->person.asked.size(), replies.size());
     QCOMPARE(ProgramEnd::hasEnded(), ends);
-    QCOMPARE(m_end->loopStops, ends ? 1 : 0);
+    QCOMPARE(m_program->end.loopStops, ends ? 1 : 0);
     QCOMPARE(menu->isVisible(), !ends);
     // Quitting stores the settings, with the lighting switched in the menu.
     QCOMPARE(QFile::exists(iniPath()), ends);
@@ -960,10 +998,10 @@ void MenuWindowTest::colourResetAsksAndRestoresGreen()
     s.ColorG = std::uint8_t(start.green());
     s.ColorB = std::uint8_t(start.blue());
     openMenu();
-    m_person->script = QStringList{reply};
+    m_program->person.script = QStringList{reply};
     QTest::mouseClick(control<QLabel>("Label19"), Qt::LeftButton);
-    QCOMPARE(m_person->asked.size(), 1);
-    const Dialogs::Request &asked = m_person->asked.first();
+    QCOMPARE(m_program->person.asked.size(), 1);
+    const Dialogs::Request &asked = m_program->person.asked.first();
     QCOMPARE(int(asked.kind), int(Dialogs::Kind::Question));
     QCOMPARE(asked.text, QStringLiteral("Nastavit původní barvu písma?"));
     QCOMPARE(asked.title, QStringLiteral("Nivra!"));
@@ -1025,6 +1063,80 @@ void MenuWindowTest::clickOnTopStripOrStatusOpensMenu()
     QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(opened, 1);
     QVERIFY(m_form1->findChildren<Form2 *>().isEmpty());
+}
+
+// The menu calls its host at once and in its own order: while loading, the
+// lighting bar that moves lays out the panel, each colour bar that moves gives
+// the selection the colour, and the count reads the text last.
+void MenuWindowTest::loadCallsTheHostInItsOrder()
+{
+    useTestHost();
+    EditorState &s = Module1::state();
+    s.LightPercent = 45;
+    s.ColorR = 10;
+    s.ColorG = 20;
+    s.ColorB = 30;
+    openMenu();
+    const QString colour = QStringLiteral("setSelectionColour 10 20 30");
+    QCOMPARE(m_host->calls, (QStringList{QStringLiteral("Akt_Okna LightOn=0 LightPercent=45"), colour, colour,
+                                         colour, QStringLiteral("documentText")}));
+    // A bar that does not move at load (green at its starting level 192) calls nothing.
+    m_menu.reset();
+    m_host->calls.clear();
+    s.LightPercent = 30;
+    s.ColorG = 192;
+    openMenu();
+    const QString green = QStringLiteral("setSelectionColour 10 192 30");
+    QCOMPARE(m_host->calls, (QStringList{green, green, QStringLiteral("documentText")}));
+}
+
+// A bar's change handling runs as its value changes: the state and the
+// menu's own display are up to date when the host is called, before the key
+// press returns.
+void MenuWindowTest::barsCallTheHostFromTheirChangeAtOnce()
+{
+    useTestHost();
+    Form2 *menu = openMenu();
+    m_host->calls.clear();
+    QStringList seen;
+    m_host->watch = [&](const QString &) {
+        seen << control<QLabel>("Label2")->text() << textColour(control<QLabel>("Label19")).name();
+    };
+    QTest::keyClick(menu->focusWidget(), Qt::Key_Right);
+    QCOMPARE(m_host->calls, QStringList{QStringLiteral("Akt_Okna LightOn=0 LightPercent=31")});
+    QCOMPARE(seen, (QStringList{QStringLiteral("31 %"), QStringLiteral("#00c000")}));
+    m_host->calls.clear();
+    seen.clear();
+    QTest::keyClick(control<ReversedScrollBar>("VScroll1"), Qt::Key_Up);
+    QCOMPARE(m_host->calls, QStringList{QStringLiteral("setSelectionColour 1 192 0")});
+    QCOMPARE(seen, (QStringList{QStringLiteral("31 %"), QStringLiteral("#01c000")}));
+}
+
+// The mode entry switches the mode and names it before the host gives the
+// selection the size; the lighting entry has the host switch the panel and
+// then names the new state.
+void MenuWindowTest::entriesCallTheHostAfterTheirOwnPart()
+{
+    useTestHost();
+    openMenu();
+    m_host->calls.clear();
+    QStringList seen;
+    m_host->watch = [&](const QString &) {
+        seen << control<QLabel>("Label14")->text() << control<QLabel>("Label8")->text();
+    };
+    QTest::mouseClick(control<QLabel>("Label14"), Qt::LeftButton);
+    QCOMPARE(m_host->calls, QStringList{QStringLiteral("Aktivni_Velikost HeadingMode=1")});
+    QCOMPARE(seen, (QStringList{QStringLiteral("> Aktivní nadpis  (F9)"),
+                                QStringLiteral("> Osvětlení Vyp. (F12)")}));
+    m_host->calls.clear();
+    seen.clear();
+    QTest::mouseClick(control<QLabel>("Label8"), Qt::LeftButton);
+    QCOMPARE(m_host->calls, QStringList{QStringLiteral("Prepni_Svetlo LightOn=0")});
+    QCOMPARE(seen, (QStringList{QStringLiteral("> Aktivní nadpis  (F9)"),
+                                QStringLiteral("> Osvětlení Vyp. (F12)")}));
+    QCOMPARE(control<QLabel>("Label8")->text(), QStringLiteral("> Osvětlení Zap. (F12)"));
+    QVERIFY(Module1::state().LightOn);
+    QVERIFY(m_menu->isVisible());
 }
 
 QTEST_MAIN(MenuWindowTest)

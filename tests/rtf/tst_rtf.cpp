@@ -1,8 +1,11 @@
-#include "platform/rtf/format_description.h"
 #include "platform/rtf/rtf_file.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
+#include "platform/widgets/readable_colour.h"
 #include "platform/widgets/rich_text_box1.h"
+#include "support/failing_device.h"
+#include "support/format_description.h"
+#include "support/rtf_fixtures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,8 +23,6 @@
 #include <memory>
 
 namespace {
-
-const QString kFixtures = QStringLiteral(NIVRA_FIXTURES_DIR "/rtf");
 
 QFont nivraFont()
 {
@@ -133,39 +134,36 @@ QString checkFormat(const QTextDocument *document, const QString &needle, const 
     return QStringLiteral("have \"%1\"").arg(words.join(QLatin1Char(' ')));
 }
 
-// A device that takes the first limit bytes and then fails, standing in for a
-// full disk or a lost network share.
-class FailingDevice : public QIODevice {
-public:
-    FailingDevice(QIODevice *target, qint64 limit)
-        : m_target(target)
-        , m_limit(limit)
-    {
+// The colour most pixels of the text area show other than its ground: the
+// colour of large text in it. Invalid when too few pixels show it to be text
+// rather than the text cursor.
+QColor shownTextColour(RichTextBox1 *box)
+{
+    const QImage image = box->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = box->palette().color(QPalette::Base).rgb();
+    QHash<QRgb, int> count;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] != ground)
+                ++count[line[x]];
     }
+    QRgb most = ground;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > count.value(most))
+            most = it.key();
+    return count.value(most) > 1000 ? QColor(most) : QColor();
+}
 
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 length) override
-    {
-        const qint64 room = m_limit - m_written;
-        if (room <= 0) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        const qint64 taken = m_target->write(data, std::min(length, room));
-        m_written += taken;
-        if (taken < length) {
-            setErrorString(QStringLiteral("No space left on device"));
-            return -1;
-        }
-        return taken;
-    }
-
-private:
-    QIODevice *m_target;
-    qint64 m_limit;
-    qint64 m_written = 0;
-};
+// A file with big text in one colour.
+QByteArray colouredRtf(const QColor &colour)
+{
+    return QStringLiteral("{\\rtf1{\\colortbl;\\red%1\\green%2\\blue%3;}\\fs144\\b\\cf1 MWMW\\par MWMW}")
+        .arg(colour.red())
+        .arg(colour.green())
+        .arg(colour.blue())
+        .toLatin1();
+}
 
 } // namespace
 
@@ -200,6 +198,11 @@ private Q_SLOTS:
     void loadFailureKeepsDocumentUndoAndSelection_data();
     void loadFailureKeepsDocumentUndoAndSelection();
     void saveFileThenLoadFileGivesSameDocument();
+    void measuresContrastAsWcag_data();
+    void measuresContrastAsWcag();
+    void showsFileColoursReadableAndSavesThemUnchanged_data();
+    void showsFileColoursReadableAndSavesThemUnchanged();
+    void showsUserColoursAsChosen();
     void saveFailsWhereNoFileCanBeMade();
     void saveFailureKeepsOldFile();
     void saveWritesThroughSymbolicLink();
@@ -265,14 +268,11 @@ void RtfTest::readsFixtureText()
     QFETCH(QString, file);
     QFETCH(int, line);
     QFETCH(QString, text);
-    if (!QDir(kFixtures).exists())
+    if (!RtfFixtures::present())
         QSKIP("the folder of RTF fixtures is absent");
     QTextDocument document;
-    document.setDefaultFont(nivraFont());
     QString error;
-    QVERIFY2(RtfFile::load(kFixtures + QLatin1Char('/') + file + QStringLiteral(".rtf"), &document, &error),
-             qPrintable(error));
-    const QStringList lines = plainText(&document).split(QLatin1Char('\n'));
+    QVERIFY2(RtfFixtures::load(file, &document, &error), qPrintable(error));
     QVERIFY2(line < document.blockCount(), qPrintable(plainText(&document)));
     QCOMPARE(document.findBlockByNumber(line).text().replace(QChar::LineSeparator, QLatin1Char('\n')), text);
 }
@@ -330,13 +330,11 @@ void RtfTest::readsFixtureFormats()
     QFETCH(QString, file);
     QFETCH(QString, needle);
     QFETCH(QString, check);
-    if (!QDir(kFixtures).exists())
+    if (!RtfFixtures::present())
         QSKIP("the folder of RTF fixtures is absent");
     QTextDocument document;
-    document.setDefaultFont(nivraFont());
     QString error;
-    QVERIFY2(RtfFile::load(kFixtures + QLatin1Char('/') + file + QStringLiteral(".rtf"), &document, &error),
-             qPrintable(error));
+    QVERIFY2(RtfFixtures::load(file, &document, &error), qPrintable(error));
     const QString problem = checkFormat(&document, needle, check);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -378,14 +376,13 @@ void RtfTest::agreesWithLibreOfficeReading_data()
 void RtfTest::agreesWithLibreOfficeReading()
 {
     QFETCH(QString, file);
-    const QString loText = kFixtures + QStringLiteral("/lo-text/") + file + QStringLiteral(".txt");
+    const QString loText =
+        RtfFixtures::folder() + QStringLiteral("/lo-text/") + file + QStringLiteral(".txt");
     if (!QFile::exists(loText))
         QSKIP("the folder of RTF fixtures is absent");
     QTextDocument document;
-    document.setDefaultFont(nivraFont());
     QString error;
-    QVERIFY2(RtfFile::load(kFixtures + QLatin1Char('/') + file + QStringLiteral(".rtf"), &document, &error),
-             qPrintable(error));
+    QVERIFY2(RtfFixtures::load(file, &document, &error), qPrintable(error));
     // Compared line by line without trailing blanks and without empty lines
     // at the end; list numbers LibreOffice makes itself are no part of it.
     auto normalise = [](QString text) {
@@ -414,9 +411,10 @@ void RtfTest::agreesWithLibreOfficeReading()
 void RtfTest::fixturesSurviveRoundTrip_data()
 {
     QTest::addColumn<QString>("path");
-    const QStringList files = QDir(kFixtures).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(RtfFixtures::folder()).entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
     for (const QString &file : files)
-        QTest::newRow(qPrintable(file)) << kFixtures + QLatin1Char('/') + file;
+        QTest::newRow(qPrintable(file)) << RtfFixtures::folder() + QLatin1Char('/') + file;
     if (files.isEmpty())
         QTest::newRow("no fixtures") << QString();
 }
@@ -717,6 +715,9 @@ void RtfTest::writesPortableRtf()
     big.setFontFamilies({QStringLiteral("Arial")});
     cursor.insertText(QStringLiteral("Příliš {x} \\ "), big);
     cursor.insertText(QStringLiteral("a\tb\u2028c€🙂"));
+    QTextCharFormat cyrillic;
+    cyrillic.setFontFamilies({QStringLiteral("Жирный")});
+    cursor.insertText(QStringLiteral(" Жlutý"), cyrillic);
     const QByteArray rtf = writeRtf(document.get());
     QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1250\\deff0"));
     QVERIFY(rtf.contains("{\\f0\\fnil\\fcharset238 Courier New;}"));
@@ -724,7 +725,12 @@ void RtfTest::writesPortableRtf()
     QVERIFY(rtf.contains("\\uc1"));
     QVERIFY(rtf.contains("\\fs27"));
     QVERIFY(rtf.contains("P\\u345\\'f8\\u237\\'edli\\u353\\'9a \\{x\\} \\\\ "));
-    QVERIFY(rtf.contains("a\\tab b\\line c\\u8364\\'80\\u-10179?\\u-8638?"));
+    // The fallback for characters outside the code page is an escaped '?':
+    // some readers drop the character after a literal one.
+    QVERIFY(rtf.contains("a\\tab b\\line c\\u8364\\'80\\u-10179\\'3f\\u-8638\\'3f"));
+    QVERIFY(rtf.contains(" \\u1046\\'3flut\\u253\\'fd"));
+    QVERIFY(rtf.contains("\\fcharset238 \\u1046\\'3f\\u1080\\'3f"));
+    QVERIFY(!rtf.contains('?'));
     QVERIFY(rtf.trimmed().endsWith('}'));
     for (const char byte : rtf)
         QVERIFY2(uchar(byte) < 0x80, "RTF is plain ASCII");
@@ -821,7 +827,6 @@ void RtfTest::writerReportsDeviceFailure()
     QBuffer sink;
     sink.open(QIODevice::WriteOnly);
     FailingDevice device(&sink, 1000);
-    device.open(QIODevice::WriteOnly);
     RtfWriter writer;
     QVERIFY(!writer.write(&device, document.get()));
     QVERIFY(writer.errorString().contains(QLatin1String("No space left on device")));
@@ -836,7 +841,7 @@ void RtfTest::loadFileReplacesDocumentAndRaisesChangeOnce()
     QVERIFY(writeFile(path, "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}" + QByteArray(2000, '-')
                                 + "\\par \\cf1 Nov\\'fd text}"));
     RichTextBox1 box;
-    box.setText(QStringLiteral("old text"));
+    box.replaceText(QStringLiteral("old text"));
     const QFont font = box.document()->defaultFont();
     QSignalSpy changes(&box, &RichTextBox1::Change);
     QVERIFY2(box.LoadFile(path), qPrintable(box.errorString()));
@@ -910,7 +915,7 @@ void RtfTest::saveFileThenLoadFileGivesSameDocument()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.rtf"));
     RichTextBox1 box;
-    box.setText(QStringLiteral("Žluťoučký kůň\nsecond line"));
+    box.replaceText(QStringLiteral("Žluťoučký kůň\nsecond line"));
     QTextCursor cursor(box.document());
     cursor.setPosition(0);
     cursor.setPosition(4, QTextCursor::KeepAnchor);
@@ -924,17 +929,138 @@ void RtfTest::saveFileThenLoadFileGivesSameDocument()
     QVERIFY2(other.LoadFile(path), qPrintable(other.errorString()));
     QCOMPARE(runs(other.document()), saved);
     // Saving over the file replaces it and leaves nothing else in the folder.
-    other.setText(QStringLiteral("short"));
+    other.replaceText(QStringLiteral("short"));
     QVERIFY(other.SaveFile(path));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("doc.rtf")});
     QVERIFY(box.LoadFile(path));
     QCOMPARE(box.Text(), QStringLiteral("short"));
 }
 
+void RtfTest::measuresContrastAsWcag_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("contrast");
+    // Ratios as WCAG's own examples and contrast checkers give them.
+    QTest::newRow("black on white") << QColor(0, 0, 0) << QColor(255, 255, 255) << 21.0;
+    QTest::newRow("the same colour") << QColor(47, 84, 150) << QColor(47, 84, 150) << 1.0;
+    QTest::newRow("blue on white") << QColor(0, 0, 255) << QColor(255, 255, 255) << 8.59;
+    QTest::newRow("red on white") << QColor(255, 0, 0) << QColor(255, 255, 255) << 4.0;
+    QTest::newRow("the lightest grey for AA on white")
+        << QColor(118, 118, 118) << QColor(255, 255, 255) << 4.54;
+    QTest::newRow("order does not matter") << QColor(255, 255, 255) << QColor(118, 118, 118) << 4.54;
+}
+
+void RtfTest::measuresContrastAsWcag()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, contrast);
+    QVERIFY2(std::abs(ReadableColour::contrast(a, b) - contrast) < 0.01,
+             qPrintable(QString::number(ReadableColour::contrast(a, b))));
+}
+
+void RtfTest::showsFileColoursReadableAndSavesThemUnchanged_data()
+{
+    QTest::addColumn<QColor>("fileColour");
+    QTest::newRow("hyperlink blue") << QColor(0, 0, 255);
+    QTest::newRow("heading blue") << QColor(47, 84, 150);
+    QTest::newRow("dark heading blue") << QColor(31, 55, 99);
+    QTest::newRow("red, just short") << QColor(255, 0, 0);
+    QTest::newRow("black") << QColor(0, 0, 0);
+    QTest::newRow("readable green stays") << QColor(0, 192, 0);
+    QTest::newRow("white stays") << QColor(255, 255, 255);
+}
+
+void RtfTest::showsFileColoursReadableAndSavesThemUnchanged()
+{
+    QFETCH(QColor, fileColour);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("colour.rtf"));
+    QVERIFY(writeFile(path, colouredRtf(fileColour)));
+    RichTextBox1 box;
+    box.resize(900, 500);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY2(box.LoadFile(path), qPrintable(box.errorString()));
+
+    // Shown with the contrast, lighter only as far as needed, in the same hue.
+    const QColor ground = box.palette().color(QPalette::Base);
+    const QColor shown = shownTextColour(&box);
+    const double contrast = ReadableColour::contrast(shown, ground);
+    QVERIFY2(contrast >= ReadableColour::kMinimumContrast,
+             qPrintable(QStringLiteral("%1 at %2").arg(shown.name()).arg(contrast)));
+    if (ReadableColour::contrast(fileColour, ground) >= ReadableColour::kMinimumContrast) {
+        QCOMPARE(shown, fileColour);
+    } else {
+        QVERIFY2(contrast < ReadableColour::kMinimumContrast + 0.1,
+                 qPrintable(QStringLiteral("%1 at %2").arg(shown.name()).arg(contrast)));
+        QVERIFY(shown.lightness() > fileColour.lightness());
+        if (fileColour.hsvHue() >= 0)
+            QVERIFY2(std::abs(shown.hsvHue() - fileColour.hsvHue()) <= 2, qPrintable(shown.name()));
+    }
+
+    // The document keeps the file's colour: reported, and saved unchanged.
+    QTextCursor cursor(box.document());
+    cursor.setPosition(2);
+    box.setTextCursor(cursor);
+    QCOMPARE(box.SelColor(), fileColour);
+    cursor.setPosition(6, QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+    QCOMPARE(box.SelColor(), fileColour);
+    const QString saved = dir.filePath(QStringLiteral("saved.rtf"));
+    QVERIFY2(box.SaveFile(saved), qPrintable(box.errorString()));
+    const QByteArray rtf = readFile(saved);
+    QVERIFY2(rtf.contains(QStringLiteral("{\\colortbl ;\\red%1\\green%2\\blue%3;}")
+                              .arg(fileColour.red())
+                              .arg(fileColour.green())
+                              .arg(fileColour.blue())
+                              .toLatin1()),
+             rtf.constData());
+    const auto back = readRtf(rtf);
+    QVERIFY(back);
+    QCOMPARE(checkFormat(back.get(), QStringLiteral("MWMW"), QStringLiteral("color=") + fileColour.name()),
+             QString());
+    QCOMPARE(runs(back.get()), runs(readRtf(colouredRtf(fileColour)).get()));
+}
+
+// A colour the user gives is shown as given, dark or not, and replaces the
+// file's colour in the document.
+void RtfTest::showsUserColoursAsChosen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("colour.rtf"));
+    QVERIFY(writeFile(path, colouredRtf(QColor(0, 0, 255))));
+    RichTextBox1 box;
+    box.resize(900, 500);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY2(box.LoadFile(path), qPrintable(box.errorString()));
+    QVERIFY(shownTextColour(&box) != QColor(0, 0, 255));
+
+    const QColor navy(0, 0, 128);
+    box.selectAll();
+    QSignalSpy formatChanges(&box, &RichTextBox1::FormatChange);
+    box.setSelColor(std::uint8_t(navy.red()), std::uint8_t(navy.green()), std::uint8_t(navy.blue()));
+    QCOMPARE(formatChanges.count(), 1);
+    QCOMPARE(box.SelColor(), navy);
+    box.moveCursor(QTextCursor::End);
+    QCOMPARE(shownTextColour(&box), navy);
+    // Typed text too.
+    box.setSelColor(0, 0, 1);
+    QTest::keyClicks(&box, QStringLiteral("WW"));
+    QCOMPARE(box.SelColor(), QColor(0, 0, 1));
+
+    const QString saved = dir.filePath(QStringLiteral("saved.rtf"));
+    QVERIFY2(box.SaveFile(saved), qPrintable(box.errorString()));
+    const QByteArray rtf = readFile(saved);
+    QVERIFY2(rtf.contains("{\\colortbl ;\\red0\\green0\\blue128;\\red0\\green0\\blue1;}"), rtf.constData());
+}
+
 void RtfTest::saveFailsWhereNoFileCanBeMade()
 {
     RichTextBox1 box;
-    box.setText(QStringLiteral("text"));
+    box.replaceText(QStringLiteral("text"));
     QVERIFY(!box.SaveFile(QStringLiteral("/proc/nivra-nonexistent/x.rtf")));
     QVERIFY(!box.errorString().isEmpty());
     // The bare reason: the command's error box names the file (tst_commands).
@@ -961,7 +1087,6 @@ void RtfTest::saveFailureKeepsOldFile()
             path,
             [&](QIODevice *target, QString *why) {
                 FailingDevice device(target, limit);
-                device.open(QIODevice::WriteOnly);
                 RtfWriter writer;
                 if (writer.write(&device, document.get()))
                     return true;
@@ -986,7 +1111,7 @@ void RtfTest::saveWritesThroughSymbolicLink()
     QVERIFY(writeFile(target, "{\\rtf1 old}"));
     QVERIFY(QFile::link(target, link));
     RichTextBox1 box;
-    box.setText(QStringLiteral("new text"));
+    box.replaceText(QStringLiteral("new text"));
     QVERIFY2(box.SaveFile(link), qPrintable(box.errorString()));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
@@ -1003,7 +1128,7 @@ void RtfTest::saveKeepsPermissions()
     const QFile::Permissions wanted = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(path, wanted));
     RichTextBox1 box;
-    box.setText(QStringLiteral("new text"));
+    box.replaceText(QStringLiteral("new text"));
     QVERIFY2(box.SaveFile(path), qPrintable(box.errorString()));
     QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), wanted);
     QVERIFY(readFile(path).contains("new text"));

@@ -1,6 +1,7 @@
 #include "platform/storage/private_profile.h"
 #include "platform/system/settings_location.h"
 #include "state/module1.h"
+#include "support/fresh_program.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 #include <unistd.h>
 
@@ -80,19 +82,20 @@ private Q_SLOTS:
     void getStringReturnsValueAsProfileFunctionsDo();
     void writeStringRefusesTextThatBreaksLines_data();
     void writeStringRefusesTextThatBreaksLines();
+    void storingKeysAtOnceEqualsStoringThemOneByOne_data();
+    void storingKeysAtOnceEqualsStoringThemOneByOne();
+    void twoProgramsStoringAtOnceKeepEachOthersLines();
 
 private:
-    QString iniPath() const { return m_dir->filePath(QStringLiteral("set.ini")); }
+    QString iniPath() const { return m_program->path(QStringLiteral("set.ini")); }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<FreshProgram> m_program;
 };
 
 void SettingsTest::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    Module1::state() = EditorState{};
-    Module1::setProgramFolder(m_dir->path());
+    m_program = std::make_unique<FreshProgram>();
+    QVERIFY(m_program->isValid());
 }
 
 void SettingsTest::missingFileGivesDefaultState()
@@ -321,7 +324,7 @@ void SettingsTest::storingChangesOnlyTheSevenKeys()
     Module1::Ulozit_Nastaveni();
 
     QCOMPARE(readAll(iniPath()), after);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(m_program->dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("set.ini")});
 }
 
@@ -404,7 +407,7 @@ void SettingsTest::unwritablePlaceCreatesNothingAndProgramGoesOn_data()
 void SettingsTest::unwritablePlaceCreatesNothingAndProgramGoesOn()
 {
     QFETCH(QString, folder);
-    const QString path = folder.startsWith(QLatin1Char('/')) ? folder : m_dir->filePath(folder);
+    const QString path = folder.startsWith(QLatin1Char('/')) ? folder : m_program->path(folder);
     if (folder == QLatin1String("plain-file"))
         QVERIFY(writeAll(path, "[nivra]\nR=5\n"));
     const bool wasFile = QFileInfo(path).isFile();
@@ -440,7 +443,7 @@ void SettingsTest::storeReplacesFileInsteadOfWritingIntoIt()
     // file has taken the place of set.ini: nothing was written into the old one.
     const QByteArray old = "; mine\n[nivra]\nR=9\n";
     QVERIFY(writeAll(iniPath(), old));
-    const QString link = m_dir->filePath(QStringLiteral("linked.ini"));
+    const QString link = m_program->path(QStringLiteral("linked.ini"));
     QCOMPARE(::link(QFile::encodeName(iniPath()).constData(), QFile::encodeName(link).constData()), 0);
 
     QVERIFY(PrivateProfile::writeString(QStringLiteral("nivra"), QStringLiteral("R"), QStringLiteral("1"),
@@ -448,7 +451,7 @@ void SettingsTest::storeReplacesFileInsteadOfWritingIntoIt()
 
     QCOMPARE(readAll(iniPath()), QByteArray("; mine\n[nivra]\nR=1\n"));
     QCOMPARE(readAll(link), old);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(m_program->dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{QStringLiteral("linked.ini"), QStringLiteral("set.ini")}));
 }
 
@@ -532,6 +535,75 @@ void SettingsTest::writeStringRefusesTextThatBreaksLines()
     QVERIFY(!PrivateProfile::writeString(section, key, value, iniPath()));
 
     QCOMPARE(readAll(iniPath()), old);
+}
+
+void SettingsTest::storingKeysAtOnceEqualsStoringThemOneByOne_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addRow("no file") << QByteArray();
+    QTest::addRow("other section without final line break") << QByteArray("[x]\ny=1");
+    QTest::addRow("section is the last line without line break") << QByteArray("; c\n[nivra]");
+    QTest::addRow("keys replaced in place, others added after the last entry")
+        << QByteArray("[nivra]\nG=1\n; note\nb = 7\n\n; end\n[other]\nR=5\n");
+    QTest::addRow("CR LF file") << QByteArray("[nivra]\r\nShow=0\r\nText=9\r\n");
+    QTest::addRow("section twice, first one counts") << QByteArray("[NIVRA]\nR=1\n[nivra]\nG=2\n");
+    QTest::addRow("last entry without line break") << QByteArray("[nivra]\nR=1");
+    QTest::addRow("byte order mark and NUL") << bytes("\xEF\xBB\xBF[nivra]\nR=1\0junk\n");
+}
+
+// One replacement of the file for several keys leaves exactly what storing
+// them one after another leaves.
+void SettingsTest::storingKeysAtOnceEqualsStoringThemOneByOne()
+{
+    QFETCH(QByteArray, old);
+    const PrivateProfile::Entries entries = {{QStringLiteral("R"), QStringLiteral("10")},
+                                             {QStringLiteral("G"), QStringLiteral("20")},
+                                             {QStringLiteral("B"), QStringLiteral("30")},
+                                             {QStringLiteral("Show"), QStringLiteral("1")},
+                                             {QStringLiteral("r"), QStringLiteral("11")}};
+    const QString oneByOne = m_program->path(QStringLiteral("one-by-one.ini"));
+    if (!old.isNull()) {
+        QVERIFY(writeAll(iniPath(), old));
+        QVERIFY(writeAll(oneByOne, old));
+    }
+    for (const auto &[key, value] : entries)
+        QVERIFY(PrivateProfile::writeString(QStringLiteral("nivra"), key, value, oneByOne));
+
+    QVERIFY(PrivateProfile::writeStrings(QStringLiteral("nivra"), entries, iniPath()));
+
+    QCOMPARE(readAll(iniPath()), readAll(oneByOne));
+    QCOMPARE(
+        PrivateProfile::getString(QStringLiteral("nivra"), QStringLiteral("R"), QString(), 100, iniPath()),
+        QStringLiteral("11"));
+}
+
+// Two programs store different keys into one set.ini at the same time, over
+// and over; every key either of them stored is there at the end.
+void SettingsTest::twoProgramsStoringAtOnceKeepEachOthersLines()
+{
+    const QByteArray old = "; the user's own line\n[nivra]\nR=1\n";
+    QVERIFY(writeAll(iniPath(), old));
+    constexpr int kRounds = 60;
+    auto storeRounds = [this](const QString &section) {
+        for (int i = 0; i < kRounds; ++i) {
+            PrivateProfile::writeStrings(section, {{QStringLiteral("k%1").arg(i), QString::number(i)}},
+                                         iniPath());
+        }
+    };
+    std::thread first(storeRounds, QStringLiteral("first"));
+    std::thread second(storeRounds, QStringLiteral("second"));
+    first.join();
+    second.join();
+
+    const QByteArray stored = readAll(iniPath());
+    QVERIFY2(stored.startsWith(old), stored.constData());
+    for (const QString &section : {QStringLiteral("first"), QStringLiteral("second")}) {
+        for (int i = 0; i < kRounds; ++i) {
+            QCOMPARE(PrivateProfile::getString(section, QStringLiteral("k%1").arg(i), QStringLiteral("lost"),
+                                               100, iniPath()),
+                     QString::number(i));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

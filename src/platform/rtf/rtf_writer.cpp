@@ -1,23 +1,45 @@
 #include "platform/rtf/rtf_writer.h"
 
-#include "platform/rtf/format_description.h"
+#include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_code_page.h"
+#include "platform/rtf/rtf_model.h"
+#include "platform/rtf/rtf_picture.h"
 
 #include <QColor>
 #include <QHash>
 #include <QIODevice>
+#include <QImage>
+#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <vector>
 
 namespace {
 
 constexpr qsizetype kChunk = 64 * 1024;
+// The width a table without widths of its own is spread over: the text width
+// of a Letter or A4 page with the usual margins.
+constexpr int kTableTwips = 9360;
+constexpr int kListLevels = 9;
+
+// What a reader without Unicode shows for a character outside windows-1250: a
+// question mark, as an escape, since some readers skip the character after a
+// literal fallback.
+constexpr const char *kFallback = "\\'3f";
+
+// Where a run sits against the line's baseline.
+enum class VerticalPosition : std::uint8_t { Baseline, Superscript, Subscript };
 
 // A character format as the file states it; indexes into the font and colour
 // tables (colour 0 is the automatic colour, highlight 0 none).
@@ -30,13 +52,41 @@ struct Run {
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    int vpos = 0; // 1 superscript, 2 subscript
+    VerticalPosition vpos = VerticalPosition::Baseline;
 
     bool operator==(const Run &) const = default;
 };
 
-// One writing of one document: a first pass collects the fonts and colours
-// for the tables, a second writes the paragraphs, in chunks to the device.
+// A paragraph's format as the file states it, in twips.
+struct Para {
+    Qt::Alignment align = Qt::AlignLeft;
+    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
+    int sl = 0;
+    bool slmult = false;
+    std::vector<std::pair<int, int>> tabs; // position, QTextOption::TabType
+    int ls = 0, ilvl = 0;
+    int depth = 0; // table nesting
+
+    bool operator==(const Para &) const = default;
+};
+
+// One level of a list as the list table states it.
+struct ListLevel {
+    int nfc = 23; // \levelnfc: 0 decimal, 1/2 upper/lower roman, 3/4 upper/lower letter, 23 bullet
+    int start = 1;
+    QString prefix, suffix;
+    QString bullet = QStringLiteral("\u2022");
+};
+
+// The lists written under one \ls: its levels and the number the file gives it.
+struct ListDefinition {
+    int ls = 0;
+    std::array<ListLevel, kListLevels> levels;
+};
+
+// One writing of one document: a first pass collects the fonts, colours and
+// lists for the tables, a second writes the document's frames, tables and
+// paragraphs, in chunks to the device.
 class Writer {
 public:
     Writer(QIODevice *device, const QTextDocument *document)
@@ -52,11 +102,27 @@ public:
     bool run(QString *error);
 
 private:
+    void keptTables();
     void collect();
+    void collectList(const QTextBlock &block);
+    int fontIndex(const QString &family);
+    int colorIndex(const QColor &colour);
     const Run &runFor(int formatIndex, const QTextCharFormat &format);
     Run makeRun(const QTextCharFormat &format);
     void header();
-    void body();
+    void listTables();
+    void frame(const QTextFrame *frame, int depth);
+    void item(QTextFrame::iterator it, int depth, const char *end);
+    void table(const QTextTable *table, int depth);
+    QByteArray rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges);
+    void block(const QTextBlock &block, int depth, const char *end);
+    Para paraFor(const QTextBlock &block, int depth);
+    void switchPara(const Para &para);
+    void listText(const QTextBlock &block);
+    void fragment(const QTextFragment &fragment);
+    void picture(const QTextImageFormat &format);
+    void openField(const QTextCharFormat &format);
+    void closeField();
     void switchTo(const Run &run);
     void text(const QString &text);
     void number(int value);
@@ -73,23 +139,102 @@ private:
     QByteArray m_out;
     bool m_failed = false;
 
-    QStringList m_fonts;
+    // Font table: number to entry; the file's own entries are kept as they were.
+    std::map<int, QByteArray> m_fontEntries;
     QHash<QString, int> m_fontIndex;
-    std::vector<QRgb> m_colors;
+    int m_nextFont = 0;
+    int m_deff = 0;
+    std::vector<QColor> m_colors; // from index 1
     QHash<QRgb, int> m_colorIndex;
     std::vector<Run> m_runs; // by format index
     std::vector<bool> m_haveRun;
     Run m_current;
+
+    std::vector<ListDefinition> m_lists;
+    QHash<int, int> m_listByOverride;            // the file's \ls to m_lists
+    QHash<const QTextList *, int> m_listOfQList; // to m_lists
+    Para m_para;
+    bool m_paraWritten = false;
+
+    // The field whose result is being written: its key, and the format that
+    // its group restores when it closes.
+    QString m_fieldKey;
+    Run m_beforeField;
+    QByteArray m_lastKeptBefore;
 };
 
-int fontIndexOf(QStringList &fonts, QHash<QString, int> &index, const QString &family)
+QByteArray escaped(const QString &text)
 {
-    const auto it = index.constFind(family);
-    if (it != index.constEnd())
+    QByteArray out;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}') {
+            out.append('\\');
+            out.append(char(u));
+        } else if (u >= 0x20 && u < 0x7F) {
+            out.append(char(u));
+        } else if (u >= 0x80) {
+            out.append("\\u" + QByteArray::number(int(static_cast<qint16>(u))) + "\\'3f");
+        }
+    }
+    return out;
+}
+
+// The file's font and colour tables, when the document came from one: kept
+// RTF refers to them by number.
+void Writer::keptTables()
+{
+    const QStringList fonts = RtfModel::documentProperty(m_document, RtfModel::FileFonts).toStringList();
+    for (const QString &font : fonts) {
+        const QStringList parts = font.split(QLatin1Char('\n'));
+        if (parts.size() != 3)
+            continue;
+        bool ok = false;
+        const int number = parts.at(0).toInt(&ok);
+        if (!ok || number < 0 || number > 0x7FFF || m_fontEntries.count(number))
+            continue;
+        m_fontEntries[number] = parts.at(2).toLatin1();
+        if (!m_fontIndex.contains(parts.at(1)))
+            m_fontIndex.insert(parts.at(1), number);
+        m_nextFont = std::max(m_nextFont, number + 1);
+    }
+    const QVariant deff = RtfModel::documentProperty(m_document, RtfModel::FileDefaultFont);
+    if (deff.isValid() && m_fontEntries.count(deff.toInt()))
+        m_deff = deff.toInt();
+    const QVariantList colors = RtfModel::documentProperty(m_document, RtfModel::FileColors).toList();
+    for (qsizetype i = 1; i < colors.size(); ++i) {
+        const QColor color = colors.at(i).value<QColor>();
+        m_colors.push_back(color);
+        if (color.isValid() && !m_colorIndex.contains(color.rgb() & 0xFFFFFF))
+            m_colorIndex.insert(color.rgb() & 0xFFFFFF, int(i));
+    }
+}
+
+int Writer::fontIndex(const QString &family)
+{
+    const auto it = m_fontIndex.constFind(family);
+    if (it != m_fontIndex.constEnd())
         return *it;
-    fonts.append(family);
-    index.insert(family, int(fonts.size() - 1));
-    return int(fonts.size() - 1);
+    const int number = m_nextFont++;
+    QByteArray entry = "{\\f" + QByteArray::number(number) + "\\fnil\\fcharset238 ";
+    std::swap(entry, m_out);
+    fontName(family);
+    std::swap(entry, m_out);
+    m_fontEntries[number] = entry + ";}";
+    m_fontIndex.insert(family, number);
+    return number;
+}
+
+int Writer::colorIndex(const QColor &colour)
+{
+    const QRgb rgb = colour.rgb() & 0xFFFFFF;
+    const auto it = m_colorIndex.constFind(rgb);
+    if (it != m_colorIndex.constEnd())
+        return *it;
+    m_colors.push_back(QColor(rgb));
+    const int index = int(m_colors.size()); // 0 is the automatic colour
+    m_colorIndex.insert(rgb, index);
+    return index;
 }
 
 Run Writer::makeRun(const QTextCharFormat &format)
@@ -100,9 +245,9 @@ Run Writer::makeRun(const QTextCharFormat &format)
         family = format.stringProperty(QTextFormat::FontFamily);
     if (family.isEmpty())
         family = m_defaultFont.family();
-    run.font = fontIndexOf(m_fonts, m_fontIndex, family);
+    run.font = fontIndex(family);
 
-    const double points = FormatDescription::pointSize(format, m_defaultFont);
+    const double points = RtfWriter::shownPointSize(format, m_defaultFont);
     run.halfPoints = std::clamp(int(std::lround(points * 2)), 2, 3276);
 
     run.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold
@@ -114,24 +259,15 @@ Run Writer::makeRun(const QTextCharFormat &format)
     run.strike =
         format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : m_defaultFont.strikeOut();
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        run.vpos = 1;
+        run.vpos = VerticalPosition::Superscript;
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        run.vpos = 2;
+        run.vpos = VerticalPosition::Subscript;
 
-    auto colorIndex = [this](const QBrush &brush) {
-        const QRgb rgb = brush.color().rgb() & 0xFFFFFF;
-        const auto it = m_colorIndex.constFind(rgb);
-        if (it != m_colorIndex.constEnd())
-            return *it;
-        m_colors.push_back(rgb);
-        const int index = int(m_colors.size()); // 0 is the automatic colour
-        m_colorIndex.insert(rgb, index);
-        return index;
-    };
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-        run.fg = colorIndex(format.foreground());
+    // A colour from a file is stored as the file gave it, however it is shown.
+    if (const QColor colour = FileColour::of(format); colour.isValid())
+        run.fg = colorIndex(colour);
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
-        run.bg = colorIndex(format.background());
+        run.bg = colorIndex(format.background().color());
     return run;
 }
 
@@ -150,10 +286,65 @@ const Run &Writer::runFor(int formatIndex, const QTextCharFormat &format)
     return m_runs[formatIndex];
 }
 
-// First pass: the fonts and colours the document uses, for the tables.
+// The list a paragraph belongs to: lists that share the file's \ls share one
+// definition, each other list gets one of its own.
+void Writer::collectList(const QTextBlock &block)
+{
+    const QTextList *list = block.textList();
+    if (!list || m_listOfQList.contains(list))
+        return;
+    const QTextListFormat format = list->format();
+    int index = -1;
+    const int override = format.intProperty(RtfModel::ListOverride);
+    if (override > 0 && m_listByOverride.contains(override))
+        index = m_listByOverride.value(override);
+    if (index < 0) {
+        index = int(m_lists.size());
+        m_lists.emplace_back();
+        if (override > 0)
+            m_listByOverride.insert(override, index);
+    }
+    m_listOfQList.insert(list, index);
+    const int level =
+        std::clamp(format.hasProperty(RtfModel::ListLevel) ? format.intProperty(RtfModel::ListLevel)
+                                                           : format.indent() - 1,
+                   0, kListLevels - 1);
+    ListLevel &l = m_lists[index].levels[level];
+    switch (format.style()) {
+    case QTextListFormat::ListDecimal:
+        l.nfc = 0;
+        break;
+    case QTextListFormat::ListUpperRoman:
+        l.nfc = 1;
+        break;
+    case QTextListFormat::ListLowerRoman:
+        l.nfc = 2;
+        break;
+    case QTextListFormat::ListUpperAlpha:
+        l.nfc = 3;
+        break;
+    case QTextListFormat::ListLowerAlpha:
+        l.nfc = 4;
+        break;
+    default:
+        l.nfc = 23;
+        l.bullet = RtfModel::listMarker(block);
+        break;
+    }
+    if (l.nfc != 23) {
+        l.prefix = format.numberPrefix();
+        l.suffix =
+            format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
+        l.start = format.hasProperty(RtfModel::ListStart) ? format.intProperty(RtfModel::ListStart) : 1;
+    }
+}
+
+// First pass: the fonts, colours and lists the document uses, for the tables.
 void Writer::collect()
 {
-    fontIndexOf(m_fonts, m_fontIndex, m_defaultFont.family());
+    keptTables();
+    m_deff = m_fontEntries.count(m_deff) ? m_deff : fontIndex(m_defaultFont.family());
+    fontIndex(m_defaultFont.family());
     for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
         if (block.length() <= 1)
             runFor(block.charFormatIndex(), block.charFormat());
@@ -161,7 +352,10 @@ void Writer::collect()
             const QTextFragment fragment = it.fragment();
             runFor(fragment.charFormatIndex(), fragment.charFormat());
         }
+        collectList(block);
     }
+    for (qsizetype i = 0; i < qsizetype(m_lists.size()); ++i)
+        m_lists[i].ls = int(i) + 1;
 }
 
 void Writer::number(int value)
@@ -184,28 +378,77 @@ void Writer::fontName(const QString &name)
             hexByte(b);
         } else {
             word("\\u", int(static_cast<qint16>(u)));
-            m_out.append('?');
+            put(kFallback);
         }
     }
 }
 
 void Writer::header()
 {
-    put("{\\rtf1\\ansi\\ansicpg1250\\deff0\\uc1{\\fonttbl");
-    for (int i = 0; i < m_fonts.size(); ++i) {
-        word("{\\f", i);
-        put("\\fnil\\fcharset238 ");
-        fontName(m_fonts.at(i));
-        put(";}");
-    }
+    put("{\\rtf1\\ansi\\ansicpg1250");
+    word("\\deff", m_deff);
+    put("\\uc1{\\fonttbl");
+    for (const auto &[number, entry] : m_fontEntries)
+        m_out.append(entry);
     put("}\r\n{\\colortbl ;");
-    for (const QRgb rgb : m_colors) {
-        word("\\red", qRed(rgb));
-        word("\\green", qGreen(rgb));
-        word("\\blue", qBlue(rgb));
+    for (const QColor &color : m_colors) {
+        if (color.isValid()) {
+            word("\\red", color.red());
+            word("\\green", color.green());
+            word("\\blue", color.blue());
+        }
         put(";");
     }
-    put("}\r\n{\\*\\generator Nivra;}\\viewkind4\\pard ");
+    put("}\r\n");
+    listTables();
+    put("{\\*\\generator Nivra;}");
+    m_out.append(RtfModel::documentProperty(m_document, RtfModel::DocumentRtf).toByteArray());
+    put("\\viewkind4\\pard ");
+}
+
+// The list table and the list override table: one list per \ls, nine levels.
+void Writer::listTables()
+{
+    if (m_lists.empty())
+        return;
+    put("{\\*\\listtable");
+    for (const ListDefinition &list : m_lists) {
+        put("{\\list\\listtemplateid");
+        number(list.ls);
+        for (int level = 0; level < kListLevels; ++level) {
+            const ListLevel &l = list.levels[level];
+            word("{\\listlevel\\levelnfc", l.nfc);
+            word("\\levelnfcn", l.nfc);
+            word("\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat", l.start);
+            put("\\levelspace0\\levelindent0{\\leveltext");
+            if (l.nfc == 23) {
+                hexByte(static_cast<unsigned char>(std::min<qsizetype>(l.bullet.size(), 255)));
+                m_out.append(escaped(l.bullet));
+                put(";}{\\levelnumbers;}");
+            } else {
+                hexByte(static_cast<unsigned char>(
+                    std::min<qsizetype>(l.prefix.size() + 1 + l.suffix.size(), 255)));
+                m_out.append(escaped(l.prefix));
+                hexByte(static_cast<unsigned char>(level));
+                m_out.append(escaped(l.suffix));
+                put(";}{\\levelnumbers");
+                hexByte(static_cast<unsigned char>(std::min<qsizetype>(l.prefix.size() + 1, 255)));
+                put(";}");
+            }
+            word("\\fi-360\\li", 720 * (level + 1));
+            word("\\lin", 720 * (level + 1));
+            put("}");
+        }
+        word("{\\listname ;}\\listid", list.ls);
+        put("}");
+    }
+    put("}\r\n{\\*\\listoverridetable");
+    for (const ListDefinition &list : m_lists) {
+        word("{\\listoverride\\listid", list.ls);
+        word("\\listoverridecount0\\ls", list.ls);
+        put("}");
+    }
+    put("}\r\n");
 }
 
 // Writes the control words that take the file from the current format to run.
@@ -231,7 +474,9 @@ void Writer::switchTo(const Run &run)
     if (run.strike != c.strike)
         put(run.strike ? "\\strike" : "\\strike0");
     if (run.vpos != c.vpos)
-        put(run.vpos == 1 ? "\\super" : run.vpos == 2 ? "\\sub" : "\\nosupersub");
+        put(run.vpos == VerticalPosition::Superscript ? "\\super"
+            : run.vpos == VerticalPosition::Subscript ? "\\sub"
+                                                      : "\\nosupersub");
     m_out.append(' ');
     m_current = run;
 }
@@ -272,43 +517,340 @@ void Writer::text(const QString &text)
         if (const unsigned char b = bytes[u])
             hexByte(b);
         else
-            m_out.append('?');
+            put(kFallback);
     }
 }
 
-void Writer::body()
+Para Writer::paraFor(const QTextBlock &block, int depth)
 {
-    Qt::Alignment align = Qt::AlignLeft;
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next()) {
-        Qt::Alignment want = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-        if (want == Qt::AlignCenter || want == Qt::AlignHCenter)
-            want = Qt::AlignHCenter;
-        else if (want != Qt::AlignRight && want != Qt::AlignJustify)
-            want = Qt::AlignLeft;
-        if (want != align) {
-            put("\\pard");
-            if (want == Qt::AlignHCenter)
-                put("\\qc");
-            else if (want == Qt::AlignRight)
-                put("\\qr");
-            else if (want == Qt::AlignJustify)
-                put("\\qj");
-            m_out.append(' ');
-            align = want;
+    const QTextBlockFormat f = block.blockFormat();
+    Para p;
+    Qt::Alignment align = f.alignment() & Qt::AlignHorizontal_Mask;
+    if (align == Qt::AlignCenter || align == Qt::AlignHCenter)
+        p.align = Qt::AlignHCenter;
+    else if (align == Qt::AlignRight || align == Qt::AlignJustify)
+        p.align = align;
+    p.li = RtfModel::twips(f.leftMargin());
+    p.ri = RtfModel::twips(f.rightMargin());
+    p.fi = RtfModel::twips(f.textIndent());
+    p.sb = RtfModel::twips(f.topMargin());
+    p.sa = RtfModel::twips(f.bottomMargin());
+    switch (f.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight:
+        if (std::lround(f.lineHeight()) != 100) {
+            p.sl = int(std::lround(std::clamp(f.lineHeight(), 1.0, 1000.0) * 2.4));
+            p.slmult = true;
         }
-        bool empty = true;
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            switchTo(runFor(fragment.charFormatIndex(), fragment.charFormat()));
-            text(fragment.text());
-            empty = false;
-        }
-        if (empty)
-            switchTo(runFor(block.charFormatIndex(), block.charFormat()));
-        put("\\par\r\n");
-        if (!flush(false))
-            return;
+        break;
+    case QTextBlockFormat::FixedHeight:
+        p.sl = -std::abs(RtfModel::twips(f.lineHeight()));
+        break;
+    case QTextBlockFormat::MinimumHeight:
+        p.sl = std::abs(RtfModel::twips(f.lineHeight()));
+        break;
+    default:
+        break;
     }
+    for (const QTextOption::Tab &tab : f.tabPositions())
+        p.tabs.emplace_back(RtfModel::twips(tab.position), int(tab.type));
+    if (const QTextList *list = block.textList()) {
+        const int index = m_listOfQList.value(list, -1);
+        if (index >= 0) {
+            const QTextListFormat lf = list->format();
+            p.ls = m_lists[index].ls;
+            p.ilvl = std::clamp(lf.hasProperty(RtfModel::ListLevel) ? lf.intProperty(RtfModel::ListLevel)
+                                                                    : lf.indent() - 1,
+                                0, kListLevels - 1);
+            // Qt shows a list's indent by its level; the file's own stays with
+            // the paragraph.
+            p.li = f.hasProperty(RtfModel::ListLeft) ? f.intProperty(RtfModel::ListLeft)
+                                                     : p.li + 720 * (p.ilvl + 1);
+            p.fi = f.hasProperty(RtfModel::ListFirst) ? f.intProperty(RtfModel::ListFirst) : -360;
+        }
+    }
+    p.depth = depth;
+    return p;
+}
+
+void Writer::switchPara(const Para &p)
+{
+    if (m_paraWritten && p == m_para)
+        return;
+    put("\\pard");
+    if (p.depth > 0)
+        put("\\intbl");
+    if (p.depth > 1)
+        word("\\itap", p.depth);
+    if (p.align == Qt::AlignHCenter)
+        put("\\qc");
+    else if (p.align == Qt::AlignRight)
+        put("\\qr");
+    else if (p.align == Qt::AlignJustify)
+        put("\\qj");
+    if (p.ls > 0) {
+        word("\\ls", p.ls);
+        if (p.ilvl > 0)
+            word("\\ilvl", p.ilvl);
+    }
+    if (p.li)
+        word("\\li", p.li);
+    if (p.ri)
+        word("\\ri", p.ri);
+    if (p.fi)
+        word("\\fi", p.fi);
+    if (p.sb)
+        word("\\sb", p.sb);
+    if (p.sa)
+        word("\\sa", p.sa);
+    if (p.sl) {
+        word("\\sl", p.sl);
+        word("\\slmult", p.slmult ? 1 : 0);
+    }
+    for (const auto &[position, type] : p.tabs) {
+        if (type == QTextOption::RightTab)
+            put("\\tqr");
+        else if (type == QTextOption::CenterTab)
+            put("\\tqc");
+        else if (type == QTextOption::DelimiterTab)
+            put("\\tqdec");
+        word("\\tx", position);
+    }
+    m_out.append(' ');
+    m_para = p;
+    m_paraWritten = true;
+}
+
+// The marker of a list item as text, for readers that do not number lists.
+void Writer::listText(const QTextBlock &block)
+{
+    const QString marker = RtfModel::listMarker(block);
+    if (marker.isEmpty())
+        return;
+    put("{\\listtext ");
+    text(marker);
+    put("\\tab}");
+}
+
+void Writer::openField(const QTextCharFormat &format)
+{
+    m_beforeField = m_current;
+    put("{\\field");
+    const QByteArray instruction = format.property(RtfModel::FieldInstruction).toByteArray();
+    if (!instruction.isEmpty()) {
+        m_out.append(instruction);
+    } else {
+        put("{\\*\\fldinst HYPERLINK \"");
+        m_out.append(escaped(format.anchorHref()));
+        put("\"}");
+    }
+    put("{\\fldrslt ");
+}
+
+void Writer::closeField()
+{
+    if (m_fieldKey.isEmpty())
+        return;
+    put("}}");
+    m_current = m_beforeField;
+    m_fieldKey.clear();
+}
+
+void Writer::picture(const QTextImageFormat &format)
+{
+    const QByteArray kept = format.property(RtfModel::PictureRtf).toByteArray();
+    if (!kept.isEmpty()) {
+        m_out.append(kept);
+        return;
+    }
+    // A picture from elsewhere (pasted): its image as PNG.
+    const QVariant resource = m_document->resource(QTextDocument::ImageResource, QUrl(format.name()));
+    QImage image;
+    if (resource.canConvert<QImage>())
+        image = resource.value<QImage>();
+    else if (resource.canConvert<QPixmap>())
+        image = resource.value<QPixmap>().toImage();
+    else if (resource.canConvert<QByteArray>())
+        image.loadFromData(resource.toByteArray());
+    if (image.isNull())
+        return;
+    const double w = format.width() > 0 ? format.width() : image.width();
+    const double h = format.height() > 0 ? format.height() : image.height();
+    m_out.append(RtfPicture::rtfFor(image, QSize(RtfModel::twips(w), RtfModel::twips(h))));
+}
+
+void Writer::fragment(const QTextFragment &fragment)
+{
+    const QTextCharFormat format = fragment.charFormat();
+    QString key;
+    if (format.hasProperty(RtfModel::FieldId))
+        key = QStringLiteral("field ") + QString::number(format.intProperty(RtfModel::FieldId));
+    else if (format.isAnchor() && !format.anchorHref().isEmpty())
+        key = QStringLiteral("link ") + format.anchorHref();
+    if (key != m_fieldKey) {
+        closeField();
+        if (!key.isEmpty()) {
+            openField(format);
+            m_fieldKey = key;
+        }
+    }
+    const QByteArray before = format.property(RtfModel::KeptBefore).toByteArray();
+    if (!before.isEmpty() && before != m_lastKeptBefore)
+        m_out.append(before);
+    m_lastKeptBefore = before;
+    switchTo(runFor(fragment.charFormatIndex(), format));
+    if (format.isImageFormat()) {
+        const QTextImageFormat image = format.toImageFormat();
+        for (qsizetype i = 0; i < fragment.length(); ++i)
+            picture(image);
+    } else if (format.boolProperty(RtfModel::NoteMark)) {
+        put("\\chftn ");
+    } else {
+        text(fragment.text());
+    }
+    m_out.append(format.property(RtfModel::KeptAfter).toByteArray());
+}
+
+void Writer::block(const QTextBlock &block, int depth, const char *end)
+{
+    switchPara(paraFor(block, depth));
+    bool empty = true;
+    bool marker = block.textList() != nullptr;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (marker) {
+            switchTo(runFor(f.charFormatIndex(), f.charFormat()));
+            listText(block);
+            marker = false;
+        }
+        fragment(f);
+        empty = false;
+    }
+    closeField();
+    m_lastKeptBefore.clear();
+    if (empty) {
+        const QTextCharFormat format = block.charFormat();
+        switchTo(runFor(block.charFormatIndex(), format));
+        if (marker)
+            listText(block);
+        m_out.append(format.property(RtfModel::KeptBefore).toByteArray());
+        m_out.append(format.property(RtfModel::KeptAfter).toByteArray());
+    }
+    put(end);
+    put("\r\n");
+    flush(false);
+}
+
+// One item of a frame: a paragraph, a table or a frame of paragraphs.
+void Writer::item(QTextFrame::iterator it, int depth, const char *end)
+{
+    if (QTextFrame *child = it.currentFrame()) {
+        if (const auto *t = qobject_cast<const QTextTable *>(child))
+            table(t, depth + 1);
+        else
+            frame(child, depth);
+    } else {
+        block(it.currentBlock(), depth, end);
+    }
+}
+
+void Writer::frame(const QTextFrame *frame, int depth)
+{
+    for (auto it = frame->begin(); !it.atEnd() && !m_failed; ++it)
+        item(it, depth, "\\par");
+}
+
+QByteArray Writer::rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges)
+{
+    QByteArray def = "\\trowd";
+    const QTextTableCell first = table->cellAt(row, 0);
+    const QByteArray kept = first.format().property(RtfModel::RowRtf).toByteArray();
+    def += kept.isEmpty() ? QByteArray("\\trgaph108\\trleft0") : kept;
+    int lastEdge = 0;
+    for (int column = 0; column < table->columns();) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        const QTextCharFormat format = cell.format();
+        if (cell.row() != row)
+            def += "\\clvmrg";
+        else if (cell.rowSpan() > 1)
+            def += "\\clvmgf";
+        def += format.property(RtfModel::CellRtf).toByteArray();
+        const int span = std::max(1, cell.column() + cell.columnSpan() - column);
+        int edge = edges[std::min<size_t>(size_t(column + span - 1), edges.size() - 1)];
+        if (format.hasProperty(RtfModel::CellRight) && format.intProperty(RtfModel::CellRight) > lastEdge)
+            edge = format.intProperty(RtfModel::CellRight);
+        def += "\\cellx" + QByteArray::number(edge);
+        lastEdge = edge;
+        column += span;
+    }
+    return def;
+}
+
+// A table as rows of cells: the row's definition with the cells' right edges,
+// then each cell's paragraphs; nested tables as the format nests them.
+void Writer::table(const QTextTable *table, int depth)
+{
+    closeField();
+    const QTextTableFormat format = table->format();
+    const int columns = std::max(1, table->columns());
+    const QList<QTextLength> widths = format.columnWidthConstraints();
+    std::vector<int> edges;
+    int edge = 0;
+    for (int column = 0; column < columns; ++column) {
+        const QTextLength length = column < widths.size() ? widths.at(column) : QTextLength();
+        if (length.type() == QTextLength::FixedLength)
+            edge += std::max(1, RtfModel::twips(length.rawValue()));
+        else if (length.type() == QTextLength::PercentageLength)
+            edge += std::max(1, int(kTableTwips * length.rawValue() / 100.0));
+        else
+            edge += kTableTwips / columns;
+        edges.push_back(edge);
+    }
+    const char *end = depth > 1 ? "\\nestcell" : "\\cell";
+    for (int row = 0; row < table->rows() && !m_failed; ++row) {
+        const QByteArray definition = rowDefinition(table, row, edges);
+        if (depth == 1) {
+            m_out.append(definition);
+            m_out.append("\r\n");
+            m_paraWritten = false;
+        }
+        for (int column = 0; column < table->columns();) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            const int span = std::max(1, cell.column() + cell.columnSpan() - column);
+            column += span;
+            if (cell.row() != row) {
+                // Merged with the cell above: an empty cell.
+                Para para;
+                para.depth = depth;
+                switchPara(para);
+                put(end);
+                put("\r\n");
+                continue;
+            }
+            std::vector<QTextFrame::iterator> items;
+            for (auto it = cell.begin(); !it.atEnd(); ++it)
+                items.push_back(it);
+            for (size_t i = 0; i < items.size(); ++i)
+                item(items[i], depth, i + 1 == items.size() ? end : "\\par");
+            if (items.empty() || items.back().currentFrame()) {
+                Para para;
+                para.depth = depth;
+                switchPara(para);
+                put(end);
+                put("\r\n");
+            }
+        }
+        if (depth == 1) {
+            put("\\row\r\n");
+        } else {
+            put("{\\*\\nesttableprops ");
+            m_out.append(definition);
+            put("\\nestrow}{\\nonesttables\\par}\r\n");
+            // Readers end the nested row's paragraph state with it.
+            m_paraWritten = false;
+        }
+        flush(false);
+    }
+    m_paraWritten = false;
 }
 
 bool Writer::flush(bool force)
@@ -330,7 +872,10 @@ bool Writer::run(QString *error)
     m_out.reserve(kChunk * 2);
     collect();
     header();
-    body();
+    // The first run states its font: the default font need not be font 0.
+    m_current.font = -1;
+    m_paraWritten = true; // the header's \pard
+    frame(m_document->rootFrame(), 0);
     put("}\r\n");
     if (!flush(true)) {
         const QString why = m_device->errorString();
@@ -343,6 +888,20 @@ bool Writer::run(QString *error)
 }
 
 } // namespace
+
+double RtfWriter::shownPointSize(const QTextCharFormat &f, const QFont &base)
+{
+    double points = base.pointSizeF();
+    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
+        points = f.fontPointSize();
+    else if (f.hasProperty(QTextFormat::FontPixelSize) && f.intProperty(QTextFormat::FontPixelSize) > 0)
+        points = f.intProperty(QTextFormat::FontPixelSize) * 0.75;
+    // The steps of HTML's font sizes 1 to 7, from -2 to +4.
+    static constexpr double kSteps[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+    if (f.hasProperty(QTextFormat::FontSizeAdjustment))
+        points *= kSteps[std::clamp(f.intProperty(QTextFormat::FontSizeAdjustment), -2, 4) + 2];
+    return points;
+}
 
 bool RtfWriter::write(QIODevice *device, const QTextDocument *document)
 {

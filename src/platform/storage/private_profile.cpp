@@ -1,9 +1,15 @@
 #include "platform/storage/private_profile.h"
 
+#include "platform/storage/safe_file.h"
+
 #include <QByteArray>
-#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
 #include <QList>
-#include <QSaveFile>
+#include <QLockFile>
+
+#include <algorithm>
+#include <cstring>
 
 namespace PrivateProfile {
 
@@ -16,34 +22,29 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-QByteArray trimmedBlanks(const QByteArray &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlank(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
-}
-
 bool sameName(const QByteArray &stored, const QString &wanted)
 {
     return QString::fromUtf8(stored).compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
-// One line of the file. The byte positions let a store replace the line or
+} // namespace
+
+// The lines of a file that name a section or hold an entry; blank lines and
+// comments are only skipped over, so that a file of many empty lines costs no
+// more than its bytes. The byte positions let a store replace a line or
 // insert after it while every other byte of the file stays where it was.
 struct Line {
-    enum Kind { Blank, Comment, Section, Entry };
+    enum Kind { Section, Entry };
 
     qsizetype start = 0;      // first byte of the line
     qsizetype contentEnd = 0; // end of its text, before CR LF or LF
     qsizetype next = 0;       // first byte of the following line
-    Kind kind = Blank;
-    QByteArray name;       // section or key name without the blanks around it
-    bool hasValue = false; // an entry with an equals sign
-    QByteArray value;      // the text after the equals sign without the blanks around it
+    Kind kind = Entry;
+    qsizetype nameBegin = 0; // section or key name without the blanks around it
+    qsizetype nameEnd = 0;
+    bool hasValue = false;    // an entry with an equals sign
+    qsizetype valueBegin = 0; // the text after the equals sign without the blanks around it
+    qsizetype valueEnd = 0;
 
     bool hasLineBreak() const { return next > contentEnd; }
 };
@@ -52,19 +53,28 @@ struct Line {
 // line; a UTF-8 byte order mark in front of the first line is skipped.
 class ProfileFile {
 public:
-    explicit ProfileFile(const QByteArray &bytes)
-        : m_bytes(bytes)
+    explicit ProfileFile(QByteArray bytes)
+        : m_bytes(std::move(bytes))
     {
         splitLines();
     }
 
+    const QByteArray &bytes() const { return m_bytes; }
     const QList<Line> &lines() const { return m_lines; }
+    QByteArray name(const Line &line) const
+    {
+        return m_bytes.mid(line.nameBegin, line.nameEnd - line.nameBegin);
+    }
+    QByteArray value(const Line &line) const
+    {
+        return m_bytes.mid(line.valueBegin, line.valueEnd - line.valueBegin);
+    }
 
     // Index of the first section line with that name, or -1.
     qsizetype findSection(const QString &section) const
     {
         for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            if (m_lines.at(i).kind == Line::Section && sameName(m_lines.at(i).name, section))
+            if (m_lines.at(i).kind == Line::Section && sameName(name(m_lines.at(i)), section))
                 return i;
         }
         return -1;
@@ -84,7 +94,7 @@ public:
     {
         const qsizetype end = sectionEnd(sectionLine);
         for (qsizetype i = sectionLine + 1; i < end; ++i) {
-            if (m_lines.at(i).kind == Line::Entry && sameName(m_lines.at(i).name, key))
+            if (sameName(name(m_lines.at(i)), key))
                 return i;
         }
         return -1;
@@ -112,50 +122,66 @@ private:
                 line.contentEnd = lf > start && m_bytes.at(lf - 1) == '\r' ? lf - 1 : lf;
                 line.next = lf + 1;
             }
-            classify(line);
-            m_lines.append(line);
+            if (classify(line))
+                m_lines.append(line);
             start = line.next;
         }
     }
 
-    void classify(Line &line) const
+    // Fills in a section or entry line; false for a blank line or a comment.
+    bool classify(Line &line) const
     {
-        QByteArray text = m_bytes.mid(line.start, line.contentEnd - line.start);
-        if (line.start == 0 && text.startsWith(kUtf8Bom))
-            text.remove(0, kUtf8Bom.size());
-        const qsizetype nul = text.indexOf('\0');
-        if (nul >= 0)
-            text.truncate(nul);
-        text = trimmedBlanks(text);
+        const char *data = m_bytes.constData();
+        qsizetype begin = line.start;
+        qsizetype end = line.contentEnd;
+        if (begin == 0 && m_bytes.startsWith(kUtf8Bom))
+            begin = std::min(end, qsizetype(kUtf8Bom.size()));
+        const void *nul = std::memchr(data + begin, 0, size_t(end - begin));
+        if (nul)
+            end = static_cast<const char *>(nul) - data;
+        trim(begin, end);
 
-        if (text.isEmpty()) {
-            line.kind = Line::Blank;
-            return;
-        }
-        if (text.startsWith(';')) {
-            line.kind = Line::Comment;
-            return;
-        }
-        const qsizetype close = text.indexOf(']');
-        if (text.startsWith('[') && close > 0) {
+        if (begin == end || data[begin] == ';')
+            return false;
+        const void *close = std::memchr(data + begin, ']', size_t(end - begin));
+        if (data[begin] == '[' && close && close != data + begin) {
             line.kind = Line::Section;
-            line.name = trimmedBlanks(text.mid(1, close - 1));
-            return;
+            line.nameBegin = begin + 1;
+            line.nameEnd = static_cast<const char *>(close) - data;
+            trim(line.nameBegin, line.nameEnd);
+            return true;
         }
         line.kind = Line::Entry;
-        const qsizetype equals = text.indexOf('=');
-        if (equals < 0) {
-            line.name = text;
-            return;
+        const void *equals = std::memchr(data + begin, '=', size_t(end - begin));
+        if (!equals) {
+            line.nameBegin = begin;
+            line.nameEnd = end;
+            return true;
         }
-        line.name = trimmedBlanks(text.left(equals));
-        line.value = trimmedBlanks(text.mid(equals + 1));
+        const qsizetype at = static_cast<const char *>(equals) - data;
+        line.nameBegin = begin;
+        line.nameEnd = at;
+        trim(line.nameBegin, line.nameEnd);
+        line.valueBegin = at + 1;
+        line.valueEnd = end;
+        trim(line.valueBegin, line.valueEnd);
         line.hasValue = true;
+        return true;
+    }
+
+    void trim(qsizetype &begin, qsizetype &end) const
+    {
+        while (begin < end && isBlank(m_bytes.at(begin)))
+            ++begin;
+        while (end > begin && isBlank(m_bytes.at(end - 1)))
+            --end;
     }
 
     QByteArray m_bytes;
     QList<Line> m_lines;
 };
+
+namespace {
 
 // Removes one pair of matching double or single quotation marks around text.
 QByteArray unquoted(const QByteArray &text)
@@ -195,60 +221,102 @@ bool storable(const QString &section, const QString &key, const QString &value)
     return !breaksLine(value);
 }
 
-// The file's bytes with key=value stored in section.
-QByteArray withKey(const QByteArray &bytes, const QString &section, const QString &key, const QString &value)
+// The file's bytes with the entries stored in section, as storing them one
+// after another would leave them.
+QByteArray withKeys(const ProfileFile &profile, const QString &section, const Entries &entries)
 {
-    const ProfileFile profile(bytes);
+    const QByteArray &bytes = profile.bytes();
     const QByteArray lineBreak = profile.lineBreak();
-    const QByteArray newLine = key.toUtf8() + '=' + value.toUtf8() + lineBreak;
+    // A key named twice keeps its first place and its last value.
+    Entries keys;
+    for (const auto &entry : entries) {
+        auto same = std::find_if(keys.begin(), keys.end(), [&](const auto &kept) {
+            return kept.first.compare(entry.first, Qt::CaseInsensitive) == 0;
+        });
+        if (same == keys.end())
+            keys.append(entry);
+        else
+            same->second = entry.second;
+    }
 
     const qsizetype sectionLine = profile.findSection(section);
     if (sectionLine < 0) {
         QByteArray result = bytes;
         if (!result.isEmpty() && !result.endsWith('\n'))
             result += lineBreak;
-        return result + '[' + section.toUtf8() + ']' + lineBreak + newLine;
+        result += '[' + section.toUtf8() + ']' + lineBreak;
+        for (const auto &[key, value] : keys)
+            result += key.toUtf8() + '=' + value.toUtf8() + lineBreak;
+        return result;
     }
 
+    // The changes as byte ranges of the old file and what takes their place.
+    struct Edit {
+        qsizetype begin;
+        qsizetype end;
+        QByteArray text;
+    };
+    QList<Edit> edits;
+    QByteArray added;
     const QList<Line> &lines = profile.lines();
-    const qsizetype keyLine = profile.findKey(sectionLine, key);
-    if (keyLine >= 0) {
+    for (const auto &[key, value] : keys) {
+        const qsizetype keyLine = profile.findKey(sectionLine, key);
+        if (keyLine < 0) {
+            added += key.toUtf8() + '=' + value.toUtf8() + lineBreak;
+            continue;
+        }
         // The key's line is rewritten under the name it has in the file; its line break stays.
         const Line &line = lines.at(keyLine);
-        return bytes.left(line.start) + line.name + '=' + value.toUtf8() + bytes.mid(line.contentEnd);
+        edits.append({line.start, line.contentEnd, profile.name(line) + '=' + value.toUtf8()});
     }
+    if (!added.isEmpty()) {
+        // New keys go after the section's last entry, so that blank lines and
+        // comments at the section's end stay after them.
+        const Line &line = lines.at(profile.sectionEnd(sectionLine) - 1);
+        edits.append({line.next, line.next, line.hasLineBreak() ? added : lineBreak + added});
+    }
+    std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.begin < b.begin; });
 
-    // A new key goes after the section's last entry, so that blank lines and
-    // comments at the section's end stay after it.
-    qsizetype after = sectionLine;
-    const qsizetype end = profile.sectionEnd(sectionLine);
-    for (qsizetype i = sectionLine + 1; i < end; ++i) {
-        if (lines.at(i).kind == Line::Entry)
-            after = i;
+    QByteArray result;
+    result.reserve(bytes.size() + added.size() + 64 * edits.size());
+    qsizetype at = 0;
+    for (const Edit &edit : edits) {
+        result.append(bytes.constData() + at, edit.begin - at);
+        result += edit.text;
+        at = edit.end;
     }
-    const Line &line = lines.at(after);
-    QByteArray result = bytes.left(line.next);
-    if (!line.hasLineBreak())
-        result += lineBreak;
-    return result + newLine + bytes.mid(line.next);
+    result.append(bytes.constData() + at, bytes.size() - at);
+    return result;
+}
+
+bool readFile(const QString &file, QByteArray *bytes)
+{
+    QString ignored;
+    return SafeFile::read(file, bytes, &ignored);
 }
 
 } // namespace
 
-QString getString(const QString &section, const QString &key, const QString &defaultValue, int bufferSize,
-                  const QString &file)
+Profile::Profile(const QString &file)
+{
+    QByteArray bytes;
+    if (!readFile(file, &bytes))
+        bytes.clear();
+    m_file = std::make_shared<const ProfileFile>(std::move(bytes));
+}
+
+Profile::~Profile() = default;
+
+QString Profile::getString(const QString &section, const QString &key, const QString &defaultValue,
+                           int bufferSize) const
 {
     if (bufferSize <= 0)
         return QString();
 
-    QFile in(file);
-    if (in.open(QIODevice::ReadOnly)) {
-        const ProfileFile profile(in.readAll());
-        const qsizetype sectionLine = profile.findSection(section);
-        const qsizetype keyLine = sectionLine < 0 ? -1 : profile.findKey(sectionLine, key);
-        if (keyLine >= 0 && profile.lines().at(keyLine).hasValue)
-            return cut(QString::fromUtf8(unquoted(profile.lines().at(keyLine).value)), bufferSize - 1);
-    }
+    const qsizetype sectionLine = m_file->findSection(section);
+    const qsizetype keyLine = sectionLine < 0 ? -1 : m_file->findKey(sectionLine, key);
+    if (keyLine >= 0 && m_file->lines().at(keyLine).hasValue)
+        return cut(QString::fromUtf8(unquoted(m_file->value(m_file->lines().at(keyLine)))), bufferSize - 1);
 
     // The default loses its trailing blanks and whatever follows a NUL.
     QString fallback = defaultValue;
@@ -261,38 +329,49 @@ QString getString(const QString &section, const QString &key, const QString &def
     return cut(fallback, bufferSize - 1);
 }
 
+QString getString(const QString &section, const QString &key, const QString &defaultValue, int bufferSize,
+                  const QString &file)
+{
+    return Profile(file).getString(section, key, defaultValue, bufferSize);
+}
+
 bool writeString(const QString &section, const QString &key, const QString &value, const QString &file)
 {
-    if (!storable(section, key, value))
-        return false;
+    return writeStrings(section, {{key, value}}, file);
+}
+
+bool writeStrings(const QString &section, const Entries &entries, const QString &file)
+{
+    for (const auto &[key, value] : entries) {
+        if (!storable(section, key, value))
+            return false;
+    }
+
+    // A second program storing into the same file waits until this store is
+    // done, so that neither replaces the file with a copy that lacks the
+    // other's lines. Where no lock can be made beside the file (a folder
+    // that takes no new file), the store goes on without one.
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    lock.tryLock(5000);
 
     // An existing file that cannot be read is not overwritten.
     QByteArray bytes;
-    QFile current(file);
-    const bool existed = current.exists();
-    if (existed) {
-        if (!current.open(QIODevice::ReadOnly))
-            return false;
-        bytes = current.readAll();
-        if (current.error() != QFileDevice::NoError)
-            return false;
-        current.close();
-    }
+    const bool existed = QFileInfo::exists(file) || QFileInfo(file).isSymLink();
+    if (existed && !readFile(file, &bytes))
+        return false;
 
-    const QByteArray updated = withKey(bytes, section, key, value);
-    if (existed && updated == bytes)
+    const ProfileFile profile(bytes);
+    const QByteArray updated = withKeys(profile, section, entries);
+    if (existed && updated == profile.bytes())
         return true;
 
     // The new contents go into a temporary file beside the old one, which
     // then takes its place; a failed write leaves the old file as it was.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(updated) != updated.size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    QString error;
+    return SafeFile::replace(
+        file, [&updated](QIODevice *device, QString *) { return device->write(updated) == updated.size(); },
+        &error);
 }
 
 } // namespace PrivateProfile

@@ -96,7 +96,7 @@ void Dialogs::setTestAnswerer(Answerer answerer)
     testAnswerer() = std::move(answerer);
 }
 
-int Dialogs::question(QWidget *parent, const QString &text, const QString &title, Buttons buttons)
+Dialogs::Answer Dialogs::question(QWidget *parent, const QString &text, const QString &title, Buttons buttons)
 {
     Request request;
     request.kind = Kind::Question;

@@ -24,9 +24,11 @@ bool folderIsWritable(const QString &folder)
 QString iniPath(const QString &programFolder)
 {
     // Portable use: a set.ini next to the program always wins, so that a copied
-    // folder keeps its settings.
+    // folder keeps its settings. A folder of that name holds no settings: the
+    // place counts as unwritable.
     const QString portable = QDir(programFolder).filePath(kFileName);
-    if (QFileInfo::exists(portable) || folderIsWritable(programFolder))
+    const QFileInfo portableInfo(portable);
+    if (!portableInfo.isDir() && (portableInfo.exists() || folderIsWritable(programFolder)))
         return portable;
 
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);

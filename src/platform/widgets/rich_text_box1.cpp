@@ -1,5 +1,9 @@
 #include "platform/widgets/rich_text_box1.h"
 
+#include "platform/rtf/file_colour.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -7,9 +11,11 @@
 
 namespace {
 
+// Shown in the wanted colour, and holding no other colour from a file.
 bool sameColor(const QTextCharFormat &have, const QTextCharFormat &want)
 {
-    return have.hasProperty(QTextFormat::ForegroundBrush) && have.foreground() == want.foreground();
+    return have.hasProperty(QTextFormat::ForegroundBrush) && have.foreground() == want.foreground()
+           && FileColour::of(have) == want.foreground().color();
 }
 
 bool sameSize(const QTextCharFormat &have, const QTextCharFormat &want)
@@ -68,6 +74,42 @@ void RichTextBox1::setupLook()
     pal.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
     setPalette(pal);
     viewport()->setAutoFillBackground(true);
+    // The viewport hears the mouse move without a button, to show the pointer again.
+    viewport()->setMouseTracking(true);
+
+    // A thin dark scroll bar on the text area's ground, brighter while the
+    // mouse is over its handle: nothing bright glares in a dark room.
+    verticalScrollBar()->setStyleSheet(QStringLiteral(
+        "QScrollBar:vertical { background: rgb(24, 24, 24); width: 8px; margin: 0; border: none; }"
+        "QScrollBar::handle:vertical { background: rgb(64, 64, 64); min-height: 24px; margin: 1px;"
+        " border-radius: 3px; }"
+        "QScrollBar::handle:vertical:hover, QScrollBar::handle:vertical:pressed {"
+        " background: rgb(104, 104, 104); }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none;"
+        " background: none; }"
+        "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }"));
+}
+
+void RichTextBox1::keyPressEvent(QKeyEvent *event)
+{
+    // A key that writes or removes text hides the pointer over the text.
+    if (!event->text().isEmpty() && !m_pointerHidden) {
+        m_pointerShape = viewport()->cursor().shape();
+        m_pointerHidden = true;
+        m_pointerHiddenAt = QCursor::pos();
+        viewport()->setCursor(Qt::BlankCursor);
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void RichTextBox1::mouseMoveEvent(QMouseEvent *event)
+{
+    // Only a real move shows it again, not a move reported where it stood.
+    if (m_pointerHidden && event->globalPosition().toPoint() != m_pointerHiddenAt) {
+        m_pointerHidden = false;
+        viewport()->setCursor(m_pointerShape);
+    }
+    QTextEdit::mouseMoveEvent(event);
 }
 
 QFont RichTextBox1::designFont()
@@ -87,10 +129,21 @@ QColor RichTextBox1::autoTextColor()
 
 void RichTextBox1::setSelColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
+    // The user's colour is shown as chosen and replaces a colour kept from a file.
+    const QColor colour(red, green, blue);
     QTextCharFormat format;
-    format.setForeground(QColor(red, green, blue));
+    FileColour::keep(&format, colour, colour);
     if (mergeSelectionFormat(format, sameColor))
         Q_EMIT FormatChange();
+}
+
+QColor RichTextBox1::SelColor() const
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return FileColour::of(currentCharFormat());
+    cursor.setPosition(cursor.selectionStart() + 1);
+    return FileColour::of(cursor.charFormat());
 }
 
 void RichTextBox1::setSelFontSize(float points)
@@ -121,7 +174,7 @@ QString RichTextBox1::Text() const
     return document()->toPlainText();
 }
 
-void RichTextBox1::setText(const QString &text)
+void RichTextBox1::replaceText(const QString &text)
 {
     if (text == Text())
         return;

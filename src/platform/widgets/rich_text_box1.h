@@ -17,18 +17,27 @@ public:
 
     // Gives the selection this colour; with no selection, text typed next takes it.
     void setSelColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // The colour of the selection's first character, or of what is typed next
+    // at the insertion point, as the document holds it: a colour from a file
+    // even where it is shown lighter; invalid for the automatic colour.
+    QColor SelColor() const;
     // The same for the font size, in points.
     void setSelFontSize(float points);
 
     // The document as plain text; a paragraph break is one '\n'.
     QString Text() const;
-    // Replaces the whole document; raises Change when the text differs.
-    void setText(const QString &text);
+    // Replaces the whole document with plain text; raises Change once when
+    // the text differs.
+    void replaceText(const QString &text);
+    // QTextEdit's setText would take text that looks like HTML for rich text;
+    // the text area's text is replaced, as plain text, through replaceText.
+    void setText(const QString &) = delete;
 
     // Replaces the whole document with the RTF file's content and raises Change
     // once; on failure returns false, leaves the document as it was and says
     // why in errorString(). The loaded text gets a new document() with an empty
     // undo history: watch Change rather than the document's own signals.
+    // Colours too dark for the ground are shown lighter, and saved as they were.
     bool LoadFile(const QString &path);
     // Stores the whole document as an RTF file under path, replacing a file of
     // that name; on failure returns false, the old file intact.
@@ -45,16 +54,28 @@ Q_SIGNALS:
     void Change();
     void FormatChange();
 
+protected:
+    // The mouse pointer hides while the user types and shows again when the
+    // mouse moves, so that it does not stand in the text.
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
 private:
     void setupLook();
     // Raises Change for the text changes of the current document.
     void connectDocument();
     void onContentsChange(int position, int charsRemoved, int charsAdded);
+    // Shows the colours of a loaded document that the ground would swallow
+    // lighter, keeping each file colour in the document.
+    void showColoursReadable(QTextDocument *document) const;
     // Applies a format to the selection or the insertion point; reports whether
     // selected text really changed.
     bool mergeSelectionFormat(const QTextCharFormat &format,
                               bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &));
 
+    bool m_pointerHidden = false;
+    QPoint m_pointerHiddenAt;
+    Qt::CursorShape m_pointerShape = Qt::IBeamCursor;
     int m_formatGuard = 0;
     int m_replacingText = 0;
     QString m_errorString;

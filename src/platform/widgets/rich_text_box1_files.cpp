@@ -1,8 +1,16 @@
 #include "platform/widgets/rich_text_box1.h"
 
+#include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_file.h"
+#include "platform/widgets/readable_colour.h"
 
+#include <QHash>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+
+#include <optional>
+#include <vector>
 
 // Loading and storing RTF files. A file is read into a fresh document that
 // replaces the text area's document only when the whole read succeeded, so a
@@ -21,6 +29,7 @@ bool RichTextBox1::LoadFile(const QString &path)
         m_errorString = error;
         return false;
     }
+    showColoursReadable(fresh);
     fresh->setUndoRedoEnabled(true);
     fresh->setModified(false);
 
@@ -46,4 +55,60 @@ bool RichTextBox1::SaveFile(const QString &path)
     }
     m_errorString.clear();
     return true;
+}
+
+void RichTextBox1::showColoursReadable(QTextDocument *document) const
+{
+    const QColor ground = palette().color(QPalette::Base);
+    // The readable format of each format index, none where the text is
+    // readable as it is.
+    QHash<int, std::optional<QTextCharFormat>> readable;
+    auto readableFormat = [&](int index, const QTextCharFormat &format) {
+        auto it = readable.find(index);
+        if (it == readable.end()) {
+            std::optional<QTextCharFormat> shown;
+            const QColor colour = FileColour::of(format);
+            if (colour.isValid()) {
+                const QColor lighter = ReadableColour::on(ground, colour);
+                if (lighter != format.foreground().color()) {
+                    shown = format;
+                    FileColour::keep(&*shown, colour, lighter);
+                }
+            }
+            it = readable.insert(index, shown);
+        }
+        return it;
+    };
+
+    // Collected first and changed after, as changing a format can join
+    // fragments under an iterator.
+    struct Change {
+        int position;
+        int length; // 0: the format of an empty paragraph's mark
+        int index;
+    };
+    std::vector<Change> changes;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (readableFormat(block.charFormatIndex(), block.charFormat())->has_value())
+            changes.push_back({block.position(), 0, block.charFormatIndex()});
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (readableFormat(fragment.charFormatIndex(), fragment.charFormat())->has_value())
+                changes.push_back({fragment.position(), fragment.length(), fragment.charFormatIndex()});
+        }
+    }
+    if (changes.empty())
+        return;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    for (const Change &change : changes) {
+        cursor.setPosition(change.position);
+        if (change.length == 0) {
+            cursor.setBlockCharFormat(*readable.value(change.index));
+        } else {
+            cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(*readable.value(change.index));
+        }
+    }
+    cursor.endEditBlock();
 }

@@ -1,14 +1,14 @@
 #include "platform/widgets/status_label.h"
 
-StatusLabel::StatusLabel(QWidget *parent)
-    : ClickLabel(parent)
+StatusLabel::StatusLabel(const QString &startText, QWidget *parent)
+    : ClickLabel(startText, parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignTop);
     setAttribute(Qt::WA_TranslucentBackground);
     setAutoFillBackground(false);
 }
 
-void StatusLabel::setText(const QString &text)
+void StatusLabel::showStatus(const QString &text)
 {
     QLabel::setText(text);
     anchorRight();

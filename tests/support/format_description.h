@@ -1,15 +1,27 @@
-#include "platform/rtf/format_description.h"
+#pragma once
 
+#include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_writer.h"
+
+#include <QFont>
+#include <QString>
 #include <QStringList>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
 
-#include <algorithm>
+// Formats in words, as the user sees them: "font=Liberation Mono|size=12|bold|
+// color=#00c000". The tests compare documents through them and the developer
+// tool rtf-tool prints them; the size is the one the writer stores.
+namespace FormatDescription {
 
-QString FormatDescription::character(const QTextCharFormat &f, const QFont &base)
+// A character format, with the document's default font standing in for what
+// the format leaves open; the colour is the document's (FileColour).
+inline QString character(const QTextCharFormat &f, const QFont &base)
 {
     QStringList parts;
     const QString family = f.fontFamilies().toStringList().value(0);
     parts << QStringLiteral("font=") + (family.isEmpty() ? base.family() : family);
-    parts << QStringLiteral("size=%1").arg(pointSize(f, base));
+    parts << QStringLiteral("size=%1").arg(RtfWriter::shownPointSize(f, base));
     const bool bold =
         f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : base.bold();
     if (bold)
@@ -20,9 +32,8 @@ QString FormatDescription::character(const QTextCharFormat &f, const QFont &base
         parts << QStringLiteral("underline");
     if (f.fontStrikeOut())
         parts << QStringLiteral("strike");
-    parts << (f.hasProperty(QTextFormat::ForegroundBrush)
-                  ? QStringLiteral("color=") + f.foreground().color().name()
-                  : QStringLiteral("color=auto"));
+    const QColor colour = FileColour::of(f);
+    parts << (colour.isValid() ? QStringLiteral("color=") + colour.name() : QStringLiteral("color=auto"));
     if (f.hasProperty(QTextFormat::BackgroundBrush))
         parts << QStringLiteral("bg=") + f.background().color().name();
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
@@ -32,21 +43,8 @@ QString FormatDescription::character(const QTextCharFormat &f, const QFont &base
     return parts.join(QLatin1Char('|'));
 }
 
-double FormatDescription::pointSize(const QTextCharFormat &f, const QFont &base)
-{
-    double points = base.pointSizeF();
-    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
-        points = f.fontPointSize();
-    else if (f.hasProperty(QTextFormat::FontPixelSize) && f.intProperty(QTextFormat::FontPixelSize) > 0)
-        points = f.intProperty(QTextFormat::FontPixelSize) * 0.75;
-    // The steps of HTML's font sizes 1 to 7, from -2 to +4.
-    static constexpr double kSteps[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
-    if (f.hasProperty(QTextFormat::FontSizeAdjustment))
-        points *= kSteps[std::clamp(f.intProperty(QTextFormat::FontSizeAdjustment), -2, 4) + 2];
-    return points;
-}
-
-QString FormatDescription::alignment(const QTextBlockFormat &f)
+// "left", "center", "right" or "justify".
+inline QString alignment(const QTextBlockFormat &f)
 {
     const Qt::Alignment a = f.alignment() & Qt::AlignHorizontal_Mask;
     if (a & Qt::AlignHCenter)
@@ -57,3 +55,5 @@ QString FormatDescription::alignment(const QTextBlockFormat &f)
         return QStringLiteral("justify");
     return QStringLiteral("left");
 }
+
+} // namespace FormatDescription

@@ -1,0 +1,138 @@
+#include "commands/recovery.h"
+
+#include "platform/rtf/rtf_writer.h"
+#include "platform/storage/recovery_store.h"
+#include "platform/system/dialogs.h"
+#include "platform/widgets/rich_text_box1.h"
+#include "platform/widgets/status_label.h"
+#include "state/module1.h"
+#include "state/status_texts.h"
+
+#include <QFileInfo>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+int g_pauseMs = 2000;
+int g_longestMs = 60000;
+// A write that takes longer than this would be felt as a stutter of the typing.
+constexpr qint64 kStutterMs = 50;
+
+} // namespace
+
+Recovery::Recovery(RichTextBox1 *text, StatusLabel *status, QObject *parent)
+    : QObject(parent)
+    , m_text(text)
+    , m_status(status)
+    , m_store(std::make_unique<RecoveryStore>())
+{
+    m_pause.setSingleShot(true);
+    m_longest.setSingleShot(true);
+    connect(&m_pause, &QTimer::timeout, this, &Recovery::onPause);
+    connect(&m_longest, &QTimer::timeout, this, &Recovery::onLongest);
+    connect(text, &RichTextBox1::Change, this, &Recovery::documentChanged);
+    connect(text, &RichTextBox1::FormatChange, this, &Recovery::documentChanged);
+}
+
+Recovery::~Recovery() = default;
+
+void Recovery::setIntervalsForTesting(int pauseMs, int longestMs)
+{
+    g_pauseMs = pauseMs;
+    g_longestMs = longestMs;
+}
+
+QString Recovery::copyPath() const
+{
+    return m_store->copyPath();
+}
+
+void Recovery::documentChanged()
+{
+    if (!m_store->active())
+        return;
+    m_pause.start(g_pauseMs);
+    if (!m_longest.isActive())
+        m_longest.start(g_longestMs);
+}
+
+void Recovery::onPause()
+{
+    writeNow();
+}
+
+// Typing has gone on without a pause: a copy now, unless writing it would
+// make the typing stutter; then the next pause brings it.
+void Recovery::onLongest()
+{
+    if (m_lastWriteMs <= kStutterMs)
+        writeNow();
+}
+
+void Recovery::writeNow()
+{
+    m_pause.stop();
+    m_longest.stop();
+    const EditorState &s = Module1::state();
+    if (!m_store->active() || !s.Modified || !m_text)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    const QTextDocument *document = m_text->document();
+    QString error;
+    const bool written = m_store->write(
+        [document](QIODevice *device, QString *why) {
+            RtfWriter writer;
+            if (writer.write(device, document))
+                return true;
+            *why = writer.errorString();
+            return false;
+        },
+        s.DocPath, s.DocTitle, &error);
+    m_lastWriteMs = clock.elapsed();
+    if (!written)
+        std::fprintf(stderr, "nivra: the recovery copy cannot be written: %s\n", qPrintable(error));
+}
+
+void Recovery::discard()
+{
+    m_pause.stop();
+    m_longest.stop();
+    m_store->remove();
+}
+
+void Recovery::offerLeftCopies()
+{
+    QList<RecoveryStore::LeftCopy> copies = m_store->takeLeftCopies();
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        RecoveryStore::LeftCopy &copy = copies[i];
+        const QString title = copy.docTitle.isEmpty() ? QStringLiteral("bez názvu") : copy.docTitle;
+        const Dialogs::Answer answer = Dialogs::question(
+            m_text ? m_text->window() : nullptr,
+            QStringLiteral("Nivra nebyla minule řádně ukončena. Obnovit neuložený text dokumentu „%1“?")
+                .arg(title),
+            QString(), Dialogs::Buttons::YesNo);
+        if (answer != Dialogs::Yes) {
+            m_store->discard(copy);
+            continue;
+        }
+        if (!m_text || !m_text->LoadFile(copy.rtfPath)) {
+            // A copy that cannot be read stays for the next start.
+            continue;
+        }
+        EditorState &s = Module1::state();
+        s.DocPath = copy.docPath;
+        s.DocTitle = copy.docTitle;
+        s.Modified = true;
+        if (m_status)
+            m_status->showStatus(StatusText::upraveno());
+        // The text is in this Nivra's own copy before the old one goes; the
+        // copies not yet offered stay for the next start.
+        writeNow();
+        if (QFileInfo::exists(copyPath()))
+            m_store->forget(copy);
+        return;
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTextFormat>
+
+class QTextBlock;
+class QTextDocument;
+
+// How a document read from RTF lives in a QTextDocument beyond formatted text.
+// What the text area can show is held in Qt's own terms: pictures as
+// QTextImageFormat (the image a document resource), tables as QTextTable,
+// lists as QTextList, links as anchors, indents and spacing in the block
+// format. What it cannot show is kept as the file's own RTF in the properties
+// below, on the root frame for the whole document and on the characters a
+// positional element belongs to, so that it moves, copies and goes with them.
+// The reader fills these in, the writer writes them back where they were.
+class RtfModel {
+public:
+    enum Property : int {
+        // On the root frame's format: the document as a whole.
+        FileFonts = QTextFormat::UserProperty + 0x5200, // QStringList: "number\nfamily\nentry RTF"
+        FileColors,                                     // QList<QColor>: the colour table, invalid = auto
+        FileDefaultFont,                                // int: \deff
+        DocumentRtf,                                    // QByteArray: style sheet, information, page, headers
+        LostParts,                                      // QStringList: what the file held and is not kept
+
+        // On a character format.
+        KeptBefore = QTextFormat::UserProperty + 0x5220, // QByteArray: RTF written before the characters
+        KeptAfter,                                       // QByteArray: RTF written after them
+        FieldInstruction, // QByteArray: a field's RTF before its result ("{\*\fldinst ...}")
+        FieldId,          // int: the characters of one field's result share it
+        NoteMark,         // bool: the characters are a footnote mark, written as \chftn
+
+        // On an image format.
+        PictureRtf = QTextFormat::UserProperty + 0x5240, // QByteArray: the picture's RTF as in the file
+
+        // On a list format.
+        ListOverride = QTextFormat::UserProperty + 0x5260, // int: \ls
+        ListLevel,                                         // int: \ilvl
+        ListStart,                                         // int: the first number
+        ListBullet,                                        // QString: the marker of a bullet list
+
+        // On a block format: a list item's indents in the file, in twips.
+        ListLeft = QTextFormat::UserProperty + 0x5270,
+        ListFirst,
+
+        // On a table cell's format.
+        CellRight = QTextFormat::UserProperty + 0x5280, // int: the cell's right edge in twips (\cellx)
+        CellRtf,                                        // QByteArray: the cell's definition before \cellx
+        RowRtf,                                         // QByteArray: on a row's first cell, the row's
+                                                        // definition after \trowd
+    };
+
+    // Twips, the file's unit, to the text area's pixels (96 to the inch) and back.
+    static double pixels(int twips) { return twips / 15.0; }
+    static int twips(double pixels);
+
+    // What the document keeps in the root frame's format.
+    static QVariant documentProperty(const QTextDocument *document, int property);
+    static void setDocumentProperty(QTextDocument *document, int property, const QVariant &value);
+
+    // The marker a list item shows: its bullet, or its number with the list's
+    // prefix and suffix ("3.", "c)", "iv."); empty for a paragraph in no list.
+    static QString listMarker(const QTextBlock &block);
+};

@@ -1,0 +1,263 @@
+#include "platform/rtf/rtf_picture.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+// Larger pictures than this keep their RTF but are not decoded for showing.
+constexpr qsizetype kMaxDataBytes = 128 * 1024 * 1024;
+// Shown sizes are clamped to this many twips (about 56 cm) each way.
+constexpr int kMaxTwips = 31680;
+
+bool isLetter(char c)
+{
+    return unsigned((c | 0x20) - 'a') < 26;
+}
+
+bool isDigit(char c)
+{
+    return unsigned(c - '0') < 10;
+}
+
+int hexValue(char h)
+{
+    if (h >= '0' && h <= '9')
+        return h - '0';
+    if (h >= 'a' && h <= 'f')
+        return h - 'a' + 10;
+    if (h >= 'A' && h <= 'F')
+        return h - 'A' + 10;
+    return -1;
+}
+
+// A device-independent bitmap as a BMP file: the file header in front.
+QByteArray bmpFile(const QByteArray &dib)
+{
+    if (dib.size() < 16)
+        return dib;
+    auto u32 = [&](int at) {
+        return quint32(quint8(dib[at])) | quint32(quint8(dib[at + 1])) << 8
+               | quint32(quint8(dib[at + 2])) << 16 | quint32(quint8(dib[at + 3])) << 24;
+    };
+    const quint32 headerSize = u32(0);
+    quint32 colours = 0;
+    if (headerSize >= 40 && dib.size() >= 40) {
+        const int bitCount = quint8(dib[14]) | quint8(dib[15]) << 8;
+        colours = u32(32);
+        if (colours == 0 && bitCount <= 8)
+            colours = 1u << bitCount;
+        if (u32(16) == 3 && headerSize == 40) // BI_BITFIELDS: three masks
+            colours += 3;
+    }
+    const quint32 offset =
+        14 + std::min<quint32>(headerSize, 1 << 20) + std::min<quint32>(colours, 1 << 16) * 4;
+    const quint32 size = quint32(14 + dib.size());
+    QByteArray file("BM", 2);
+    for (quint32 v : {size, quint32(0), offset})
+        for (int i = 0; i < 4; ++i)
+            file.append(char((v >> (8 * i)) & 0xFF));
+    return file + dib;
+}
+
+} // namespace
+
+RtfPicture RtfPicture::parse(QByteArrayView rtf)
+{
+    RtfPicture picture;
+    const char *p = rtf.data();
+    const char *end = p + rtf.size();
+    if (p < end && *p == '{')
+        ++p;
+    QByteArray &data = picture.m_data;
+    bool tooLarge = false;
+    int high = -1; // a hex digit waiting for its partner
+    int depth = 0; // inside a subgroup (\*\blipuid, \*\picprop), which holds no picture data
+    while (p < end) {
+        const char c = *p++;
+        if (c == '{') {
+            ++depth;
+            continue;
+        }
+        if (c == '}') {
+            if (depth-- == 0)
+                break;
+            continue;
+        }
+        if (c == '\\') {
+            if (p >= end)
+                break;
+            if (!isLetter(*p)) {
+                ++p;
+                continue;
+            }
+            const char *start = p;
+            while (p < end && isLetter(*p))
+                ++p;
+            const std::string_view word(start, size_t(p - start));
+            bool negative = false;
+            if (p < end && *p == '-') {
+                negative = true;
+                ++p;
+            }
+            qint64 value = 0;
+            bool hasValue = false;
+            while (p < end && isDigit(*p)) {
+                if (value < (qint64(1) << 32))
+                    value = value * 10 + (*p - '0');
+                hasValue = true;
+                ++p;
+            }
+            if (p < end && *p == ' ')
+                ++p;
+            if (negative)
+                value = -value;
+            const int param = int(std::clamp<qint64>(value, -kMaxTwips * 100, kMaxTwips * 100));
+            if (word == "bin") {
+                const qint64 count = std::clamp<qint64>(value, 0, end - p);
+                if (depth == 0) {
+                    if (data.size() + count <= kMaxDataBytes)
+                        data.append(p, qsizetype(count));
+                    else
+                        tooLarge = true;
+                }
+                p += count;
+                continue;
+            }
+            if (depth > 0)
+                continue;
+            if (word == "pngblip")
+                picture.m_kind = Kind::Png;
+            else if (word == "jpegblip")
+                picture.m_kind = Kind::Jpeg;
+            else if (word == "dibitmap" || word == "wbitmap")
+                picture.m_kind = Kind::Bitmap;
+            else if (word == "emfblip")
+                picture.m_kind = Kind::Emf;
+            else if (word == "wmetafile")
+                picture.m_kind = Kind::Wmf;
+            else if (word == "macpict")
+                picture.m_kind = Kind::MacPict;
+            else if (word == "pmmetafile")
+                picture.m_kind = Kind::Other;
+            else if (word == "picw" && hasValue)
+                picture.m_picw = param;
+            else if (word == "pich" && hasValue)
+                picture.m_pich = param;
+            else if (word == "picwgoal" && hasValue)
+                picture.m_goalw = param;
+            else if (word == "pichgoal" && hasValue)
+                picture.m_goalh = param;
+            else if (word == "picscalex" && hasValue)
+                picture.m_scalex = param;
+            else if (word == "picscaley" && hasValue)
+                picture.m_scaley = param;
+            continue;
+        }
+        if (depth > 0 || tooLarge)
+            continue;
+        const int nibble = hexValue(c);
+        if (nibble < 0)
+            continue;
+        if (high < 0) {
+            high = nibble;
+            continue;
+        }
+        if (data.size() >= kMaxDataBytes) {
+            tooLarge = true;
+            continue;
+        }
+        data.append(char(high << 4 | nibble));
+        high = -1;
+    }
+    if (tooLarge)
+        data.clear();
+    return picture;
+}
+
+QSize RtfPicture::twipsSize() const
+{
+    auto side = [this](int goal, int pic, int scale) {
+        double twips = goal;
+        if (twips <= 0) {
+            if (m_kind == Kind::Emf || m_kind == Kind::Wmf || m_kind == Kind::Other)
+                twips = pic * 1440.0 / 2540.0; // hundredths of a millimetre
+            else
+                twips = pic * 15.0; // pixels at 96 to the inch
+        }
+        if (scale > 0)
+            twips = twips * scale / 100.0;
+        return std::clamp(int(twips), 0, kMaxTwips);
+    };
+    int w = side(m_goalw, m_picw, m_scalex);
+    int h = side(m_goalh, m_pich, m_scaley);
+    if (w <= 0 || h <= 0) {
+        // No size given: the picture's own, or an inch square.
+        QBuffer buffer;
+        buffer.setData(m_kind == Kind::Bitmap ? bmpFile(m_data) : m_data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        const QSize pixels = reader.size();
+        if (w <= 0)
+            w = pixels.width() > 0 ? std::min(pixels.width() * 15, kMaxTwips) : 1440;
+        if (h <= 0)
+            h = pixels.height() > 0 ? std::min(pixels.height() * 15, kMaxTwips) : 1440;
+    }
+    return QSize(std::max(w, 15), std::max(h, 15));
+}
+
+QImage RtfPicture::image(bool *decoded) const
+{
+    if (decoded)
+        *decoded = false;
+    if (!m_data.isEmpty() && (m_kind == Kind::Png || m_kind == Kind::Jpeg || m_kind == Kind::Bitmap)) {
+        QBuffer buffer;
+        buffer.setData(m_kind == Kind::Bitmap ? bmpFile(m_data) : m_data);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, m_kind == Kind::Png ? "png" : m_kind == Kind::Jpeg ? "jpeg" : "bmp");
+        // The header says how large the picture is; one that would need more
+        // than the limit (a decompression bomb) is not decoded.
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() * 4 <= kMaxImageBytes) {
+            QImage image;
+            if (reader.read(&image) && !image.isNull()) {
+                if (decoded)
+                    *decoded = true;
+                return image;
+            }
+        }
+    }
+    // A quiet placeholder of the picture's shown size: a dark field with a
+    // lighter edge.
+    const QSize twips = twipsSize();
+    const QSize pixels(std::clamp(twips.width() / 15, 1, 1024), std::clamp(twips.height() / 15, 1, 1024));
+    QImage placeholder(pixels, QImage::Format_RGB32);
+    placeholder.fill(QColor(40, 40, 40));
+    QPainter painter(&placeholder);
+    painter.setPen(QColor(88, 88, 88));
+    painter.drawRect(0, 0, pixels.width() - 1, pixels.height() - 1);
+    return placeholder;
+}
+
+QByteArray RtfPicture::rtfFor(const QImage &image, QSize twips)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QByteArray rtf = "{\\pict\\pngblip\\picw" + QByteArray::number(image.width()) + "\\pich"
+                     + QByteArray::number(image.height()) + "\\picwgoal" + QByteArray::number(twips.width())
+                     + "\\pichgoal" + QByteArray::number(twips.height()) + "\r\n";
+    const QByteArray hex = png.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) {
+        rtf += hex.mid(i, 128);
+        rtf += "\r\n";
+    }
+    rtf += '}';
+    return rtf;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QImage>
+#include <QSize>
+
+// One picture of an RTF file (a \pict group): its kind, the size it is shown
+// at and its data, and the image the text area shows for it. Pictures Qt reads
+// (PNG, JPEG, bitmaps) are decoded within a memory limit; the others (metafiles,
+// Mac pictures) and any that would need more memory than the limit, or do not
+// decode, show as a quiet placeholder of their size. Used by the RTF reader,
+// and by the writer for pictures that came from elsewhere than a file.
+class RtfPicture {
+public:
+    enum class Kind { None, Png, Jpeg, Bitmap, Emf, Wmf, MacPict, Other };
+
+    // Reads a picture's RTF, "{\pict ...}" with its braces.
+    static RtfPicture parse(QByteArrayView rtf);
+
+    Kind kind() const { return m_kind; }
+    const QByteArray &data() const { return m_data; }
+    // The size it is shown at, in twips; never empty.
+    QSize twipsSize() const;
+    // The image to show: the decoded picture, or a placeholder of its size.
+    // decoded() says which.
+    QImage image(bool *decoded = nullptr) const;
+
+    // RTF for an image that has none of its own: a PNG picture shown at size
+    // (in twips).
+    static QByteArray rtfFor(const QImage &image, QSize twips);
+
+    // Decoding refuses pictures whose pixels need more memory than this.
+    static constexpr qint64 kMaxImageBytes = 256LL * 1024 * 1024;
+
+private:
+    Kind m_kind = Kind::None;
+    QByteArray m_data;
+    int m_picw = 0, m_pich = 0;         // pixels, or hundredths of a millimetre for metafiles
+    int m_goalw = 0, m_goalh = 0;       // twips
+    int m_scalex = 100, m_scaley = 100; // per cent
+};

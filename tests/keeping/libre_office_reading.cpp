@@ -1,0 +1,106 @@
+#include "libre_office_reading.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+int count(const QString &html, const QString &pattern)
+{
+    return int(html.count(QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption)));
+}
+
+// The paragraphs inside LibreOffice's <div title="header"> blocks (its HTML
+// export writes headers and footers so).
+int paragraphsIn(const QString &html, const QString &title)
+{
+    int paragraphs = 0;
+    const QRegularExpression div(QStringLiteral("<div title=\"%1\">(.*?)</div>").arg(title),
+                                 QRegularExpression::DotMatchesEverythingOption
+                                     | QRegularExpression::CaseInsensitiveOption);
+    for (auto it = div.globalMatch(html); it.hasNext();)
+        paragraphs += count(it.next().captured(1), QStringLiteral("<p[ >]"));
+    return paragraphs;
+}
+
+} // namespace
+
+QString LibreOfficeReading::summary() const
+{
+    QStringList sizes;
+    for (const QByteArray &picture : pictures)
+        sizes << QString::number(picture.size());
+    return QStringLiteral("pictures=[%1] cells=%2 items=%3 links=%4 footnotes=%5 header=%6 footer=%7 %8")
+        .arg(sizes.join(QLatin1Char(',')))
+        .arg(cells)
+        .arg(listItems)
+        .arg(links)
+        .arg(footnotes)
+        .arg(headerParagraphs)
+        .arg(footerParagraphs)
+        .arg(error);
+}
+
+bool LibreOfficeReading::sameAs(const LibreOfficeReading &other) const
+{
+    return error.isEmpty() && other.error.isEmpty() && pictures == other.pictures && cells == other.cells
+           && listItems == other.listItems && links == other.links && footnotes == other.footnotes
+           && headerParagraphs == other.headerParagraphs && footerParagraphs == other.footerParagraphs;
+}
+
+QString libreOfficeProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
+LibreOfficeReading readWithLibreOffice(const QString &path, const QString &workFolder)
+{
+    LibreOfficeReading reading;
+    static int conversions = 0;
+    const QString out = QDir(workFolder).filePath(QStringLiteral("lo-%1").arg(++conversions));
+    QDir().mkpath(out);
+    QProcess process;
+    process.setWorkingDirectory(out);
+    process.start(
+        libreOfficeProgram(),
+        {QStringLiteral("-env:UserInstallation=")
+             + QUrl::fromLocalFile(QDir(workFolder).filePath(QStringLiteral("lo-profile"))).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("html"),
+         QStringLiteral("--outdir"), out, path});
+    if (!process.waitForFinished(180000)) {
+        process.kill();
+        process.waitForFinished();
+        reading.error = QStringLiteral("LibreOffice did not finish");
+        return reading;
+    }
+    QFile file(QDir(out).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".html")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        reading.error = QStringLiteral("LibreOffice could not read the file: ")
+                        + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return reading;
+    }
+    const QString html = QString::fromUtf8(file.readAll());
+    const QRegularExpression image(QStringLiteral("<img src=\"([^\"]*)\""));
+    for (auto it = image.globalMatch(html); it.hasNext();) {
+        const QString source = it.next().captured(1);
+        if (source.startsWith(QLatin1String("data:"))) {
+            reading.pictures << QByteArray::fromBase64(source.section(QLatin1Char(','), 1).toLatin1());
+            continue;
+        }
+        QFile picture(QDir(out).filePath(QUrl::fromPercentEncoding(source.toUtf8())));
+        reading.pictures << (picture.open(QIODevice::ReadOnly) ? picture.readAll() : QByteArray("missing"));
+    }
+    reading.cells = count(html, QStringLiteral("<td[ >]"));
+    reading.listItems = count(html, QStringLiteral("<li[ >]"));
+    reading.footnotes = count(html, QStringLiteral("class=\"sd(foot|end)noteanc\""));
+    // Links, without the back references of LibreOffice's own notes.
+    reading.links = count(html, QStringLiteral("<a href=\"(?!#sd)"));
+    reading.headerParagraphs = paragraphsIn(html, QStringLiteral("header"));
+    reading.footerParagraphs = paragraphsIn(html, QStringLiteral("footer"));
+    return reading;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// What LibreOffice makes of an RTF file, read through its HTML export
+// (soffice --headless --convert-to html): the counts of the structures a
+// round trip must keep, and the bytes of every picture.
+struct LibreOfficeReading {
+    QString error; // empty when LibreOffice read the file
+    QList<QByteArray> pictures;
+    int cells = 0;
+    int listItems = 0;
+    int links = 0;
+    int footnotes = 0;
+    int headerParagraphs = 0;
+    int footerParagraphs = 0;
+
+    // "cells=3 items=2 ..." for comparing two readings in a test message.
+    QString summary() const;
+    bool sameAs(const LibreOfficeReading &other) const;
+};
+
+// The soffice program, empty where LibreOffice is not installed.
+QString libreOfficeProgram();
+
+// Converts path in a folder of its own under workFolder, with a private
+// LibreOffice profile there so that parallel tests do not share one.
+LibreOfficeReading readWithLibreOffice(const QString &path, const QString &workFolder);
