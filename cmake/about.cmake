@@ -1,9 +1,15 @@
 # The maker's details that the help window shows. They are settings of the
 # build so that whoever builds and ships Nivra can name themselves:
 #   cmake -DNIVRA_WEB_ADDRESS=https://... -DNIVRA_CONTACT="kontakt: ..."
-set(NIVRA_WEB_ADDRESS "https://nivra.example.org" CACHE STRING
-    "Web page that the help window links to (full address with scheme)")
-set(NIVRA_CONTACT "kontakt: viz README" CACHE STRING "Contact line of the help window")
+# Without a web address the help window's link opens the installed README.
+set(NIVRA_WEB_ADDRESS "" CACHE STRING
+    "Web page that the help window links to (full address with scheme; empty: the installed README)")
+set(NIVRA_CONTACT "chyby hlaste: viz README" CACHE STRING "Contact line of the help window")
+
+# Where the documentation lies, seen from the program's folder once installed.
+include(GNUInstallDirs)
+set(NIVRA_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/nivra CACHE INTERNAL "Documentation folder, relative to the prefix")
+file(RELATIVE_PATH nivra_doc_from_program /${CMAKE_INSTALL_BINDIR} /${NIVRA_DOC_DIR})
 
 # The build identifier after the version: the commit the program was built
 # from, or "bez gitu" outside a git checkout. Configuring again after a commit
@@ -41,9 +47,12 @@ if(nivra_build_id STREQUAL "")
   endif()
 endif()
 
-target_compile_definitions(nivra_lib PRIVATE NIVRA_VERSION="${PROJECT_VERSION}"
-                           NIVRA_WEB_ADDRESS="${NIVRA_WEB_ADDRESS}" NIVRA_CONTACT="${NIVRA_CONTACT}")
-# Only the help window shows the build identifier, so only it is built again
-# when the identifier changes.
+# Only the help window shows these, so only it is built again when one of
+# them changes; its link comes from the web link, which needs the address and
+# the documentation folder.
 set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/help_window/form3.cpp APPEND PROPERTY
-             COMPILE_DEFINITIONS NIVRA_BUILD_ID="${nivra_build_id}")
+             COMPILE_DEFINITIONS NIVRA_VERSION="${PROJECT_VERSION}" NIVRA_WEB_ADDRESS="${NIVRA_WEB_ADDRESS}"
+                                 NIVRA_CONTACT="${NIVRA_CONTACT}" NIVRA_BUILD_ID="${nivra_build_id}")
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/platform/system/web_link.cpp APPEND PROPERTY
+             COMPILE_DEFINITIONS NIVRA_WEB_ADDRESS="${NIVRA_WEB_ADDRESS}"
+                                 NIVRA_DOC_FROM_PROGRAM="${nivra_doc_from_program}")

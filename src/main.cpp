@@ -13,6 +13,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Before the application reads the locale from the environment.
+    CzechTranslation::useCzechFormatsWhereUnset();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("nivra"));
     // Every window of the program shows this icon.

@@ -78,7 +78,6 @@ DocumentCommands::DocumentCommands(RichTextBox1 *text, StatusOutput status, Comm
     , m_status(std::move(status))
     , m_dialog(dialog)
     , m_store(store ? std::move(store) : DocumentStore(saveThroughTextArea))
-    , m_answer(Dialogs::Cancel)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/storage/safe_file.h"
+#include "platform/system/dialogs.h"
 
 #include <QPointer>
 #include <QString>
@@ -48,7 +49,7 @@ public:
     bool mayCloseWindow();
 
     // The answer to the last question of Novy, Otevrit or Ukoncit (Yes, No or Cancel).
-    int lastAnswer() const { return m_answer; }
+    Dialogs::Answer lastAnswer() const { return m_answer; }
 
     // Called whenever the document's text is safe or given up on purpose: it
     // was stored, F2 or F3 replaced it after the user's answer, or the program
@@ -70,7 +71,7 @@ private:
     StatusOutput m_status;
     QPointer<CommonDialog1> m_dialog;
     DocumentStore m_store;
-    int m_answer;
+    Dialogs::Answer m_answer = Dialogs::Cancel;
     std::function<void()> m_documentSafe;
     // The document's file as this program last read or wrote it.
     QString m_knownPath;

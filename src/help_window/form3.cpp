@@ -44,12 +44,6 @@ QFont windowFont(double pointSize, bool bold)
     return font;
 }
 
-// The maker's details come from the build (see src/CMakeLists.txt).
-QUrl webAddress()
-{
-    return QUrl(QString::fromUtf8(NIVRA_WEB_ADDRESS));
-}
-
 } // namespace
 
 Form3::Form3(QWidget *owner)
@@ -131,10 +125,11 @@ void Form3::setupAbout()
         addLabel(3360, 840, QStringLiteral("Vývojáři Nivry, ") + QString::fromUtf8(NIVRA_CONTACT), blue);
     QLabel *label12 = addLabel(3360, 1080, QStringLiteral("© 2026 vývojáři Nivry, licence MIT"), blue);
 
-    // The link shows the host alone; a click opens the full address.
+    // The link shows the web page's host alone, or names the documentation;
+    // a click opens the full address.
     m_label13 = new ClickLabel(this);
     m_label13->setTextFormat(Qt::PlainText);
-    m_label13->setText(webAddress().host());
+    m_label13->setText(WebLink::helpLink().text);
     m_label13->setFont(windowFont(9.75, true));
     QPalette link = m_label13->palette();
     link.setColor(QPalette::WindowText, QColor(128, 128, 255));
@@ -178,10 +173,11 @@ QLabel *Form3::addLabel(int leftTwips, int topTwips, const QString &text, const 
     return label;
 }
 
-// Opens the makers' web page in the browser; the help stays open.
+// Opens the makers' web page in the browser, or the documentation with the
+// desktop's viewer; the help stays open.
 void Form3::Label13_Click()
 {
-    WebLink::openWebAddress(webAddress());
+    WebLink::openWebAddress(WebLink::helpLink().address);
 }
 
 void Form3::keyPressEvent(QKeyEvent *event)

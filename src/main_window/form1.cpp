@@ -22,7 +22,7 @@
 
 namespace {
 
-// Places and sizes of the design, in twips.
+// Where the window's parts lie and how big they are, in twips.
 constexpr int kTopBand = 120;     // the band above the text area
 constexpr int kStripHeight = 135; // the invisible top strip
 constexpr int kBulbInset = 120;   // the light bulb inside the panel
@@ -214,14 +214,14 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 void Form1::Form_KeyDown(int key)
 {
     EditorState &s = Module1::state();
-    // 1. Esc: the menu window.
+    // Esc: the menu window.
     if (key == Qt::Key_Escape) {
         Form2::openModal(*this);
         // The menu's quit entry may have ended the program.
         if (ProgramEnd::hasEnded())
             return;
     }
-    // 2. F1: the help window.
+    // F1: the help window.
     if (key == Qt::Key_F1)
         Form3::showModal(this);
     if (key == Qt::Key_F2)

@@ -277,13 +277,13 @@ void Form2::setupColour()
     addLabel<QLabel>(this, "Label17", QStringLiteral("G"), twipsRect(6480, 840, 120, 195), QColor(0, 255, 0));
     addLabel<QLabel>(this, "Label18", QStringLiteral("B"), twipsRect(6960, 840, 105, 195), QColor(0, 0, 255));
 
-    auto bar = [this](const char *name, int left, int design) {
+    auto bar = [this](const char *name, int left, int startLevel) {
         auto *scroll = new ReversedScrollBar(255, 0, this);
         scroll->setObjectName(QString::fromLatin1(name));
         scroll->setGeometry(twipsRect(left, 1080, 255, 1335));
         scroll->setSingleStep(1);
         scroll->setPageStep(1);
-        scroll->setLevel(design);
+        scroll->setLevel(startLevel);
         return scroll;
     };
     m_vScroll1 = bar("VScroll1", 6000, 0);
@@ -363,16 +363,16 @@ void Form2::setupConnections()
 void Form2::Form_Load()
 {
     const EditorState &s = Module1::state();
-    // 1. The lighting bar; its change handling runs only if this moves it.
+    // The lighting bar; its change handling runs only if this moves it.
     m_hScroll1->setValue(barPosition(s.LightPercent, m_hScroll1->minimum(), m_hScroll1->maximum()));
-    // 2. and 3. The document's path and name.
+    // The document's path and name.
     m_text1->setText(s.DocPath);
     m_text1->setCursorPosition(0);
     m_label10->setText(s.DocTitle);
     m_label10->adjustSize();
-    // 4. and 5. The toggles name the current state.
+    // The toggles name the current state.
     showToggleTexts();
-    // 6. The size lists, with the sizes as the settings file keeps them.
+    // The size lists, with the sizes as the settings file keeps them.
     for (QComboBox *combo : {m_combo1, m_combo2}) {
         for (int i = 0; i < kSizeCount; ++i)
             combo->addItem(QString::number(i + kFirstSize));
@@ -384,11 +384,11 @@ void Form2::Form_Load()
     };
     showSize(m_combo1, s.TextSize);
     showSize(m_combo2, s.HeadingSize);
-    // 7. The colour bars, in this order; each that moves runs its change handling.
+    // The colour bars, in this order; each that moves runs its change handling.
     m_vScroll1->setLevel(s.ColorR);
     m_vScroll2->setLevel(s.ColorG);
     m_vScroll3->setLevel(s.ColorB);
-    // 8. The character count of the document, made once.
+    // The character count of the document, made once.
     m_label20->setText(countText(readerLength(m_host.documentText())));
     m_label20->adjustSize();
 }
@@ -565,8 +565,8 @@ void Form2::Nastav_Barvu()
 // Offers to set the text colour back to the program's green.
 void Form2::Label19_Click()
 {
-    const int answer = Dialogs::question(this, QStringLiteral("Nastavit původní barvu písma?"), QString(),
-                                         Dialogs::Buttons::YesNo);
+    const Dialogs::Answer answer = Dialogs::question(this, QStringLiteral("Nastavit původní barvu písma?"),
+                                                     QString(), Dialogs::Buttons::YesNo);
     if (answer != Dialogs::Yes)
         return;
     // Each bar that moves runs its change handling.

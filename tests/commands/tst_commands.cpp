@@ -18,6 +18,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Stores the document as the text area does, through a device that fails
@@ -67,6 +69,10 @@ private Q_SLOTS:
     void f8EndsOrGoesOnAsAnswered();
     void f8ClosesAnOpenModalWindow();
     void f8EndsTheRunningEventLoop();
+    void unusualTargetsAreRefusedWithTheirReason_data();
+    void unusualTargetsAreRefusedWithTheirReason();
+    void f5AsksBeforeOverwritingAFileChangedElsewhere_data();
+    void f5AsksBeforeOverwritingAFileChangedElsewhere();
 
 private:
     QString path(const QString &name) const { return m_program->path(name); }
@@ -593,6 +599,132 @@ void CommandsTest::f8EndsTheRunningEventLoop()
     QVERIFY(nestedReturned);
     QVERIFY(ProgramEnd::hasEnded());
     QVERIFY(!m_text->isVisible());
+}
+
+void CommandsTest::unusualTargetsAreRefusedWithTheirReason_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("target"); // "read-only", "fifo" or "null link"
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("F5 over a file without owner write")
+        << int(Qt::Key_F5) << "read-only" << QStringLiteral("soubor je jen pro čtení");
+    QTest::addRow("F4 onto a FIFO") << int(Qt::Key_F4) << "fifo"
+                                    << QStringLiteral("Není to obyčejný soubor.");
+    QTest::addRow("F4 onto a link to /dev/null")
+        << int(Qt::Key_F4) << "null link" << QStringLiteral("Není to obyčejný soubor.");
+    QTest::addRow("F3 of a FIFO") << int(Qt::Key_F3) << "fifo" << QStringLiteral("Není to obyčejný soubor.");
+}
+
+// The error box says why, nothing on disk changes, and the document stays as it was.
+void CommandsTest::unusualTargetsAreRefusedWithTheirReason()
+{
+    QFETCH(int, key);
+    QFETCH(QString, target);
+    QFETCH(QString, reason);
+    startSavedAs(QStringLiteral("old.rtf"), QStringLiteral("abc"));
+    const QByteArray oldBytes = [&] {
+        QFile file(path(QStringLiteral("old.rtf")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QString name = QStringLiteral("old.rtf");
+    if (target == QLatin1String("read-only")) {
+        QVERIFY(QFile::setPermissions(path(name), QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    } else if (target == QLatin1String("fifo")) {
+        name = QStringLiteral("fifo.rtf");
+        QCOMPARE(::mkfifo(QFile::encodeName(path(name)).constData(), 0644), 0);
+    } else {
+        name = QStringLiteral("null.rtf");
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path(name)));
+    }
+    type(QStringLiteral("xy"));
+    if (key == Qt::Key_F3)
+        m_program->person.script << QStringLiteral("no"); // not saved first
+    if (key != Qt::Key_F5)
+        m_program->person.script << QStringLiteral("file:$") + name;
+    if (key == Qt::Key_F4)
+        m_program->person.script << QStringLiteral("yes"); // replace the existing name
+    m_program->person.script << QStringLiteral("ok");
+
+    run(key);
+
+    QCOMPARE(m_program->person.script, QStringList());
+    QCOMPARE(int(m_program->person.asked.last().kind), int(Dialogs::Kind::Error));
+    QVERIFY2(m_program->person.asked.last().text.contains(reason),
+             qPrintable(m_program->person.asked.last().text));
+    QCOMPARE(m_text->Text(), QStringLiteral("abcxy"));
+    QVERIFY(Module1::state().Modified);
+    QCOMPARE(storedText(path(QStringLiteral("old.rtf"))), QStringLiteral("abc"));
+    QFile old(path(QStringLiteral("old.rtf")));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), oldBytes);
+    if (target == QLatin1String("fifo"))
+        QVERIFY(QFileInfo(path(name)).isFile() == false && QFileInfo::exists(path(name)));
+    if (target == QLatin1String("null link"))
+        QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists()
+                && !QFileInfo(QStringLiteral("/dev/null")).isFile());
+}
+
+void CommandsTest::f5AsksBeforeOverwritingAFileChangedElsewhere_data()
+{
+    QTest::addColumn<QString>("change"); // what another program did to old.rtf
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("fileText"); // old.rtf afterwards
+    QTest::addColumn<bool>("modified");
+    QTest::addRow("unchanged: stored without a question")
+        << "none" << QStringList{} << false << "abcxy" << false;
+    QTest::addRow("rewritten, Ano: stored") << "rewrite" << QStringList{"yes"} << true << "abcxy" << false;
+    QTest::addRow("rewritten, Ne: the other program's text stays")
+        << "rewrite" << QStringList{"no"} << true << "theirs" << true;
+    QTest::addRow("only its time changed, Ne") << "touch" << QStringList{"no"} << true << "abc" << true;
+    QTest::addRow("vanished: simply written") << "delete" << QStringList{} << false << "abcxy" << false;
+}
+
+void CommandsTest::f5AsksBeforeOverwritingAFileChangedElsewhere()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, replies);
+    QFETCH(bool, asked);
+    QFETCH(QString, fileText);
+    QFETCH(bool, modified);
+    startSavedAs(QStringLiteral("old.rtf"), QStringLiteral("abc"));
+    const QString file = path(QStringLiteral("old.rtf"));
+    if (change == QLatin1String("rewrite")) {
+        writeFile(QStringLiteral("old.rtf"), "{\\rtf1\\ansi theirs}");
+    } else if (change == QLatin1String("touch")) {
+        QFile touched(file);
+        QVERIFY(touched.open(QIODevice::ReadWrite));
+        QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(-30),
+                                    QFileDevice::FileModificationTime));
+    } else if (change == QLatin1String("delete")) {
+        QVERIFY(QFile::remove(file));
+    }
+    type(QStringLiteral("xy"));
+    const QString statusBefore = m_status;
+    m_program->person.script = replies;
+
+    run(Qt::Key_F5);
+
+    QCOMPARE(m_program->person.script, QStringList());
+    QCOMPARE(m_program->person.asked.size(), asked ? 1 : 0);
+    if (asked) {
+        const Dialogs::Request &question = m_program->person.asked.first();
+        QCOMPARE(int(question.kind), int(Dialogs::Kind::Question));
+        QCOMPARE(int(question.buttons), int(Dialogs::Buttons::YesNo));
+        QCOMPARE(question.title, QStringLiteral("Nivra!"));
+        QCOMPARE(question.text, QStringLiteral("Soubor „old.rtf“ mezitím změnil jiný program. Přepsat ho?"));
+    }
+    QCOMPARE(storedText(file), fileText);
+    QCOMPARE(Module1::state().Modified, modified);
+    if (modified)
+        QCOMPARE(m_status, statusBefore);
+    // Once stored, the next F5 asks nothing.
+    if (!modified) {
+        type(QStringLiteral("z"));
+        run(Qt::Key_F5);
+        QCOMPARE(m_program->person.asked.size(), asked ? 1 : 0);
+        QCOMPARE(storedText(file), QStringLiteral("abcxyz"));
+    }
 }
 
 QTEST_MAIN(CommandsTest)

@@ -49,6 +49,14 @@ check_layout() {
   grep -q '<launchable type="desktop-id">nivra.desktop</launchable>' "$metainfo" \
     || fail "the metainfo does not name the menu entry"
   appstreamcli validate --no-net "$metainfo" || fail "the installed metainfo is not valid"
+
+  # The documentation that the help window opens, with its screenshots.
+  local doc=$prefix/share/doc/nivra
+  [ -f "$doc/README.md" ] || fail "no README.md in $doc"
+  local picture
+  for picture in $(grep -o 'docs/[a-z-]*\.png' "$doc/README.md"); do
+    [ -f "$doc/$picture" ] || fail "README.md shows $picture, which is not installed in $doc"
+  done
 }
 
 case ${1:-} in
@@ -79,7 +87,7 @@ deb)
   deb=${debs[0]}
   [ "$(dpkg-deb -f "$deb" Package)" = nivra ] || fail "the package is not called nivra"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for dep in libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2; do
+  for dep in libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2 qt6-wayland; do
     grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
   done
   dpkg-deb -x "$deb" "$tmp/root"

@@ -67,10 +67,11 @@ private:
     bool m_done = false;
 };
 
+// The button that shows the text; its accelerator's "&" is not shown.
 QAbstractButton *buttonWithText(QMessageBox *box, const QString &text)
 {
     for (QAbstractButton *button : box->buttons()) {
-        if (button->text() == text)
+        if (QString(button->text()).remove(u'&') == text)
             return button;
     }
     return nullptr;
@@ -101,6 +102,9 @@ private Q_SLOTS:
     void realSaveDialogCompletesAndConfirms();
     void realOpenDialogChoosesAnExistingFile();
     void qtTextsAreCzech();
+    void environmentNamesLocale_data();
+    void environmentNamesLocale();
+    void formatsAreCzechWhereNoLocaleIsSet();
     void keysDriveRealDialogsFromNewDocumentToQuit();
 
 private:
@@ -275,7 +279,9 @@ void DialogsTest::cancelledDialogKeepsFileName()
 void DialogsTest::questionBoxAnswersAsPressed_data()
 {
     QTest::addColumn<bool>("withCancel");
-    QTest::addColumn<QString>("press"); // a button's text, "Esc", "Enter" or "close"
+    // A button's text, "Esc", "Enter", "close", or "key:" with a letter,
+    // "alt+" before it for the letter with Alt.
+    QTest::addColumn<QString>("press");
     QTest::addColumn<int>("answer");
     QTest::addRow("Ano") << true << "Ano" << int(Dialogs::Yes);
     QTest::addRow("Ne") << true << "Ne" << int(Dialogs::No);
@@ -283,6 +289,14 @@ void DialogsTest::questionBoxAnswersAsPressed_data()
     QTest::addRow("Enter: the first button") << true << "Enter" << int(Dialogs::Yes);
     QTest::addRow("Esc: Cancel") << true << "Esc" << int(Dialogs::Cancel);
     QTest::addRow("close button: Cancel") << true << "close" << int(Dialogs::Cancel);
+    QTest::addRow("A alone: Ano") << true << "key:a" << int(Dialogs::Yes);
+    QTest::addRow("N alone: Ne") << true << "key:n" << int(Dialogs::No);
+    QTest::addRow("S alone: Storno") << true << "key:s" << int(Dialogs::Cancel);
+    QTest::addRow("Alt+A: Ano") << true << "key:alt+a" << int(Dialogs::Yes);
+    QTest::addRow("Alt+N: Ne") << true << "key:alt+n" << int(Dialogs::No);
+    QTest::addRow("Alt+S: Storno") << true << "key:alt+s" << int(Dialogs::Cancel);
+    QTest::addRow("Yes/No, N alone: Ne") << false << "key:n" << int(Dialogs::No);
+    QTest::addRow("Yes/No, Alt+A: Ano") << false << "key:alt+a" << int(Dialogs::Yes);
     QTest::addRow("Yes/No, Ne") << false << "Ne" << int(Dialogs::No);
     QTest::addRow("Yes/No, Enter") << false << "Enter" << int(Dialogs::Yes);
     // Without a Cancel button the box waits for an answer; the test then presses Ne.
@@ -313,6 +327,12 @@ void DialogsTest::questionBoxAnswersAsPressed()
             QTest::keyClick(box, Qt::Key_Return);
         } else if (press == QLatin1String("close")) {
             box->close();
+        } else if (press.startsWith(QLatin1String("key:"))) {
+            const bool alt = press.contains(QLatin1String("alt+"));
+            const char letter = press.back().toLatin1();
+            QTest::keyClick(box, letter, alt ? Qt::AltModifier : Qt::NoModifier);
+            // The accelerator clicks its button after a short flash.
+            return;
         } else {
             buttonWithText(box, press)->click();
             return;
@@ -329,7 +349,8 @@ void DialogsTest::questionBoxAnswersAsPressed()
     QCOMPARE(title, QStringLiteral("Nivra!"));
     QCOMPARE(text, QStringLiteral("Uložit?"));
     QCOMPARE(icon, QMessageBox::Question);
-    QCOMPARE(buttons, withCancel ? QStringLiteral("Ano,Ne,Storno") : QStringLiteral("Ano,Ne"));
+    // The accelerators A, N and S, shown underlined.
+    QCOMPARE(buttons, withCancel ? QStringLiteral("&Ano,&Ne,&Storno") : QStringLiteral("&Ano,&Ne"));
     if (!withCancel && (press == QLatin1String("Esc") || press == QLatin1String("close")))
         QVERIFY(stillOpen);
 }
@@ -437,6 +458,78 @@ void DialogsTest::qtTextsAreCzech()
         QSKIP("Qt's Czech translation is not installed");
     QVERIFY(CzechTranslation::install());
     QCOMPARE(QCoreApplication::translate("QFileDialog", "&Save"), QStringLiteral("&Uložit"));
+}
+
+void DialogsTest::environmentNamesLocale_data()
+{
+    QTest::addColumn<QString>("lcAll");
+    QTest::addColumn<QString>("lcTime");
+    QTest::addColumn<QString>("lang");
+    QTest::addColumn<bool>("names");
+    QTest::addRow("nothing set") << ""
+                                 << ""
+                                 << "" << false;
+    QTest::addRow("LANG=C.UTF-8") << ""
+                                  << ""
+                                  << "C.UTF-8" << false;
+    QTest::addRow("LANG=POSIX") << ""
+                                << ""
+                                << "POSIX" << false;
+    QTest::addRow("LANG=en_GB.UTF-8") << ""
+                                      << ""
+                                      << "en_GB.UTF-8" << true;
+    QTest::addRow("LC_TIME=de_DE over LANG=C") << ""
+                                               << "de_DE.UTF-8"
+                                               << "C" << true;
+    QTest::addRow("LC_TIME=C over LANG=sk_SK") << ""
+                                               << "C"
+                                               << "sk_SK.UTF-8" << false;
+    QTest::addRow("LC_ALL=C over the others") << "C"
+                                              << "de_DE.UTF-8"
+                                              << "sk_SK.UTF-8" << false;
+    QTest::addRow("LC_ALL=pl_PL") << "pl_PL.UTF-8"
+                                  << ""
+                                  << "" << true;
+}
+
+void DialogsTest::environmentNamesLocale()
+{
+    QFETCH(QString, lcAll);
+    QFETCH(QString, lcTime);
+    QFETCH(QString, lang);
+    QFETCH(bool, names);
+    const auto variable = [&](const char *name) {
+        const QString value = qstrcmp(name, "LC_ALL") == 0    ? lcAll
+                              : qstrcmp(name, "LC_TIME") == 0 ? lcTime
+                              : qstrcmp(name, "LANG") == 0    ? lang
+                                                              : QString();
+        return value.toLatin1();
+    };
+    QCOMPARE(CzechTranslation::environmentNamesLocale("LC_TIME", variable), names);
+}
+
+// With no locale in the environment, numbers, sizes and month names come
+// out Czech, and the variables name Czech for the system locale.
+void DialogsTest::formatsAreCzechWhereNoLocaleIsSet()
+{
+    const char *const names[] = {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANG"};
+    QList<QByteArray> saved;
+    for (const char *name : names) {
+        saved << qgetenv(name);
+        qunsetenv(name);
+    }
+    auto restore = qScopeGuard([&] {
+        for (int i = 0; i < 4; ++i)
+            saved[i].isEmpty() ? qunsetenv(names[i]) : qputenv(names[i], saved[i]);
+        QLocale::setDefault(QLocale::system());
+    });
+    QVERIFY(CzechTranslation::useCzechFormatsWhereUnset());
+    QCOMPARE(qgetenv("LC_NUMERIC"), QByteArray("cs_CZ.UTF-8"));
+    QCOMPARE(qgetenv("LC_TIME"), QByteArray("cs_CZ.UTF-8"));
+    const QLocale locale;
+    QCOMPARE(locale.toString(1234.5, 'f', 1), QStringLiteral("1\u00a0234,5"));
+    QCOMPARE(locale.toString(QDate(2026, 12, 24), QStringLiteral("d. MMMM")), QStringLiteral("24. prosince"));
+    QCOMPARE(locale.formattedDataSize(2'500'000), QStringLiteral("2,38 MiB"));
 }
 
 void DialogsTest::keysDriveRealDialogsFromNewDocumentToQuit()

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void keysLeaveWindowOpen_data();
     void keysLeaveWindowOpen();
     void linkOpensFullAddressAndWindowStaysOpen();
+    void linkNamesWebPageOrInstalledDocumentation_data();
+    void linkNamesWebPageOrInstalledDocumentation();
     void dragOnStripMovesWindowOnlyWithLeftButtonAlone_data();
     void dragOnStripMovesWindowOnlyWithLeftButtonAlone();
     void dragWithoutSystemMoveFollowsPointerWithinScreen_data();
@@ -168,7 +170,7 @@ void HelpWindowTest::keysLeaveWindowOpen()
 void HelpWindowTest::linkOpensFullAddressAndWindowStaysOpen()
 {
     ClickLabel *link = m_help->label13();
-    // The label shows the host alone, without its scheme.
+    // The label shows the web page's host alone, or names the documentation.
     QVERIFY(!link->text().isEmpty());
     QVERIFY(!link->text().contains(QLatin1Char('/')));
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(128, 128, 255));
@@ -177,15 +179,41 @@ void HelpWindowTest::linkOpensFullAddressAndWindowStaysOpen()
     QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, 2));
     QCOMPARE(m_opened.size(), 1);
     const QUrl url = m_opened.first();
-    QVERIFY(url.isValid());
-    QVERIFY(url.scheme() == QStringLiteral("https") || url.scheme() == QStringLiteral("http"));
-    QCOMPARE(url.host(), link->text());
+    QCOMPARE(url, WebLink::helpLink().address);
     QVERIFY(m_help->isVisible());
 
     // Another button is no click on the link.
     QTest::mouseClick(link, Qt::RightButton, {}, QPoint(2, 2));
     QCOMPARE(m_opened.size(), 1);
     QVERIFY(m_help->isVisible());
+}
+
+void HelpWindowTest::linkNamesWebPageOrInstalledDocumentation_data()
+{
+    QTest::addColumn<QString>("webAddress");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QUrl>("address");
+    QTest::addRow("a web page given at build time")
+        << "https://nivra.cz/o-programu"
+        << "nivra.cz" << QUrl(QStringLiteral("https://nivra.cz/o-programu"));
+    QTest::addRow("none: the installed README")
+        << ""
+        << "Dokumentace (README.md)"
+        << QUrl::fromLocalFile(QStringLiteral("/opt/nivra/share/doc/nivra/README.md"));
+    QTest::addRow("no web address: the installed README")
+        << "viz README"
+        << "Dokumentace (README.md)"
+        << QUrl::fromLocalFile(QStringLiteral("/opt/nivra/share/doc/nivra/README.md"));
+}
+
+void HelpWindowTest::linkNamesWebPageOrInstalledDocumentation()
+{
+    QFETCH(QString, webAddress);
+    QFETCH(QString, text);
+    QFETCH(QUrl, address);
+    const WebLink::Link link = WebLink::helpLink(webAddress, QStringLiteral("/opt/nivra/bin"));
+    QCOMPARE(link.text, text);
+    QCOMPARE(link.address, address);
 }
 
 void HelpWindowTest::dragOnStripMovesWindowOnlyWithLeftButtonAlone_data()

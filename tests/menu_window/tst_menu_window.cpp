@@ -27,8 +27,6 @@
 #include <cmath>
 #include <memory>
 
-using Colour = QColor;
-
 class MenuWindowTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -165,7 +163,7 @@ int countColour(const QImage &image, const QRect &area, const QColor &colour, in
     return n;
 }
 
-// A design rectangle in twips, in pixels.
+// A rectangle of the window's layout, given in twips, in pixels.
 QRect twips(int left, int top, int width, int height)
 {
     return QRect(left / 15, top / 15, width / 15, height / 15);
@@ -331,7 +329,8 @@ void MenuWindowTest::lightingBarTakesStoredSizeAtLoad_data()
     QTest::addColumn<int>("bar");
     QTest::addColumn<QString>("label");
     QTest::addColumn<float>("after");
-    QTest::addRow("30 leaves the bar and its design text") << 30.0f << 30 << QStringLiteral("30%") << 30.0f;
+    QTest::addRow("30 leaves the bar and the text it starts with")
+        << 30.0f << 30 << QStringLiteral("30%") << 30.0f;
     QTest::addRow("31 moves the bar") << 31.0f << 31 << QStringLiteral("31 %") << 31.0f;
     QTest::addRow("0 moves the bar to the left end") << 0.0f << 0 << QStringLiteral("0 %") << 0.0f;
     QTest::addRow("30.4 rounds to 30: nothing runs") << 30.4f << 30 << QStringLiteral("30%") << 30.4f;
@@ -830,7 +829,7 @@ void MenuWindowTest::renderingShowsLinesAndEntriesInPlace()
                                 .arg(p.y)
                                 .arg(image.pixelColor(p.x, p.y).name())));
 
-    // The entries' text in its colours, at the places of the design.
+    // The entries' text in its colours, at their places in the window.
     struct Area {
         QRect place;
         QColor colour;
@@ -1081,7 +1080,7 @@ void MenuWindowTest::loadCallsTheHostInItsOrder()
     const QString colour = QStringLiteral("setSelectionColour 10 20 30");
     QCOMPARE(m_host->calls, (QStringList{QStringLiteral("Akt_Okna LightOn=0 LightPercent=45"), colour, colour,
                                          colour, QStringLiteral("documentText")}));
-    // A bar that does not move at load (green at its design level 192) calls nothing.
+    // A bar that does not move at load (green at its starting level 192) calls nothing.
     m_menu.reset();
     m_host->calls.clear();
     s.LightPercent = 30;

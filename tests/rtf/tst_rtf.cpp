@@ -273,7 +273,6 @@ void RtfTest::readsFixtureText()
     QTextDocument document;
     QString error;
     QVERIFY2(RtfFixtures::load(file, &document, &error), qPrintable(error));
-    const QStringList lines = plainText(&document).split(QLatin1Char('\n'));
     QVERIFY2(line < document.blockCount(), qPrintable(plainText(&document)));
     QCOMPARE(document.findBlockByNumber(line).text().replace(QChar::LineSeparator, QLatin1Char('\n')), text);
 }

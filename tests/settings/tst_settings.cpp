@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <thread>
 
 #include <unistd.h>
 
@@ -81,6 +82,9 @@ private Q_SLOTS:
     void getStringReturnsValueAsProfileFunctionsDo();
     void writeStringRefusesTextThatBreaksLines_data();
     void writeStringRefusesTextThatBreaksLines();
+    void storingKeysAtOnceEqualsStoringThemOneByOne_data();
+    void storingKeysAtOnceEqualsStoringThemOneByOne();
+    void twoProgramsStoringAtOnceKeepEachOthersLines();
 
 private:
     QString iniPath() const { return m_program->path(QStringLiteral("set.ini")); }
@@ -531,6 +535,75 @@ void SettingsTest::writeStringRefusesTextThatBreaksLines()
     QVERIFY(!PrivateProfile::writeString(section, key, value, iniPath()));
 
     QCOMPARE(readAll(iniPath()), old);
+}
+
+void SettingsTest::storingKeysAtOnceEqualsStoringThemOneByOne_data()
+{
+    QTest::addColumn<QByteArray>("old");
+    QTest::addRow("no file") << QByteArray();
+    QTest::addRow("other section without final line break") << QByteArray("[x]\ny=1");
+    QTest::addRow("section is the last line without line break") << QByteArray("; c\n[nivra]");
+    QTest::addRow("keys replaced in place, others added after the last entry")
+        << QByteArray("[nivra]\nG=1\n; note\nb = 7\n\n; end\n[other]\nR=5\n");
+    QTest::addRow("CR LF file") << QByteArray("[nivra]\r\nShow=0\r\nText=9\r\n");
+    QTest::addRow("section twice, first one counts") << QByteArray("[NIVRA]\nR=1\n[nivra]\nG=2\n");
+    QTest::addRow("last entry without line break") << QByteArray("[nivra]\nR=1");
+    QTest::addRow("byte order mark and NUL") << bytes("\xEF\xBB\xBF[nivra]\nR=1\0junk\n");
+}
+
+// One replacement of the file for several keys leaves exactly what storing
+// them one after another leaves.
+void SettingsTest::storingKeysAtOnceEqualsStoringThemOneByOne()
+{
+    QFETCH(QByteArray, old);
+    const PrivateProfile::Entries entries = {{QStringLiteral("R"), QStringLiteral("10")},
+                                             {QStringLiteral("G"), QStringLiteral("20")},
+                                             {QStringLiteral("B"), QStringLiteral("30")},
+                                             {QStringLiteral("Show"), QStringLiteral("1")},
+                                             {QStringLiteral("r"), QStringLiteral("11")}};
+    const QString oneByOne = m_program->path(QStringLiteral("one-by-one.ini"));
+    if (!old.isNull()) {
+        QVERIFY(writeAll(iniPath(), old));
+        QVERIFY(writeAll(oneByOne, old));
+    }
+    for (const auto &[key, value] : entries)
+        QVERIFY(PrivateProfile::writeString(QStringLiteral("nivra"), key, value, oneByOne));
+
+    QVERIFY(PrivateProfile::writeStrings(QStringLiteral("nivra"), entries, iniPath()));
+
+    QCOMPARE(readAll(iniPath()), readAll(oneByOne));
+    QCOMPARE(
+        PrivateProfile::getString(QStringLiteral("nivra"), QStringLiteral("R"), QString(), 100, iniPath()),
+        QStringLiteral("11"));
+}
+
+// Two programs store different keys into one set.ini at the same time, over
+// and over; every key either of them stored is there at the end.
+void SettingsTest::twoProgramsStoringAtOnceKeepEachOthersLines()
+{
+    const QByteArray old = "; the user's own line\n[nivra]\nR=1\n";
+    QVERIFY(writeAll(iniPath(), old));
+    constexpr int kRounds = 60;
+    auto storeRounds = [this](const QString &section) {
+        for (int i = 0; i < kRounds; ++i) {
+            PrivateProfile::writeStrings(section, {{QStringLiteral("k%1").arg(i), QString::number(i)}},
+                                         iniPath());
+        }
+    };
+    std::thread first(storeRounds, QStringLiteral("first"));
+    std::thread second(storeRounds, QStringLiteral("second"));
+    first.join();
+    second.join();
+
+    const QByteArray stored = readAll(iniPath());
+    QVERIFY2(stored.startsWith(old), stored.constData());
+    for (const QString &section : {QStringLiteral("first"), QStringLiteral("second")}) {
+        for (int i = 0; i < kRounds; ++i) {
+            QCOMPARE(PrivateProfile::getString(section, QStringLiteral("k%1").arg(i), QStringLiteral("lost"),
+                                               100, iniPath()),
+                     QString::number(i));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)

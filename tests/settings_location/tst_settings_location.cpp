@@ -21,6 +21,7 @@ private Q_SLOTS:
     void configFolderIsCreatedWhenMissing();
     void installedProgramStoresAndReadsSettingsInConfigFolder();
     void portableSetIniInReadOnlyFolderIsReadAtStart();
+    void setIniThatIsAFolderCountsAsUnwritable();
 
 private:
     QString configFolder() const;
@@ -145,6 +146,25 @@ void SettingsLocationTest::portableSetIniInReadOnlyFolderIsReadAtStart()
     Module1::Nacti_Nastaveni();
     QCOMPARE(Module1::state().TextSize, 15.0f);
     QVERIFY(!QFileInfo::exists(configFolder()));
+}
+
+// A folder named set.ini beside the program holds no settings: they go into
+// the configuration folder, where the next start finds them.
+void SettingsLocationTest::setIniThatIsAFolderCountsAsUnwritable()
+{
+    QTemporaryDir program;
+    QVERIFY(QDir(program.path()).mkdir(QStringLiteral("set.ini")));
+    Module1::state() = EditorState{};
+    Module1::setProgramFolder(program.path());
+    Module1::Nacti_Nastaveni();
+    QCOMPARE(Module1::state().IniPath, QDir(configFolder()).filePath(QStringLiteral("set.ini")));
+    Module1::state().TextSize = 17;
+    Module1::Ulozit_Nastaveni();
+
+    Module1::state() = EditorState{};
+    Module1::Nacti_Nastaveni();
+    QCOMPARE(Module1::state().TextSize, 17.0f);
+    QVERIFY(QFileInfo(program.filePath(QStringLiteral("set.ini"))).isDir());
 }
 
 QTEST_MAIN(SettingsLocationTest)

@@ -20,11 +20,20 @@
 #              manager the program moves the windows itself.
 #   drag-wm    the same under the openbox window manager, which moves the
 #              windows on the program's request.
+#   recover-kill, recover-term
+#              text typed and left unsaved gets a recovery copy in the state
+#              folder after the pause, and the program is then killed
+#              (kill -9); or it is ended with SIGTERM straight after the
+#              typing, before the pause, and writes the copy on the signal.
+#              The next start asks whether to recover
+#              the text; Return answers Ano, F4 stores the recovered document
+#              through the save dialog, and the stored file holds exactly the
+#              typed text. F8 then ends the program and no copy is left.
 # Every wait is bounded (longer under the sanitizers, which make the program
 # slower). Exits 77 (skipped) when Xvfb, xdotool or xprop is missing.
 #
 # Usage: smoke.sh typing NIVRA_EXECUTABLE SCREEN_PROBE
-#        smoke.sh save-quit NIVRA_EXECUTABLE SCREEN_PROBE RTF_TOOL
+#        smoke.sh save-quit|recover-kill|recover-term NIVRA_EXECUTABLE SCREEN_PROBE RTF_TOOL
 #
 # The steps are small functions (start_x, start_nivra, press_key, type_text,
 # wait_for_exit, ...) so that more steps and scenarios can be added below.
@@ -36,7 +45,7 @@ readonly SCREEN_W=1200 SCREEN_H=750
 # the blinking insertion point alone changes a few dozen.
 readonly CHANGED_PIXELS=150
 
-readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL]"
+readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm|recover-kill|recover-term NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL]"
 scenario=${1:?$USAGE}
 nivra_source=${2:?$USAGE}
 probe=${3:?$USAGE}
@@ -114,7 +123,7 @@ check_tools() {
     if [ "$scenario" = drag-wm ]; then
         command -v openbox >/dev/null || skip "openbox is not installed"
     fi
-    if [ "$scenario" = save-quit ]; then
+    if [ "$scenario" = save-quit ] || [ "${scenario#recover}" != "$scenario" ]; then
         [ -x "$rtf_tool" ] || fail "no rtf-tool at ${rtf_tool:-(not given)}"
     fi
     # The sanitizers make the program several times slower.
@@ -319,13 +328,15 @@ type_document() {
     log "typed \"$SAVED_TEXT\" ($last_change pixels changed)"
 }
 
-# F5 on a document without a name opens the save dialog; the full path typed
-# into its file name field and Return store the document there.
+# F5 (or the key given) on a document without a name opens the save dialog;
+# the full path typed into its file name field and Return store the document
+# there.
 save_with_f5() {
+    local key=${1:-F5}
     saved="$work/smoke.rtf"
     grab_status_band "$work/status-before.png" || fail "cannot grab the screen"
-    press_key F5
-    wait_until "$(seconds 10)" find_dialog || fail "no save dialog appeared within $(seconds 10) s of F5"
+    press_key "$key"
+    wait_until "$(seconds 10)" find_dialog || fail "no save dialog appeared within $(seconds 10) s of $key"
     log "save dialog is window $dialog"
     timeout 5 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1 || fail "cannot give the dialog the focus"
     # The name field has the focus; whatever it holds is replaced.
@@ -496,9 +507,103 @@ scenario_drag_wm() {
     check_ends_on_sigterm
 }
 
+# The recovery copies of the program's state folder.
+recovery_copies() { find "$XDG_STATE_HOME/nivra" -maxdepth 1 -name 'copy-*.rtf' 2>/dev/null; }
+has_recovery_copy() { [ -n "$(recovery_copies)" ]; }
+
+# Waits past the pause after typing until the recovery copy is written.
+wait_for_recovery_copy() {
+    wait_until "$(seconds 10)" has_recovery_copy ||
+        fail "no recovery copy in $XDG_STATE_HOME/nivra $(seconds 10) s after typing"
+    log "recovery copy $(recovery_copies)"
+}
+
+# end_abruptly SIGNAL: ends nivra with the signal, as a kill, a shutdown or
+# a closed terminal would.
+end_abruptly() {
+    kill "-$1" "$nivra_pid" || fail "cannot signal nivra"
+    wait_for_exit "$(seconds 5)" || fail "nivra still runs $(seconds 5) s after SIG$1"
+    case $1 in
+    KILL) expected_status=137 ;;
+    TERM) expected_status=143 ;;
+    esac
+    [ "$exit_status" = "$expected_status" ] || fail "nivra ended with status $exit_status on SIG$1"
+    log "nivra ended on SIG$1 (status $exit_status)"
+    has_recovery_copy || fail "no recovery copy is left after SIG$1"
+}
+
+# The new start's windows: the full-screen main window and the question.
+find_main_and_question() {
+    alive "$nivra_pid" || fail "nivra ended at start-up"
+    local id
+    window="" dialog=""
+    for id in $(timeout 5 xdotool search --onlyvisible --pid "$nivra_pid" 2>/dev/null); do
+        window_geometry_of "$id"
+        if [ "$WIDTH" = "$SCREEN_W" ] && [ "$HEIGHT" = "$SCREEN_H" ]; then
+            window=$id
+        else
+            dialog=$id
+        fi
+    done
+    [ -n "$window" ] && [ -n "$dialog" ]
+}
+
+window_geometry_of() {
+    local saved_window=$window
+    window=$1
+    window_geometry
+    window=$saved_window
+}
+
+# Starts nivra again; the question about the left text comes up over the
+# main window, and Return answers its first button, Ano.
+recover_at_start() {
+    mkdir -p "$work/app"
+    (cd "$work/app" && exec env QT_QPA_PLATFORM=xcb ./nivra) >"$work/nivra.log" 2>&1 &
+    nivra_pid=$!
+    wait_until "$(seconds 20)" find_main_and_question ||
+        fail "no recovery question over the main window within $(seconds 20) s of the start"
+    log "nivra runs again as process $nivra_pid; question window $dialog"
+    timeout 5 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1 || fail "cannot give the question the focus"
+    press_key Return
+    wait_until "$(seconds 10)" dialog_gone || fail "the question is still open $(seconds 10) s after Return"
+    log "answered Ano"
+}
+
+check_no_copy_left() {
+    has_recovery_copy && fail "a recovery copy is left after F8: $(recovery_copies)"
+    log "no recovery copy is left"
+}
+
+# recover_after SIGNAL: the whole round from typing to the stored file.
+recover_after() {
+    export XDG_STATE_HOME="$work/state"
+    start_x
+    start_nivra
+    type_document
+    if [ "$1" = KILL ]; then
+        wait_for_recovery_copy
+    elif has_recovery_copy; then
+        # Only a very slow run gets here: the pause was over before the signal.
+        log "the pause had already brought a copy before SIGTERM"
+    else
+        log "no recovery copy yet: SIGTERM must write it"
+    fi
+    end_abruptly "$1"
+    recover_at_start
+    focus_nivra
+    save_with_f5 F4
+    check_saved_text
+    quit_with_f8
+    check_no_copy_left
+}
+
+scenario_recover_kill() { recover_after KILL; }
+scenario_recover_term() { recover_after TERM; }
+
 main() {
     case $scenario in
-    typing | save-quit | drag | drag-wm) ;;
+    typing | save-quit | drag | drag-wm | recover-kill | recover-term) ;;
     *) fail "$USAGE" ;;
     esac
     check_tools

@@ -21,6 +21,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -56,6 +57,9 @@ const std::array<unsigned char, 65536> &cp1250Bytes()
     return *table;
 }
 
+// Where a run sits against the line's baseline.
+enum class VerticalPosition : std::uint8_t { Baseline, Superscript, Subscript };
+
 // A character format as the file states it; indexes into the font and colour
 // tables (colour 0 is the automatic colour, highlight 0 none).
 struct Run {
@@ -67,7 +71,7 @@ struct Run {
     bool italic = false;
     bool underline = false;
     bool strike = false;
-    int vpos = 0; // 1 superscript, 2 subscript
+    VerticalPosition vpos = VerticalPosition::Baseline;
 
     bool operator==(const Run &) const = default;
 };
@@ -274,9 +278,9 @@ Run Writer::makeRun(const QTextCharFormat &format)
     run.strike =
         format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : m_defaultFont.strikeOut();
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        run.vpos = 1;
+        run.vpos = VerticalPosition::Superscript;
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        run.vpos = 2;
+        run.vpos = VerticalPosition::Subscript;
 
     // A colour from a file is stored as the file gave it, however it is shown.
     if (const QColor colour = FileColour::of(format); colour.isValid())
@@ -489,7 +493,9 @@ void Writer::switchTo(const Run &run)
     if (run.strike != c.strike)
         put(run.strike ? "\\strike" : "\\strike0");
     if (run.vpos != c.vpos)
-        put(run.vpos == 1 ? "\\super" : run.vpos == 2 ? "\\sub" : "\\nosupersub");
+        put(run.vpos == VerticalPosition::Superscript ? "\\super"
+            : run.vpos == VerticalPosition::Subscript ? "\\sub"
+                                                      : "\\nosupersub");
     m_out.append(' ');
     m_current = run;
 }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QList>
+#include <QLockFile>
 
 #include <algorithm>
 #include <cstring>
@@ -345,6 +346,14 @@ bool writeStrings(const QString &section, const Entries &entries, const QString 
         if (!storable(section, key, value))
             return false;
     }
+
+    // A second program storing into the same file waits until this store is
+    // done, so that neither replaces the file with a copy that lacks the
+    // other's lines. Where no lock can be made beside the file (a folder
+    // that takes no new file), the store goes on without one.
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(0);
+    lock.tryLock(5000);
 
     // An existing file that cannot be read is not overwritten.
     QByteArray bytes;

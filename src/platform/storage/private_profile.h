@@ -42,7 +42,9 @@ QString getString(const QString &section, const QString &key, const QString &def
 bool writeString(const QString &section, const QString &key, const QString &value, const QString &file);
 
 // Stores several key=value pairs in section of file in one replacement of the
-// file, as the same writeString calls one after another would leave it.
+// file, as the same writeString calls one after another would leave it. A
+// second program storing into the same file at the same time waits for this
+// one (a lock file beside it), so that neither loses the other's lines.
 // Refuses all of them when one would break the line layout.
 using Entries = QList<std::pair<QString, QString>>;
 bool writeStrings(const QString &section, const Entries &entries, const QString &file);

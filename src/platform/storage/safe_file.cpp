@@ -238,27 +238,33 @@ bool replace(const QString &path, const ContentWriter &writeContent, QString *er
 
 bool read(const QString &path, QByteArray *bytes, QString *error)
 {
-    // Opened without waiting, so that a FIFO without a writer cannot hold the
-    // program; then only a regular file is read.
+    // Looked at before it is opened (a socket cannot be), then opened without
+    // waiting, so that a FIFO without a writer cannot hold the program, and
+    // looked at again: only a regular file is read.
+    auto refused = [error](const struct stat &info) {
+        if (S_ISDIR(info.st_mode))
+            *error = QStringLiteral("Je to složka, ne soubor.");
+        else if (!S_ISREG(info.st_mode))
+            *error = kNotRegular;
+        else
+            return false;
+        return true;
+    };
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0 && refused(info))
+        return false;
     const Descriptor fd(
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0) {
         *error = systemReason(errno);
         return false;
     }
-    struct stat info {};
     if (::fstat(fd.get(), &info) != 0) {
         *error = systemReason(errno);
         return false;
     }
-    if (S_ISDIR(info.st_mode)) {
-        *error = QStringLiteral("Je to složka, ne soubor.");
+    if (refused(info))
         return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        *error = kNotRegular;
-        return false;
-    }
     QFile file;
     if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
         *error = file.errorString();

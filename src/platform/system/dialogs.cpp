@@ -1,11 +1,15 @@
 #include "platform/system/dialogs.h"
 
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeView>
 
 namespace {
 
@@ -62,6 +66,7 @@ public:
         }
         if (!request.startName.isEmpty())
             selectFile(request.startName);
+        giveColumnsRoom();
     }
 
     QString chosen() const { return m_chosen; }
@@ -85,6 +90,35 @@ public:
     }
 
 private:
+    // The list shows name, size, kind and date; the last three get the room
+    // their longest texts need, the name takes the rest of a wide dialog.
+    void giveColumnsRoom()
+    {
+        setViewMode(QFileDialog::Detail);
+        resize(780, 480);
+        auto *tree = findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (!tree)
+            return;
+        const QFontMetrics metrics(tree->font());
+        const QLocale locale = QLocale::system();
+        const QString widest[] = {
+            locale.formattedDataSize(999'900'000),
+            QStringLiteral("Soubor rtf Folder"),
+            locale.toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat),
+        };
+        QHeaderView *header = tree->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column <= 3; ++column) {
+            const QString title =
+                tree->model() ? tree->model()->headerData(column, Qt::Horizontal).toString() : QString();
+            const int room = std::max(metrics.horizontalAdvance(widest[column - 1]),
+                                      header->fontMetrics().horizontalAdvance(title));
+            header->setSectionResizeMode(column, QHeaderView::Interactive);
+            header->resizeSection(column, room + 3 * metrics.averageCharWidth());
+        }
+    }
+
     Dialogs::Request m_request;
     QString m_chosen;
 };
@@ -96,7 +130,7 @@ void Dialogs::setTestAnswerer(Answerer answerer)
     testAnswerer() = std::move(answerer);
 }
 
-int Dialogs::question(QWidget *parent, const QString &text, const QString &title, Buttons buttons)
+Dialogs::Answer Dialogs::question(QWidget *parent, const QString &text, const QString &title, Buttons buttons)
 {
     Request request;
     request.kind = Kind::Question;
@@ -154,11 +188,12 @@ Dialogs::Reply Dialogs::showMessageBox(QWidget *parent, const Request &request)
         return reply;
     }
     box.setIcon(QMessageBox::Question);
-    QPushButton *yes = box.addButton(QStringLiteral("Ano"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("Ne"), QMessageBox::NoRole);
+    // The accelerators A, N and S work with Alt and, in the box, alone.
+    QPushButton *yes = box.addButton(QStringLiteral("&Ano"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("&Ne"), QMessageBox::NoRole);
     QPushButton *cancel = nullptr;
     if (request.buttons == Buttons::YesNoCancel) {
-        cancel = box.addButton(QStringLiteral("Storno"), QMessageBox::RejectRole);
+        cancel = box.addButton(QStringLiteral("&Storno"), QMessageBox::RejectRole);
         box.setEscapeButton(cancel);
     } else {
         box.closable = false;

@@ -12,8 +12,8 @@ class QWidget;
 // can install an answerer that replies in place of a person.
 class Dialogs {
 public:
-    // The answers of a question, with the values the documents' commands keep.
-    enum Answer : int { Cancel = 2, Yes = 6, No = 7 };
+    // The answer to a question.
+    enum Answer { Cancel, Yes, No };
     enum class Buttons { YesNoCancel, YesNo };
     enum class Kind { Question, Error, OpenFile, SaveFile };
 
@@ -31,7 +31,7 @@ public:
         NameCheck check;         // save dialogs only
     };
     struct Reply {
-        int answer = Cancel;
+        Answer answer = Cancel;
         QString fileName; // file dialogs: the chosen file; empty when cancelled
         int filterIndex = 0;
     };
@@ -44,8 +44,8 @@ public:
     // A question with the question icon; returns Yes, No or Cancel. The first
     // button is the default; Esc and the close button answer Cancel where
     // there is a Cancel button and do nothing otherwise.
-    static int question(QWidget *parent, const QString &text, const QString &title = QString(),
-                        Buttons buttons = Buttons::YesNoCancel);
+    static Answer question(QWidget *parent, const QString &text, const QString &title = QString(),
+                           Buttons buttons = Buttons::YesNoCancel);
     // A failure the user has to know about, with the error icon.
     static void error(QWidget *parent, const QString &text);
     // An open or save dialog; an empty fileName in the reply means cancelled.

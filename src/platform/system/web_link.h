@@ -1,12 +1,24 @@
 #pragma once
 
+#include <QString>
+#include <QUrl>
 #include <functional>
-
-class QUrl;
 
 // Opening a web address with the desktop's default handler (the user's web
 // browser). The help window's link uses it.
 namespace WebLink {
+
+// What the help window's link shows and opens.
+struct Link {
+    QString text;
+    QUrl address;
+};
+// The makers' web page when the build names one (the link shows its host);
+// otherwise the program's documentation, README.md in the documentation
+// folder of the installation that holds programFolder.
+Link helpLink(const QString &webAddress, const QString &programFolder);
+// The program's own: the web address of the build, the running program's folder.
+Link helpLink();
 
 // Hands the full address to the desktop; whether a browser came up is not
 // examined.
