@@ -47,10 +47,11 @@ public:
 private:
     void onPause();
     void onLongest();
+    RecoveryStore &store() const;
 
     RichTextBox1 *m_text;
     StatusLabel *m_status;
-    std::unique_ptr<RecoveryStore> m_store;
+    mutable std::unique_ptr<RecoveryStore> m_store;
     QTimer m_pause;   // restarted by every change
     QTimer m_longest; // runs from the first change after a write
     qint64 m_lastWriteMs = 0;
