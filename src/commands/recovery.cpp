@@ -3,12 +3,15 @@
 #include "platform/rtf/rtf_writer.h"
 #include "platform/storage/recovery_store.h"
 #include "platform/system/dialogs.h"
+#include "platform/system/termination_signals.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "platform/widgets/status_label.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QTextDocument>
 
 #include <cstdio>
@@ -115,6 +118,12 @@ void Recovery::discard()
     m_longest.stop();
     if (m_store)
         m_store->remove();
+}
+
+void Recovery::keepCopyWhenEndedFromOutside()
+{
+    TerminationSignals::install([this](int) { writeNow(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { writeNow(); });
 }
 
 void Recovery::offerLeftCopies()

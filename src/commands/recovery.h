@@ -32,6 +32,11 @@ public:
     void writeNow();
     // The document is stored, replaced or given up on purpose: its copy goes.
     void discard();
+    // Ended from outside (shutdown, logout, a closed terminal: SIGTERM, SIGHUP,
+    // SIGINT) or asked by the session manager to save: the copy is written at
+    // once and kept for the next start, and the program or the session goes
+    // on ending. The program sets this up once at start-up.
+    void keepCopyWhenEndedFromOutside();
     // At start-up, once the main window is up: offers each copy left by a
     // Nivra that did not end properly, one after another, until one is taken.
     void offerLeftCopies();
