@@ -169,6 +169,7 @@ private Q_SLOTS:
     void writesParagraphFormats();
     void writesKeptRtfWhereItWas();
     void keptElementGoesWithItsCharacter();
+    void copyAndPasteWithinNivraCarryKeptRtf();
     void libreOfficeReadsTheStructuresNivraWrites();
 
     // the parts the reader builds with
@@ -470,6 +471,30 @@ void KeepingTest::keptElementGoesWithItsCharacter()
     cut.removeSelectedText();
     QCOMPARE(document->toPlainText(), QStringLiteral("abcd "));
     QVERIFY(!writeRtf(document.get()).contains("bkmkstart"));
+}
+
+void KeepingTest::copyAndPasteWithinNivraCarryKeptRtf()
+{
+    RichTextBox1 box;
+    QTextCursor cursor(box.document());
+    cursor.insertText(QStringLiteral("ab"));
+    QTextCharFormat marked;
+    marked.setProperty(RtfModel::KeptBefore, QByteArray("{\\*\\bkmkstart here}"));
+    cursor.insertText(QStringLiteral("X"), marked);
+    cursor.insertText(QStringLiteral("cd"), QTextCharFormat());
+    cursor.setPosition(1);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+    box.cut();
+    QCOMPARE(box.toPlainText(), QStringLiteral("ad"));
+    QVERIFY(!writeRtf(box.document()).contains("bkmkstart"));
+    cursor.movePosition(QTextCursor::End);
+    box.setTextCursor(cursor);
+    box.paste();
+    box.paste();
+    QCOMPARE(box.toPlainText(), QStringLiteral("adbXcbXc"));
+    const QByteArray rtf = writeRtf(box.document());
+    QVERIFY2(rtf.count("{\\*\\bkmkstart here}X") == 2, rtf.constData());
 }
 
 void KeepingTest::libreOfficeReadsTheStructuresNivraWrites()

@@ -38,10 +38,22 @@ enum class Dest : std::uint8_t {
 struct GroupState {
     RtfCharState chr;
     Qt::Alignment align = Qt::AlignLeft;
+    RtfParaState para;
     Dest dest = Dest::Text;
     Id shownChild = Id::None; // for a container: \result or \ud
     bool awaitFirst = false;  // a container's child whose first word decides
     int uc = 1;
+
+    // Where the group's brace stands in the file, for keeping its RTF.
+    const char *start = nullptr;
+    // A field or object group: where its RTF goes on after its first word,
+    // the field its result shows, and whether a result came.
+    Id kind = Id::None;
+    const char *afterWord = nullptr;
+    int field = -1;
+    bool sawResult = false;
+    bool listText = false;   // \listtext or \pntext
+    bool tableProps = false; // inside \*\nesttableprops
 };
 
 // One code page as the reader uses it: the characters bytes show, for a
@@ -78,6 +90,12 @@ private:
     bool takeFallback(Token t, const Keyword *keyword);
 
     void controlWord(const Keyword &keyword);
+    bool keptWord(const Keyword &keyword);
+    bool paragraphWord(const Keyword &keyword);
+    bool tableWord(const Keyword &keyword);
+    QByteArrayView keepGroup();
+    QByteArrayView lastWord() const;
+    void paragraphChanged() { m_builder.setParagraph(top().para); }
     void fontTableWord(const Keyword &keyword);
     void colorTableWord(const Keyword &keyword);
     void textWord(const Keyword &keyword);
@@ -102,6 +120,9 @@ private:
 
     RtfTokenizer m_tokens;
     RtfDocumentBuilder m_builder;
+    bool m_sawText = false;    // the document's text has begun
+    bool m_rowDefined = false; // a \trowd has come: row and cell words follow
+    bool m_cellScope = false;  // border words belong to the cell being defined
 
     std::vector<GroupState> m_stack;
     bool m_star = false;         // \* stood directly after the group's brace
@@ -192,8 +213,39 @@ void Reading::token(Token t)
     // Behind \* stand destinations a reader may ignore; the few shown ones
     // are read.
     if (star && keyword && keyword->id != Id::Ud && keyword->id != Id::Fldrslt && keyword->id != Id::Result) {
-        skipGroup();
-        return;
+        switch (keyword->id) {
+        case Id::KeepDocument:
+        case Id::KeepPosition:
+        case Id::Shppict:
+        case Id::Nonshppict:
+        case Id::Fldinst:
+        case Id::Listtable:
+        case Id::Listoverridetable:
+        case Id::ListLoose:
+        case Id::ListOverrideLoose:
+        case Id::Pn:
+        case Id::NestTableProps:
+        case Id::Listtext:
+            break; // read below
+        default:
+            if (keyword->id == Id::Skip && keyword->kind == Kind::Destination) {
+                skipGroup(); // what Nivra writes anew (\*\generator)
+                return;
+            }
+            // Kept as the file's RTF: for the document before its text,
+            // at its place in the text after.
+            if (top().dest == Dest::Text) {
+                const bool document = !m_sawText;
+                const QByteArrayView rtf = keepGroup();
+                if (document)
+                    m_builder.keepForDocument(rtf);
+                else
+                    m_builder.keep(rtf);
+            } else {
+                skipGroup();
+            }
+            return;
+        }
     }
     if (takeFallback(t, keyword))
         return;
@@ -260,6 +312,15 @@ bool Reading::awaitedChildStarts(Token t, const Keyword *keyword, bool star)
     g.awaitFirst = false;
     g.dest = Dest::Text;
     g.shownChild = Id::None;
+    // An object's result: the object's RTF up to here goes with its text.
+    if (keyword->id == Id::Result && m_stack.size() >= 2) {
+        GroupState &object = m_stack[m_stack.size() - 2];
+        if (object.kind == Id::Object && object.afterWord && g.start > object.afterWord) {
+            object.sawResult = true;
+            g.chr.field =
+                m_builder.addField({}, {}, QByteArray(object.afterWord, g.start - object.afterWord));
+        }
+    }
     return true;
 }
 
@@ -270,6 +331,7 @@ void Reading::openGroup()
     m_star = false;
     if (m_stack.empty()) {
         m_stack.emplace_back();
+        top().start = m_tokens.tokenStart();
         m_atGroupStart = true;
         return;
     }
@@ -284,8 +346,14 @@ void Reading::openGroup()
     if (top().dest != Dest::Container)
         flushBytes();
     m_stack.push_back(top());
-    if (top().dest == Dest::Container)
-        top().awaitFirst = true;
+    GroupState &g = top();
+    g.start = m_tokens.tokenStart();
+    g.kind = Id::None;
+    g.afterWord = nullptr;
+    g.sawResult = false;
+    g.listText = false;
+    if (g.dest == Dest::Container)
+        g.awaitFirst = true;
     m_atGroupStart = true;
 }
 
@@ -298,7 +366,16 @@ void Reading::closeGroup()
         finishFont();
     if (top().dest == Dest::Text)
         flushBytes();
+    const GroupState closed = top();
     m_stack.pop_back();
+    if (closed.listText)
+        m_builder.listTextEnds();
+    // A field or object that showed no result is kept whole where it stood.
+    if ((closed.kind == Id::Field || closed.kind == Id::Object) && !closed.sawResult && closed.start
+        && !m_stack.empty() && top().dest == Dest::Text)
+        m_builder.keep(QByteArrayView(closed.start, m_tokens.position() - closed.start));
+    if (!m_stack.empty() && !(top().para == closed.para))
+        paragraphChanged();
 }
 
 // Skips the rest of the current group, including its subgroups, and closes it.
@@ -306,9 +383,30 @@ void Reading::skipGroup()
 {
     m_builder.formatMayChange();
     m_tokens.skipGroup();
+    const bool paraChanged =
+        m_stack.size() >= 2 && !(m_stack.back().para == m_stack[m_stack.size() - 2].para);
     m_stack.pop_back();
     m_ucSkip = 0;
     m_star = false;
+    if (paraChanged)
+        paragraphChanged();
+}
+
+// Skips the group that the last word began and gives its RTF, braces and
+// all, as the file has it.
+QByteArrayView Reading::keepGroup()
+{
+    const char *start = top().start;
+    skipGroup();
+    if (!start)
+        return {};
+    return QByteArrayView(start, m_tokens.position() - start);
+}
+
+// The last control word with its parameter, as the file has it.
+QByteArrayView Reading::lastWord() const
+{
+    return QByteArrayView(m_tokens.tokenStart(), m_tokens.position() - m_tokens.tokenStart());
 }
 
 void Reading::controlWord(const Keyword &keyword)
@@ -354,6 +452,8 @@ void Reading::controlWord(const Keyword &keyword)
     case Id::Object:
         g.dest = Dest::Container;
         g.shownChild = Id::Result;
+        g.kind = Id::Object;
+        g.afterWord = m_tokens.position();
         return;
     case Id::Upr:
         g.dest = Dest::Container;
@@ -362,6 +462,8 @@ void Reading::controlWord(const Keyword &keyword)
     default:
         break;
     }
+    if (g.dest == Dest::Text && keptWord(keyword))
+        return;
     switch (g.dest) {
     case Dest::FontTable:
         fontTableWord(keyword);
@@ -375,6 +477,252 @@ void Reading::controlWord(const Keyword &keyword)
     case Dest::Container:
         break;
     }
+}
+
+// The words of what the document keeps as the file's RTF, of pictures,
+// fields, lists and tables, in shown text. True when the word was used.
+bool Reading::keptWord(const Keyword &keyword)
+{
+    GroupState &g = top();
+    switch (keyword.id) {
+    case Id::KeepDocument:
+        m_builder.keepForDocument(keepGroup());
+        return true;
+    case Id::KeepPosition: {
+        const bool note = m_tokens.word() == "footnote";
+        const QByteArrayView rtf = keepGroup();
+        // A note stays with its mark, the character before it.
+        if (note)
+            m_builder.keepAfterLast(rtf);
+        else
+            m_builder.keep(rtf);
+        return true;
+    }
+    case Id::DocumentWord:
+        m_builder.keepForDocument(lastWord());
+        return true;
+    case Id::KeptWord:
+        m_builder.keep(lastWord());
+        return true;
+    case Id::Pict: {
+        const QByteArrayView rtf = keepGroup();
+        m_sawText = true;
+        m_builder.appendPicture(rtf.toByteArray(), rtf, top().chr, top().align);
+        return true;
+    }
+    case Id::Shppict: {
+        // Word's picture for readers that know it; the \nonshppict after it
+        // is its stand-in for older readers, kept with it.
+        const QByteArrayView rtf = keepGroup();
+        const qsizetype pict = rtf.indexOf(QByteArrayView("{\\pict"));
+        if (pict < 0) {
+            m_builder.keep(rtf);
+            return true;
+        }
+        m_sawText = true;
+        m_builder.appendPicture(rtf.toByteArray(), rtf.sliced(pict), top().chr, top().align);
+        return true;
+    }
+    case Id::Nonshppict: {
+        const QByteArrayView rtf = keepGroup();
+        if (!m_builder.extendPicture(rtf))
+            m_builder.keep(rtf);
+        return true;
+    }
+    case Id::Field:
+        g.kind = Id::Field;
+        g.afterWord = m_tokens.position();
+        return true;
+    case Id::Fldinst: {
+        const QByteArrayView rtf = keepGroup();
+        GroupState &field = top();
+        if (field.kind != Id::Field || !field.afterWord)
+            return true;
+        // The instruction's words: HYPERLINK "address" makes a link.
+        QString href;
+        const QByteArray text = rtf.toByteArray();
+        const qsizetype at = text.indexOf("HYPERLINK");
+        if (at >= 0) {
+            const qsizetype open = text.indexOf('"', at);
+            const qsizetype close = open >= 0 ? text.indexOf('"', open + 1) : -1;
+            if (close > open)
+                href = QString::fromLatin1(text.mid(open + 1, close - open - 1)).remove(QLatin1Char('\\'));
+            else
+                href = QString::fromLatin1(text.mid(at + 9).trimmed()).section(QLatin1Char(' '), 0, 0);
+            href.remove(QLatin1Char('}'));
+        }
+        const QByteArray before(field.afterWord, m_tokens.position() - field.afterWord);
+        field.field = m_builder.addField(before, href, {});
+        return true;
+    }
+    case Id::Fldrslt:
+        if (m_stack.size() >= 2) {
+            GroupState &field = m_stack[m_stack.size() - 2];
+            if (field.kind == Id::Field && field.field >= 0) {
+                field.sawResult = true;
+                g.chr.field = field.field;
+            }
+        }
+        return true;
+    case Id::Listtable:
+    case Id::ListLoose:
+        m_builder.lists().readListTable(keepGroup());
+        return true;
+    case Id::Listoverridetable:
+    case Id::ListOverrideLoose:
+        m_builder.lists().readOverrideTable(keepGroup());
+        return true;
+    case Id::Listtext:
+        g.listText = true;
+        m_builder.listTextStarts(g.chr, g.align);
+        return true;
+    case Id::Pn: {
+        const QByteArrayView rtf = keepGroup();
+        top().para.pn = rtf.toByteArray();
+        paragraphChanged();
+        return true;
+    }
+    case Id::NestTableProps:
+        g.tableProps = true;
+        return true;
+    case Id::LostHidden:
+        if (on())
+            m_builder.lost(QStringLiteral("skrytý text"));
+        return true;
+    case Id::LostCaps:
+        if (on())
+            m_builder.lost(QStringLiteral("písmo kapitálkami"));
+        return true;
+    default:
+        return paragraphWord(keyword) || tableWord(keyword);
+    }
+}
+
+// The paragraph's indents, spacing, tab stops and list.
+bool Reading::paragraphWord(const Keyword &keyword)
+{
+    RtfParaState &p = top().para;
+    const int twips = std::clamp(param(), -31680, 31680);
+    switch (keyword.id) {
+    case Id::Li:
+        p.li = twips;
+        break;
+    case Id::Ri:
+        p.ri = twips;
+        break;
+    case Id::Fi:
+        p.fi = twips;
+        break;
+    case Id::Sb:
+        p.sb = std::max(0, twips);
+        break;
+    case Id::Sa:
+        p.sa = std::max(0, twips);
+        break;
+    case Id::Sl:
+        p.sl = twips;
+        break;
+    case Id::Slmult:
+        p.slmult = on();
+        break;
+    case Id::Tqr:
+        p.pendingTabType = QTextOption::RightTab;
+        break;
+    case Id::Tqc:
+        p.pendingTabType = QTextOption::CenterTab;
+        break;
+    case Id::Tqdec:
+        p.pendingTabType = QTextOption::DelimiterTab;
+        break;
+    case Id::Tx:
+        if (p.tabs.size() < 64)
+            p.tabs.emplace_back(std::max(0, twips), std::exchange(p.pendingTabType, 0));
+        break;
+    case Id::Ls:
+        p.ls = param();
+        break;
+    case Id::Ilvl:
+        p.ilvl = std::clamp(param(), 0, RtfLists::kLevels - 1);
+        break;
+    case Id::Intbl:
+        p.depth = std::max(p.depth, 1);
+        break;
+    case Id::Itap:
+        p.depth = std::clamp(param(), 0, RtfTables::kMaxDepth);
+        break;
+    default:
+        return false;
+    }
+    paragraphChanged();
+    return true;
+}
+
+// Table rows and cells: their definitions and their ends.
+bool Reading::tableWord(const Keyword &keyword)
+{
+    GroupState &g = top();
+    RtfTables &tables = m_builder.tables();
+    switch (keyword.id) {
+    case Id::Trowd:
+        tables.startRow(g.tableProps);
+        m_rowDefined = true;
+        m_cellScope = false;
+        return true;
+    case Id::Cellx:
+        tables.cellEdge(std::clamp(param(), 0, 31680 * 4));
+        m_cellScope = false;
+        return true;
+    case Id::Clmgf:
+        tables.cellMerge(RtfTables::Merge::First);
+        return true;
+    case Id::Clmrg:
+        tables.cellMerge(RtfTables::Merge::Next);
+        return true;
+    case Id::Clvmgf:
+        tables.cellMerge(RtfTables::Merge::VerticalFirst);
+        return true;
+    case Id::Clvmrg:
+        tables.cellMerge(RtfTables::Merge::VerticalNext);
+        return true;
+    case Id::Cell:
+        m_sawText = true;
+        m_builder.cellEnd(g.chr, g.align, g.para.depth > 0 ? 1 : 0);
+        return true;
+    case Id::NestCell:
+        m_builder.cellEnd(g.chr, g.align, std::max(2, g.para.depth));
+        return true;
+    case Id::Row:
+        m_builder.rowEnd(g.chr, g.align, g.para.depth > 0 ? 1 : 0);
+        return true;
+    case Id::NestRow:
+        m_builder.rowEnd(g.chr, g.align, std::max(2, tables.depth()));
+        return true;
+    case Id::None:
+        break;
+    default:
+        return false;
+    }
+    // Words of the row or cell being defined, kept as they are: the row's
+    // (\trgaph, \trleft, \trpadd...), the cell's (\clbrdrt, \clvertalc...)
+    // and the border words after either.
+    if (!m_rowDefined || keyword.kind != Kind::Unknown)
+        return false;
+    const std::string_view w = m_tokens.word();
+    if (w.substr(0, 2) == "cl") {
+        m_cellScope = true;
+        tables.cellWord(lastWord());
+    } else if (w.substr(0, 2) == "tr" || w.substr(0, 3) == "tbl") {
+        m_cellScope = false;
+        tables.rowWord(lastWord());
+    } else if (w.substr(0, 4) == "brdr") {
+        if (m_cellScope)
+            tables.cellWord(lastWord());
+        else
+            tables.rowWord(lastWord());
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void Reading::fontTableWord(const Keyword &keyword)
@@ -448,15 +796,24 @@ void Reading::textWord(const Keyword &keyword)
         break;
     }
     case Id::Par:
+        m_sawText = true;
         m_builder.paragraph(c, g.align);
         break;
-    case Id::Cell:
-        m_builder.cellEnd(c, g.align);
+    case Id::PageBreak:
+    case Id::SectionBreak:
+        m_sawText = true;
+        m_builder.paragraph(c, g.align);
+        m_builder.lost(keyword.id == Id::PageBreak ? QStringLiteral("konce stránek")
+                                                   : QStringLiteral("konce oddílů"));
         break;
     case Id::Plain:
         c = RtfCharState{};
         break;
     case Id::Pard:
+        g.align = Qt::AlignLeft;
+        g.para = RtfParaState{};
+        paragraphChanged();
+        break;
     case Id::Ql:
         g.align = Qt::AlignLeft;
         break;
@@ -544,6 +901,7 @@ void Reading::text(std::string_view bytes)
 {
     switch (top().dest) {
     case Dest::Text: {
+        m_sawText = true;
         Codec *codec = currentCodec();
         if (m_bytesCodec && m_bytesCodec != codec)
             flushBytes();
@@ -593,7 +951,9 @@ void Reading::finishFont()
     if (m_fontIndex < 0)
         return;
     m_fontCodePages.insert(m_fontIndex, fontCodePage());
-    m_builder.defineFont(m_fontIndex, (m_fontNameText + decodeFontName()).trimmed());
+    const QString family = (m_fontNameText + decodeFontName()).trimmed();
+    m_builder.defineFont(m_fontIndex, family);
+    m_builder.keepFont(m_fontIndex, family, m_fontCharset);
     m_fontIndex = -1;
     m_fontName.clear();
     m_fontNameText.clear();

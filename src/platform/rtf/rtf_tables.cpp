@@ -209,7 +209,12 @@ void RtfTables::close()
             if (span > 1)
                 table->mergeCells(row, column, 1, std::min(span, columns - column));
         }
-        if (!cells.empty() && int(cells.size()) < columns)
+        bool restEmpty = !cells.empty() && int(cells.size()) < columns;
+        for (int column = int(cells.size()); restEmpty && column < columns; ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            restEmpty = cell.firstPosition() == cell.lastPosition();
+        }
+        if (restEmpty)
             table->mergeCells(row, int(cells.size()) - 1, 1, columns - int(cells.size()) + 1);
     }
     for (int column = 0; column < columns; ++column) {

@@ -45,6 +45,7 @@ RtfTokenizer::RtfTokenizer(QByteArrayView data)
 RtfTokenizer::Token RtfTokenizer::next()
 {
     while (m_p < m_end) {
+        m_tokenStart = m_p;
         const char c = *m_p;
         switch (c) {
         case '{':

@@ -36,6 +36,10 @@ public:
     void skipGroup();
     // Groups open now.
     int depth() const { return m_depth; }
+    // Where the last token starts in the data, and where reading goes on: the
+    // RTF between two such places is kept as it is for writing back.
+    const char *tokenStart() const { return m_tokenStart; }
+    const char *position() const { return m_p; }
 
     // The last token's content.
     std::string_view word() const { return m_word; }
@@ -51,6 +55,7 @@ private:
 
     const char *m_p;
     const char *m_end;
+    const char *m_tokenStart = nullptr;
     int m_depth = 0;
 
     std::string_view m_word;

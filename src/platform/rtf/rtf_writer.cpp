@@ -634,6 +634,13 @@ void Writer::listText(const QTextBlock &block)
 void Writer::openField(const QTextCharFormat &format)
 {
     m_beforeField = m_current;
+    const QByteArray object = format.property(RtfModel::ObjectRtf).toByteArray();
+    if (!object.isEmpty()) {
+        put("{\\object");
+        m_out.append(object);
+        put("{\\result ");
+        return;
+    }
     put("{\\field");
     const QByteArray instruction = format.property(RtfModel::FieldInstruction).toByteArray();
     if (!instruction.isEmpty()) {
