@@ -99,11 +99,6 @@ void RtfDocumentBuilder::appendBytes(std::string_view bytes, const RtfCodePage::
 void RtfDocumentBuilder::beginText(const RtfCharState &format, Qt::Alignment align)
 {
     ensureParagraph(format, align);
-    if (!m_pendingKept.isEmpty() && !m_keptRun) {
-        // Kept RTF goes with the next character alone.
-        flushRun();
-        m_keptRun = true;
-    }
     if (m_pendingTab) {
         m_pendingTab = false;
         if (!m_run.isEmpty() && !(m_runFormat == format))
@@ -111,6 +106,11 @@ void RtfDocumentBuilder::beginText(const RtfCharState &format, Qt::Alignment ali
         if (m_run.isEmpty())
             m_runFormat = format;
         m_run.append(QChar('\t'));
+    }
+    if (!m_pendingKept.isEmpty() && !m_keptRun) {
+        // Kept RTF goes with the next character alone.
+        flushRun();
+        m_keptRun = true;
     }
     if (!m_run.isEmpty() && !(m_runFormat == format))
         flushRun();

@@ -120,6 +120,13 @@ public:
     // paragraph turns out to be in a list that shows its own.
     void listTextStarts(const RtfCharState &format, Qt::Alignment align);
     void listTextEnds();
+    // Whether anything of the text has come: kept RTF before that belongs to
+    // the document as a whole.
+    bool hasContent() const
+    {
+        return m_cursor.position() > 0 || !m_run.isEmpty() || m_pendingParagraph || !m_pendingKept.isEmpty()
+               || !m_blockEmpty;
+    }
     // Something of the file that the document does not keep, in Czech words.
     void lost(const QString &what);
     // The file's font entries and their numbers, for writing kept RTF back.

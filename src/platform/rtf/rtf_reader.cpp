@@ -125,9 +125,10 @@ private:
     bool m_cellScope = false;  // border words belong to the cell being defined
 
     std::vector<GroupState> m_stack;
-    bool m_star = false;         // \* stood directly after the group's brace
-    bool m_atGroupStart = false; // the last token opened a group
-    int m_ucSkip = 0;            // what is left of a \u's fallback
+    bool m_star = false;            // \* stood directly after the group's brace
+    bool m_atGroupStart = false;    // the last token opened a group
+    bool m_wordStartsGroup = false; // the word being handled is its group's first
+    int m_ucSkip = 0;               // what is left of a \u's fallback
 
     // Document settings
     int m_docCodePage = 1252;
@@ -205,6 +206,8 @@ void Reading::token(Token t)
         break;
     }
     const bool star = std::exchange(m_star, false);
+    // A \* stands only directly after a brace: the word after it is the group's first.
+    m_wordStartsGroup = atGroupStart || star;
     if (top().awaitFirst) {
         if (!awaitedChildStarts(t, keyword, star))
             skipGroup();
@@ -235,7 +238,7 @@ void Reading::token(Token t)
             // Kept as the file's RTF: for the document before its text,
             // at its place in the text after.
             if (top().dest == Dest::Text) {
-                const bool document = !m_sawText;
+                const bool document = !m_builder.hasContent();
                 const QByteArrayView rtf = keepGroup();
                 if (document)
                     m_builder.keepForDocument(rtf);
@@ -370,10 +373,9 @@ void Reading::closeGroup()
     m_stack.pop_back();
     if (closed.listText)
         m_builder.listTextEnds();
-    // A field or object that showed no result is kept whole where it stood.
-    if ((closed.kind == Id::Field || closed.kind == Id::Object) && !closed.sawResult && closed.start
-        && !m_stack.empty() && top().dest == Dest::Text)
-        m_builder.keep(QByteArrayView(closed.start, m_tokens.position() - closed.start));
+    // A field or object without a result has nothing to show or keep.
+    if ((closed.kind == Id::Field || closed.kind == Id::Object) && !closed.sawResult)
+        m_builder.lost(QStringLiteral("pole bez výsledku"));
     if (!m_stack.empty() && !(top().para == closed.para))
         paragraphChanged();
 }
@@ -398,7 +400,8 @@ QByteArrayView Reading::keepGroup()
 {
     const char *start = top().start;
     skipGroup();
-    if (!start)
+    // A group the file ends in is no whole group to write back.
+    if (!start || !m_tokens.groupClosed())
         return {};
     return QByteArrayView(start, m_tokens.position() - start);
 }
@@ -486,6 +489,28 @@ bool Reading::keptWord(const Keyword &keyword)
     GroupState &g = top();
     switch (keyword.id) {
     case Id::KeepDocument:
+    case Id::KeepPosition:
+    case Id::Pict:
+    case Id::Shppict:
+    case Id::Nonshppict:
+    case Id::Fldinst:
+    case Id::Listtable:
+    case Id::Listoverridetable:
+    case Id::ListLoose:
+    case Id::ListOverrideLoose:
+    case Id::Pn:
+        // A group is kept whole only when the word names it, as its first;
+        // elsewhere the group is dropped, as destinations not shown are.
+        if (!m_wordStartsGroup) {
+            skipGroup();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    switch (keyword.id) {
+    case Id::KeepDocument:
         m_builder.keepForDocument(keepGroup());
         return true;
     case Id::KeepPosition: {
@@ -506,6 +531,8 @@ bool Reading::keptWord(const Keyword &keyword)
         return true;
     case Id::Pict: {
         const QByteArrayView rtf = keepGroup();
+        if (rtf.isEmpty())
+            return true;
         m_sawText = true;
         m_builder.appendPicture(rtf.toByteArray(), rtf, top().chr, top().align);
         return true;
@@ -515,6 +542,8 @@ bool Reading::keptWord(const Keyword &keyword)
         // is its stand-in for older readers, kept with it.
         const QByteArrayView rtf = keepGroup();
         const qsizetype pict = rtf.indexOf(QByteArrayView("{\\pict"));
+        if (rtf.isEmpty())
+            return true;
         if (pict < 0) {
             m_builder.keep(rtf);
             return true;
@@ -530,6 +559,8 @@ bool Reading::keptWord(const Keyword &keyword)
         return true;
     }
     case Id::Field:
+        if (!m_wordStartsGroup)
+            return true;
         g.kind = Id::Field;
         g.afterWord = m_tokens.position();
         return true;

@@ -230,5 +230,16 @@ void RtfTables::close()
                 table->mergeCells(row, column, span, 1);
         }
     }
+    // Cells the file left empty have no paragraph format of their own (Qt gives
+    // new cells the format of the paragraph the table was put after).
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() == row && cell.column() == column && cell.firstPosition() == cell.lastPosition()) {
+                QTextCursor empty = cell.firstCursorPosition();
+                empty.setBlockFormat(QTextBlockFormat());
+            }
+        }
+    }
     m_cursor->setPosition(table->lastPosition() + 1);
 }

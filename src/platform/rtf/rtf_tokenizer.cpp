@@ -162,6 +162,7 @@ void RtfTokenizer::skipBinary()
 
 void RtfTokenizer::skipGroup()
 {
+    m_groupClosed = false;
     int level = 1;
     while (m_p < m_end) {
         const char c = *m_p++;
@@ -178,8 +179,10 @@ void RtfTokenizer::skipGroup()
         } else if (c == '{') {
             ++level;
         } else if (c == '}') {
-            if (--level == 0)
+            if (--level == 0) {
+                m_groupClosed = true;
                 break;
+            }
         }
     }
     // Also when the file ended inside the skipped group.

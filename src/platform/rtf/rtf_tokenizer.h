@@ -34,6 +34,8 @@ public:
     // Skips the rest of the innermost open group, its subgroups and its
     // closing brace.
     void skipGroup();
+    // Whether the last skipped group ended with its brace, not with the file.
+    bool groupClosed() const { return m_groupClosed; }
     // Groups open now.
     int depth() const { return m_depth; }
     // Where the last token starts in the data, and where reading goes on: the
@@ -56,6 +58,7 @@ private:
     const char *m_p;
     const char *m_end;
     const char *m_tokenStart = nullptr;
+    bool m_groupClosed = false;
     int m_depth = 0;
 
     std::string_view m_word;
