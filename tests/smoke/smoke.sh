@@ -20,6 +20,9 @@
 #              manager the program moves the windows itself.
 #   drag-wm    the same under the openbox window manager, which moves the
 #              windows on the program's request.
+#   two-screens  an X server with two screens of different sizes; started on
+#              the second, the main window covers that one, and the menu (Esc)
+#              and the help (F1) open centred on it.
 #   recover-kill, recover-term
 #              text typed and left unsaved gets a recovery copy in the state
 #              folder after the pause, and the program is then killed
@@ -32,7 +35,7 @@
 # Every wait is bounded (longer under the sanitizers, which make the program
 # slower). Exits 77 (skipped) when Xvfb, xdotool or xprop is missing.
 #
-# Usage: smoke.sh typing NIVRA_EXECUTABLE SCREEN_PROBE
+# Usage: smoke.sh typing|drag|drag-wm|two-screens NIVRA_EXECUTABLE SCREEN_PROBE
 #        smoke.sh save-quit|recover-kill|recover-term NIVRA_EXECUTABLE SCREEN_PROBE RTF_TOOL
 #
 # The steps are small functions (start_x, start_nivra, press_key, type_text,
@@ -45,7 +48,7 @@ readonly SCREEN_W=1200 SCREEN_H=750
 # the blinking insertion point alone changes a few dozen.
 readonly CHANGED_PIXELS=150
 
-readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm|recover-kill|recover-term NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL]"
+readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm|two-screens|recover-kill|recover-term NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL]"
 scenario=${1:?$USAGE}
 nivra_source=${2:?$USAGE}
 probe=${3:?$USAGE}
@@ -140,8 +143,10 @@ seconds() { echo $(($1 * slowdown)); }
 x_ready() { timeout 2 xdotool getdisplaygeometry >/dev/null 2>&1; }
 
 # Starts Xvfb on a free display of its own choosing and points DISPLAY at it.
+# The screens of the X server; two_screens gives it a second one.
+xvfb_screens=(-screen 0 "${SCREEN_W}x${SCREEN_H}x24")
 start_x() {
-    Xvfb -displayfd 9 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -noreset \
+    Xvfb -displayfd 9 "${xvfb_screens[@]}" -nolisten tcp -noreset \
         9>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -178,13 +183,13 @@ start_nivra() {
     log "nivra runs as process $nivra_pid, window $window"
 }
 
-# Sets WIDTH and HEIGHT (and X, Y) to the window's geometry.
+# Sets WIDTH and HEIGHT (and X, Y, and the X screen SCREEN) to the window's geometry.
 window_geometry() {
     local line
-    X="" Y="" WIDTH="" HEIGHT=""
+    X="" Y="" WIDTH="" HEIGHT="" SCREEN=""
     while IFS= read -r line; do
         case $line in
-        X=[0-9]* | Y=[0-9]* | WIDTH=[0-9]* | HEIGHT=[0-9]*) eval "$line" ;;
+        X=[0-9]* | Y=[0-9]* | WIDTH=[0-9]* | HEIGHT=[0-9]* | SCREEN=[0-9]*) eval "$line" ;;
         esac
     done < <(timeout 5 xdotool getwindowgeometry --shell "$window" 2>/dev/null)
 }
@@ -408,7 +413,12 @@ readonly DRAG_X=120 DRAG_Y=80
 # the first step: a moved window may lie that far from the drag's end.
 readonly DRAG_STEPS=40 DRAG_SLACK=4
 
-mouse_to() { timeout 5 xdotool mousemove --sync "$1" "$2" >/dev/null 2>&1 || fail "xdotool mousemove $1 $2 failed"; }
+# mouse_to X Y [SCREEN]: moves the pointer there, on the first X screen
+# unless another is named.
+mouse_to() {
+    timeout 5 xdotool mousemove --screen "${3:-0}" --sync "$1" "$2" >/dev/null 2>&1 ||
+        fail "xdotool mousemove $1 $2 failed"
+}
 mouse_button() { timeout 5 xdotool "$1" 1 >/dev/null 2>&1 || fail "xdotool $1 failed"; }
 
 # dialog_geometry: sets X, Y, WIDTH, HEIGHT to the dialog window's.
@@ -472,7 +482,7 @@ drag_dialog() {
 # click_in_dialog X Y: clicks at that place of the dialog window.
 click_in_dialog() {
     dialog_geometry
-    mouse_to $((X + $1)) $((Y + $2))
+    mouse_to $((X + $1)) $((Y + $2)) "$SCREEN"
     sleep 0.1
     timeout 5 xdotool click 1 >/dev/null 2>&1 || fail "xdotool click failed"
 }
@@ -601,9 +611,44 @@ recover_after() {
 scenario_recover_kill() { recover_after KILL; }
 scenario_recover_term() { recover_after TERM; }
 
+# The second X screen, on which nivra starts in the two-screens scenario.
+readonly SECOND_W=1000 SECOND_H=700
+
+# dialog_centred_on_second WHAT: the dialog lies on the second screen,
+# centred on it within a pixel or two.
+check_dialog_centred_on_second() {
+    dialog_geometry
+    local x=$(((SECOND_W - WIDTH) / 2)) y=$(((SECOND_H - HEIGHT) / 2))
+    [ "$SCREEN" = 1 ] && near "$X" "$x" && near "$Y" "$y" ||
+        fail "$1 window at $X,$Y on screen ${SCREEN:-?}, not centred at $x,$y on screen 1"
+    log "$1 window centred on screen 1 at $X,$Y"
+}
+
+scenario_two_screens() {
+    xvfb_screens=(-screen 0 "${SCREEN_W}x${SCREEN_H}x24" -screen 1 "${SECOND_W}x${SECOND_H}x24")
+    start_x
+    # Started on the second screen.
+    export DISPLAY="${DISPLAY}.1"
+    start_nivra
+    window_geometry
+    [ "$SCREEN" = 1 ] && [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = "$SECOND_W" ] && [ "$HEIGHT" = "$SECOND_H" ] ||
+        fail "main window at $X,$Y size ${WIDTH}x$HEIGHT on screen ${SCREEN:-?}, not over screen 1 (${SECOND_W}x$SECOND_H)"
+    log "main window covers screen 1: ${WIDTH}x$HEIGHT"
+    open_dialog Escape menu
+    check_dialog_centred_on_second menu
+    timeout 5 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1 || fail "cannot give the menu the focus"
+    press_key Escape
+    wait_until "$(seconds 5)" dialog_gone || fail "Esc left the menu open"
+    open_dialog F1 help
+    check_dialog_centred_on_second help
+    click_in_dialog 150 100
+    wait_until "$(seconds 5)" dialog_gone || fail "a click on the help window left it open"
+    check_ends_on_sigterm
+}
+
 main() {
     case $scenario in
-    typing | save-quit | drag | drag-wm | recover-kill | recover-term) ;;
+    typing | save-quit | drag | drag-wm | two-screens | recover-kill | recover-term) ;;
     *) fail "$USAGE" ;;
     esac
     check_tools
