@@ -6,6 +6,9 @@
 //   - loading it into the text area, which also shows dark colours lighter,
 //   - saving the loaded document with QTextDocument::toHtml of it,
 //   - the peak heap while loading with the heap the finished document holds.
+// Then it reads files that ask for much: many distinct fonts, a huge colour
+// table and deep nesting, each at two sizes, so that the time and the heap per
+// megabyte show whether they grow with the file alone.
 // Usage: bench_rtf [repetitions]
 #include "platform/rtf/rtf_file.h"
 #include "platform/rtf/rtf_reader.h"
@@ -235,6 +238,70 @@ double seconds(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+// A font table of distinct fonts and a word in each of them, twice over.
+QByteArray manyFontsRtf(int fonts)
+{
+    QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl";
+    for (int i = 0; i < fonts; ++i)
+        rtf += "{\\f" + QByteArray::number(i) + "\\fnil Font " + QByteArray::number(i) + ";}";
+    rtf += "}\r\n";
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < fonts; ++i)
+            rtf += "{\\f" + QByteArray::number(i) + " word }";
+    return rtf + '}';
+}
+
+// A colour table of megabytes of empty entries, then some text in colour.
+QByteArray manyColoursRtf(int megabytes)
+{
+    QByteArray rtf = "{\\rtf1{\\colortbl" + QByteArray(megabytes << 20, ';') + "}";
+    for (int i = 0; i < 1000; ++i)
+        rtf += "{\\cf" + QByteArray::number(i * 97) + " word }";
+    return rtf + '}';
+}
+
+// Groups nested ever deeper, each with a word and a format of its own.
+QByteArray deepNestingRtf(int megabytes)
+{
+    QByteArray level = "{\\i word ";
+    const int levels = (megabytes << 20) / int(level.size() + 1);
+    QByteArray rtf = "{\\rtf1 ";
+    rtf.reserve((megabytes << 20) + 64);
+    for (int i = 0; i < levels; ++i)
+        rtf += level;
+    rtf += QByteArray(levels, '}');
+    return rtf + '}';
+}
+
+// Reads rtf, best of repetitions but once only when it takes long, and prints
+// the time and peak heap per megabyte of file.
+void readHostile(const char *name, const QByteArray &rtf, int repetitions)
+{
+    double best = 1e9;
+    long long peak = 0;
+    int characters = 0;
+    for (int round = 0; round < repetitions; ++round) {
+        QTextDocument document;
+        document.setUndoRedoEnabled(false);
+        const long long before = g_live.load();
+        g_peak.store(before);
+        QElapsedTimer timer;
+        timer.start();
+        RtfReader reader;
+        if (!reader.read(rtf, &document))
+            std::fprintf(stderr, "%s: not read\n", name);
+        best = std::min(best, seconds(timer));
+        peak = g_peak.load() - before;
+        characters = document.characterCount();
+        if (best > 5)
+            break;
+    }
+    const double megabytes = rtf.size() / 1048576.0;
+    std::printf("%-34s %6.1f MB %9.3f s %8.3f s/MB  peak heap %7.1f MB = %5.1f x file  %d characters\n", name,
+                megabytes, best, best / megabytes, peak / 1048576.0, peak / 1048576.0 / megabytes,
+                characters);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -365,6 +432,9 @@ int main(int argc, char **argv)
     std::printf("baseline in one edit block:        %8.3f s\n", baselineEditBlock);
     std::printf("load (RtfFile::load):              %8.3f s   %.2f x baseline (target <= 2.0)\n", load,
                 load / baseline);
+    std::printf(
+        "                                              %.2f x baseline in one edit block (target <= 2.0)\n",
+        load / baselineEditBlock);
     std::printf("load into the text area (LoadFile): %7.3f s   %.2f x baseline\n", boxLoad,
                 boxLoad / baseline);
     std::printf("save (RtfFile::save):              %8.3f s   %.2f x toHtml (target <= 1.0)\n", save,
@@ -375,5 +445,12 @@ int main(int argc, char **argv)
                 peakDuringLoad / 1048576.0, double(peakDuringLoad) / double(documentHeap));
     std::printf("one paragraph of 50,000 runs:      %8.3f s to read\n", longParagraph);
     std::printf("best of %d runs\n", repetitions);
+
+    readHostile("many fonts: 16,000", manyFontsRtf(16000), repetitions);
+    readHostile("many fonts: 64,000", manyFontsRtf(64000), repetitions);
+    readHostile("colour table: 4 MB of ';'", manyColoursRtf(4), repetitions);
+    readHostile("colour table: 16 MB of ';'", manyColoursRtf(16), repetitions);
+    readHostile("deep nesting: 1 MB", deepNestingRtf(1), repetitions);
+    readHostile("deep nesting: 4 MB", deepNestingRtf(4), repetitions);
     return 0;
 }

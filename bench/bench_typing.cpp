@@ -24,10 +24,19 @@
 // returned from it the frame is on the screen. A paint of the top-level widget
 // must have been seen as well.
 //
+// Recovery write: the longest pause of the GUI thread while Form1 writes the
+// recovery copy of a modified document (Recovery::writeNow, which the pause
+// timer runs), for the typing document (about 12 MB of RTF, with its many
+// runs), for a novel of its kind of about 8 MB and for a document of about
+// 300 kB; the shortest and the longest of several writes each. The
+// copies go into a temporary state folder.
+//
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_typing  (or under xvfb-run).
-// Optional arguments: number of measured keys per editor (default 3000) and
-// number of start-up rounds (default 15); 0 leaves that part out.
+// Optional arguments: number of measured keys per editor (default 3000),
+// number of start-up rounds (default 15) and number of recovery writes per
+// document (default 10); 0 leaves that part out.
 
+#include "commands/recovery.h"
 #include "main_window/form1.h"
 #include "platform/system/czech_translation.h"
 #include "platform/widgets/resource_pixmap.h"
@@ -37,6 +46,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
@@ -85,7 +95,7 @@ private:
 
 // Fills an empty document with the test text: paragraphs of Czech words in
 // runs of different colours and sizes.
-void fillDocument(QTextDocument *document)
+void fillDocument(QTextDocument *document, int paragraphs = kParagraphs)
 {
     static const char *const words[] = {
         "příliš", "žluťoučký", "kůň",    "úpěl",  "ďábelské", "ódy",    "večer",  "přišel",  "domů",
@@ -102,7 +112,7 @@ void fillDocument(QTextDocument *document)
     Random random;
     QTextCursor cursor(document);
     cursor.beginEditBlock();
-    for (int p = 0; p < kParagraphs; ++p) {
+    for (int p = 0; p < paragraphs; ++p) {
         if (p > 0)
             cursor.insertBlock();
         int written = 0;
@@ -441,6 +451,38 @@ void measureStartUp(int rounds, const QString &folder)
     std::printf("\n");
 }
 
+// The longest and the shortest pause that writing the recovery copy of a
+// modified document of that many paragraphs causes in Form1.
+void measureRecoveryWrite(const char *name, int paragraphs, int writes)
+{
+    QTextDocument source;
+    fillDocument(&source, paragraphs);
+    Module1::state() = EditorState{};
+    Form1 form;
+    form.showFullScreen();
+    loadInto(form.richTextBox1(), source);
+    placeInMiddle(form.richTextBox1());
+    QApplication::processEvents();
+    Module1::state().Modified = true;
+    Recovery *recovery = form.recovery();
+    std::vector<double> pauses;
+    for (int i = 0; i < writes; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        recovery->writeNow();
+        pauses.push_back(double(timer.nsecsElapsed()) / 1e6);
+        QApplication::processEvents();
+    }
+    const qint64 bytes = QFileInfo(recovery->copyPath()).size();
+    recovery->discard();
+    std::sort(pauses.begin(), pauses.end());
+    std::printf("  %-8s %6d paragraphs, %6.2f MB of RTF: pause shortest %7.1f ms, longest %7.1f ms   "
+                "(50 ms: %s)\n",
+                name, paragraphs, double(bytes) / 1048576.0, pauses.front(), pauses.back(),
+                pauses.back() <= 50 ? "within, written also while typing goes on"
+                                    : "beyond, written only in a pause of the typing");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -450,6 +492,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     const int keysPerEditor = argc > 1 ? std::max(0, QString::fromLocal8Bit(argv[1]).toInt()) : 3000;
     const int rounds = argc > 2 ? std::max(0, QString::fromLocal8Bit(argv[2]).toInt()) : 15;
+    const int recoveryWrites = argc > 3 ? std::max(0, QString::fromLocal8Bit(argv[3]).toInt()) : 10;
     std::printf("platform %s, screen %dx%d\n", qPrintable(QGuiApplication::platformName()),
                 QGuiApplication::primaryScreen()->geometry().width(),
                 QGuiApplication::primaryScreen()->geometry().height());
@@ -457,11 +500,19 @@ int main(int argc, char *argv[])
     QTemporaryDir folder;
     Module1::state() = EditorState{};
     Module1::setProgramFolder(folder.path());
+    // The recovery copies of the benchmark never reach the user's state folder.
+    qputenv("XDG_STATE_HOME", QFile::encodeName(folder.filePath(QStringLiteral("state"))));
 
     // Start-up first, while nothing else has warmed up the caches for Form1 alone.
     if (rounds > 0)
         measureStartUp(rounds, folder.path());
     if (keysPerEditor > 0)
         measureTyping((keysPerEditor + kBatch - 1) / kBatch * kBatch);
+    if (recoveryWrites > 0) {
+        std::printf("recovery write, %d per document:\n", recoveryWrites);
+        measureRecoveryWrite("typing", kParagraphs, recoveryWrites);
+        measureRecoveryWrite("novel", 6700, recoveryWrites);
+        measureRecoveryWrite("300 kB", 250, recoveryWrites);
+    }
     return 0;
 }

@@ -1,9 +1,12 @@
 // rtf-tool: shows how Nivra reads an RTF file, for checking files by hand.
-//   rtf-tool text FILE         the plain text, one paragraph a line, UTF-8
+//   rtf-tool text FILE         the plain text, one paragraph a line, UTF-8; a list
+//                              item with its marker and a tab, a table row as
+//                              its cells separated by tabs
 //   rtf-tool roundtrip IN OUT  reads IN and writes it back as OUT
 //   rtf-tool dump FILE         the runs of each paragraph with their formats
 #include "platform/rtf/rtf_file.h"
 #include "platform/widgets/rich_text_box1.h"
+#include "support/document_text.h"
 #include "support/format_description.h"
 
 #include <QGuiApplication>
@@ -46,8 +49,8 @@ int main(int argc, char **argv)
         return fail(args.at(1) + QStringLiteral(": ") + error);
 
     if (command == QLatin1String("text") && args.size() == 2) {
-        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-            print(block.text().replace(QChar::LineSeparator, QLatin1Char('\n')) + QLatin1Char('\n'));
+        for (const QString &paragraph : DocumentText::paragraphs(&document))
+            print(paragraph + QLatin1Char('\n'));
         return 0;
     }
     if (command == QLatin1String("roundtrip") && args.size() == 3) {

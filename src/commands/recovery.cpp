@@ -64,10 +64,12 @@ void Recovery::onPause()
 }
 
 // Typing has gone on without a pause: a copy now, unless writing it would
-// make the typing stutter; then the next pause brings it.
+// make the typing stutter; then the next pause brings it. The time is
+// foreseen from the document's size and the pace of the last write.
 void Recovery::onLongest()
 {
-    if (m_lastWriteMs <= kStutterMs)
+    const double millions = double(m_text ? m_text->document()->characterCount() : 0) / 1e6;
+    if (m_msPerMillionChars * millions <= double(kStutterMs))
         writeNow();
 }
 
@@ -92,6 +94,9 @@ void Recovery::writeNow()
         },
         s.DocPath, s.DocTitle, &error);
     m_lastWriteMs = clock.elapsed();
+    const double millions = double(document->characterCount()) / 1e6;
+    if (written && millions >= 0.01)
+        m_msPerMillionChars = double(m_lastWriteMs) / millions;
     if (!written)
         std::fprintf(stderr, "nivra: the recovery copy cannot be written: %s\n", qPrintable(error));
 }

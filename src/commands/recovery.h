@@ -54,4 +54,7 @@ private:
     QTimer m_pause;   // restarted by every change
     QTimer m_longest; // runs from the first change after a write
     qint64 m_lastWriteMs = 0;
+    // The pace of writing, from the last write of a document large enough to
+    // tell; before that a careful guess.
+    double m_msPerMillionChars = 40;
 };

@@ -1,9 +1,11 @@
 #include "libre_office_reading.h"
 
 #include "platform/rtf/rtf_file.h"
+#include "platform/rtf/rtf_lists.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_picture.h"
 #include "platform/rtf/rtf_reader.h"
+#include "platform/rtf/rtf_tables.h"
 #include "platform/rtf/rtf_writer.h"
 #include "platform/widgets/rich_text_box1.h"
 
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -47,6 +50,27 @@ bool writeFile(const QString &path, const QByteArray &data)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// The CRC-32 that PNG chunks end with.
+quint32 crc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
 }
 
 QImage testImage(int width, int height)
@@ -146,6 +170,14 @@ private Q_SLOTS:
     void writesKeptRtfWhereItWas();
     void keptElementGoesWithItsCharacter();
     void libreOfficeReadsTheStructuresNivraWrites();
+
+    // the parts the reader builds with
+    void picturesDecodeOrShowPlaceholders_data();
+    void picturesDecodeOrShowPlaceholders();
+    void listTablesGiveMarkers_data();
+    void listTablesGiveMarkers();
+    void oldNumberingGivesMarkers();
+    void tablesAreBuiltFromRowsAndCells();
 };
 
 // ---------------------------------------------------------------- writer
@@ -459,6 +491,259 @@ void KeepingTest::libreOfficeReadsTheStructuresNivraWrites()
              testImage(40, 30));
     QCOMPARE(QImage::fromData(reading.pictures.at(1)).convertToFormat(QImage::Format_RGB32),
              testImage(16, 16));
+}
+
+// ---------------------------------------------------------------- parts
+
+void KeepingTest::picturesDecodeOrShowPlaceholders_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("decoded");
+    QTest::addColumn<QSize>("twips");
+    const QImage image = testImage(30, 20);
+    const QByteArray png = encoded(image, "PNG").toHex();
+    QTest::addRow("png at its goal size")
+        << "{\\pict\\pngblip\\picw30\\pich20\\picwgoal900\\pichgoal600 " + png + "}"
+        << int(RtfPicture::Kind::Png) << true << QSize(900, 600);
+    QTest::addRow("png scaled") << "{\\pict\\pngblip\\picwgoal900\\pichgoal600\\picscalex50\\picscaley200\r\n"
+                                       + png + "}"
+                                << int(RtfPicture::Kind::Png) << true << QSize(450, 1200);
+    QTest::addRow("png without a size: its pixels")
+        << "{\\pict{\\*\\blipuid 0123456789abcdef}\\pngblip " + png + "}" << int(RtfPicture::Kind::Png)
+        << true << QSize(450, 300);
+    QTest::addRow("png with an odd number of hex digits")
+        << "{\\pict\\pngblip " + png + "a}" << int(RtfPicture::Kind::Png) << true << QSize(450, 300);
+    QTest::addRow("png as \\bin") << "{\\pict\\pngblip\\bin" + QByteArray::number(png.size() / 2) + " "
+                                         + QByteArray::fromHex(png) + "}"
+                                  << int(RtfPicture::Kind::Png) << true << QSize(450, 300);
+    QTest::addRow("jpeg") << "{\\pict\\jpegblip " + encoded(image, "JPEG").toHex() + "}"
+                          << int(RtfPicture::Kind::Jpeg) << true << QSize(450, 300);
+    QByteArray dib = encoded(image, "BMP").mid(14); // a bitmap without its file header
+    QTest::addRow("device-independent bitmap") << "{\\pict\\dibitmap0\\picw30\\pich20 " + dib.toHex() + "}"
+                                               << int(RtfPicture::Kind::Bitmap) << true << QSize(450, 300);
+    QTest::addRow("emf: placeholder of its size")
+        << QByteArray("{\\pict\\emfblip\\picw2540\\pich1270\\picwgoal1440\\pichgoal720 0100000002}")
+        << int(RtfPicture::Kind::Emf) << false << QSize(1440, 720);
+    QTest::addRow("wmf in hundredths of a millimetre")
+        << QByteArray("{\\pict\\wmetafile8\\picw2540\\pich5080 0100}") << int(RtfPicture::Kind::Wmf) << false
+        << QSize(1440, 2880);
+    QTest::addRow("mac picture") << QByteArray("{\\pict\\macpict\\picw10\\pich10 00ff}")
+                                 << int(RtfPicture::Kind::MacPict) << false << QSize(150, 150);
+    QTest::addRow("jpeg of random bytes")
+        << "{\\pict\\jpegblip\\picw64\\pich64 ffd8ff" + QByteArray(3000, '7') + "}"
+        << int(RtfPicture::Kind::Jpeg) << false << QSize(960, 960);
+    // A PNG header that claims 100,000 by 100,000 pixels (a decompression
+    // bomb) is not decoded.
+    QByteArray bomb = encoded(testImage(2, 2), "PNG");
+    const QByteArray huge = QByteArray::fromHex("000186a0000186a0");
+    bomb.replace(16, 8, huge); // width and height in the header chunk, then its CRC
+    const quint32 crc = crc32(QByteArrayView(bomb).sliced(12, 17));
+    for (int i = 0; i < 4; ++i)
+        bomb[29 + i] = char(crc >> (24 - 8 * i));
+    QBuffer bombBuffer(&bomb);
+    QCOMPARE(QImageReader(&bombBuffer).size(), QSize(100000, 100000));
+    QTest::addRow("png claiming 100000 x 100000 pixels")
+        << "{\\pict\\pngblip\\picw100000\\pich100000 " + bomb.toHex() + "}" << int(RtfPicture::Kind::Png)
+        << false << QSize(31680, 31680);
+    QTest::addRow("no data") << QByteArray("{\\pict\\pngblip\\picwgoal300\\pichgoal300}")
+                             << int(RtfPicture::Kind::Png) << false << QSize(300, 300);
+    QTest::addRow("hex beyond the limit") << "{\\pict\\pngblip\\picwgoal300\\pichgoal300 " + png
+                                                 + QByteArray(RtfPicture::kMaxDataBytes * 2, '0') + "}"
+                                          << int(RtfPicture::Kind::Png) << false << QSize(300, 300);
+}
+
+void KeepingTest::picturesDecodeOrShowPlaceholders()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(int, kind);
+    QFETCH(bool, decoded);
+    QFETCH(QSize, twips);
+    const RtfPicture picture = RtfPicture::parse(rtf);
+    QCOMPARE(int(picture.kind()), kind);
+    QCOMPARE(picture.twipsSize(), twips);
+    bool wasDecoded = false;
+    const QImage image = picture.image(&wasDecoded);
+    QCOMPARE(wasDecoded, decoded);
+    QVERIFY(!image.isNull());
+    if (decoded && kind != int(RtfPicture::Kind::Jpeg))
+        QCOMPARE(image.convertToFormat(QImage::Format_RGB32), testImage(30, 20));
+    if (!decoded) // the placeholder has the shown size, within bounds
+        QCOMPARE(image.size(),
+                 QSize(std::min(twips.width() / 15, 1024), std::min(twips.height() / 15, 1024)));
+}
+
+void KeepingTest::listTablesGiveMarkers_data()
+{
+    QTest::addColumn<QByteArray>("paragraphs"); // "ls.ilvl" per paragraph, "-" for none
+    QTest::addColumn<QStringList>("markers");
+    QTest::addRow("numbers go on") << QByteArray("1.0 1.0 1.0") << QStringList{"1.", "2.", "3."};
+    QTest::addRow("through plain paragraphs") << QByteArray("1.0 - 1.0") << QStringList{"1.", "", "2."};
+    QTest::addRow("levels restart under a higher item")
+        << QByteArray("1.0 1.1 1.1 1.0 1.1") << QStringList{"1.", "a)", "b)", "2.", "a)"};
+    QTest::addRow("roman third level") << QByteArray("1.2 1.2") << QStringList{"i.", "ii."};
+    QTest::addRow("symbol bullet") << QByteArray("2.0 2.0") << QStringList{"\u2022", "\u2022"};
+    QTest::addRow("wingdings bullet at level two") << QByteArray("2.1") << QStringList{"\u25AA"};
+    QTest::addRow("an override starts at five") << QByteArray("3.0 3.0") << QStringList{"5.", "6."};
+    QTest::addRow("two overrides number apart") << QByteArray("1.0 3.0 1.0") << QStringList{"1.", "5.", "2."};
+}
+
+void KeepingTest::listTablesGiveMarkers()
+{
+    QFETCH(QByteArray, paragraphs);
+    QFETCH(QStringList, markers);
+    // As Word writes them: a numbered list (decimal, "a)", roman) and a bullet
+    // list in the Symbol and Wingdings fonts.
+    const QByteArray listTable =
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00."
+        ";}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li720}{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);"
+        "}"
+        "{\\levelnumbers\\'01;}\\fi-360\\li1440}{\\listlevel\\levelnfc2{\\leveltext\\leveltemplateid3\\'02\\'"
+        "02.;}"
+        "{\\levelnumbers\\'01;}}{\\listname ;}\\listid100}"
+        "{\\list\\listtemplateid2\\listhybrid{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 "
+        "?;}{\\levelnumbers;}"
+        "\\f3}{\\listlevel\\levelnfc23{\\leveltext\\'01\\'a7;}{\\levelnumbers;}\\f10}\\listid200}}";
+    const QByteArray overrides =
+        "{\\*\\listoverridetable{\\listoverride\\listid100\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid200\\listoverridecount0\\ls2}"
+        "{\\listoverride\\listid100\\listoverridecount1{\\lfolevel\\listoverridestartat"
+        "\\levelstartat5}\\ls3}}";
+    RtfLists lists;
+    lists.readListTable(listTable);
+    lists.readOverrideTable(overrides);
+    QVERIFY(lists.knows(3));
+    QVERIFY(!lists.knows(4));
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    const QList<QByteArray> items = paragraphs.split(' ');
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(QTextBlockFormat());
+        cursor.insertText(QStringLiteral("item"));
+        if (items.at(i) != "-")
+            lists.addParagraph(cursor, items.at(i).split('.').at(0).toInt(),
+                               items.at(i).split('.').at(1).toInt(), 720, -360);
+    }
+    QStringList have;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        have << RtfModel::listMarker(block);
+    QCOMPARE(have, markers);
+    // The written list keeps the shown markers.
+    const auto back = std::make_unique<QTextDocument>();
+    const QByteArray rtf = writeRtf(&document);
+    for (const QString &marker : markers)
+        if (!marker.isEmpty() && marker.at(0).unicode() < 0x80)
+            QVERIFY2(rtf.contains("{\\listtext " + marker.toLatin1() + "\\tab}"), rtf.constData());
+}
+
+void KeepingTest::oldNumberingGivesMarkers()
+{
+    RtfLists lists;
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    const QByteArray decimal = "{\\*\\pn\\pnlvlbody\\pndec\\pnstart1\\pnindent360{\\pntxta .}}";
+    const QByteArray letters = "{\\*\\pn\\pnlvlbody\\pnlcltr\\pnstart1{\\pntxtb (}{\\pntxta )}}";
+    const QByteArray bullet = "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb \\'b7}}";
+    const QList<QByteArray> pns = {decimal, decimal, letters, letters, QByteArray(), decimal, bullet};
+    for (qsizetype i = 0; i < pns.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock(QTextBlockFormat());
+        cursor.insertText(QStringLiteral("item"));
+        if (!pns.at(i).isEmpty())
+            lists.addOldStyle(cursor, pns.at(i), 360, -360);
+    }
+    QStringList have;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        have << RtfModel::listMarker(block);
+    QCOMPARE(have, (QStringList{"1.", "2.", "(a)", "(b)", "", "1.", "\u2022"}));
+}
+
+void KeepingTest::tablesAreBuiltFromRowsAndCells()
+{
+    QTextDocument document;
+    QTextCursor cursor(&document);
+    cursor.insertText(QStringLiteral("before"));
+    RtfTables tables(&cursor);
+    auto text = [&](int depth, const QString &words) {
+        const bool fresh = tables.enter(depth);
+        if (!fresh)
+            cursor.insertBlock();
+        cursor.insertText(words);
+    };
+    // Row 1: a cell merged across two, then one; row 2: three cells, the last
+    // holding a nested table of one row; row 3: its last cell merged with the
+    // one above.
+    tables.startRow(false);
+    tables.rowWord("\\trgaph108");
+    tables.cellMerge(RtfTables::Merge::First);
+    tables.cellEdge(1440);
+    tables.cellMerge(RtfTables::Merge::Next);
+    tables.cellEdge(2880);
+    tables.cellWord("\\clbrdrt\\brdrs");
+    tables.cellMerge(RtfTables::Merge::VerticalFirst);
+    tables.cellEdge(4320);
+    text(1, QStringLiteral("wide"));
+    tables.endCell(1);
+    tables.endCell(1);
+    text(1, QStringLiteral("tall"));
+    tables.endCell(1);
+    tables.endRow(1);
+    tables.startRow(false);
+    tables.cellEdge(1440);
+    tables.cellEdge(2880);
+    tables.cellMerge(RtfTables::Merge::VerticalNext);
+    tables.cellEdge(4320);
+    text(1, QStringLiteral("a"));
+    tables.endCell(1);
+    text(1, QStringLiteral("b"));
+    text(2, QStringLiteral("x"));
+    tables.endCell(2);
+    text(2, QStringLiteral("y"));
+    tables.endCell(2);
+    tables.startRow(true);
+    tables.cellEdge(700);
+    tables.cellEdge(1400);
+    tables.endRow(2);
+    tables.endCell(1);
+    tables.endCell(1);
+    tables.endRow(1);
+    text(0, QStringLiteral("after"));
+    tables.finish();
+
+    QTextTable *table = document.rootFrame()->childFrames().isEmpty()
+                            ? nullptr
+                            : qobject_cast<QTextTable *>(document.rootFrame()->childFrames().at(0));
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->columns(), 3);
+    QCOMPARE(table->cellAt(0, 0).columnSpan(), 2);
+    QCOMPARE(table->cellAt(0, 2).rowSpan(), 2);
+    QCOMPARE(table->cellAt(0, 0).firstCursorPosition().block().text(), QStringLiteral("wide"));
+    QCOMPARE(table->cellAt(0, 2).firstCursorPosition().block().text(), QStringLiteral("tall"));
+    QCOMPARE(table->cellAt(1, 0).firstCursorPosition().block().text(), QStringLiteral("a"));
+    const QList<QTextLength> widths = table->format().columnWidthConstraints();
+    QCOMPARE(widths.size(), 3);
+    QCOMPARE(widths.at(1).rawValue(), 96.0);
+    QCOMPARE(table->cellAt(0, 2).format().intProperty(RtfModel::CellRight), 4320);
+    QCOMPARE(table->cellAt(0, 2).format().property(RtfModel::CellRtf).toByteArray(),
+             QByteArray("\\clbrdrt\\brdrs"));
+    QCOMPARE(table->cellAt(0, 0).format().property(RtfModel::RowRtf).toByteArray(),
+             QByteArray("\\trgaph108"));
+    // The nested table in the middle cell of the second row, after its "b".
+    const QList<QTextFrame *> inner = table->childFrames();
+    QCOMPARE(inner.size(), 1);
+    auto *nested = qobject_cast<QTextTable *>(inner.at(0));
+    QVERIFY(nested);
+    QCOMPARE(nested->rows(), 1);
+    QCOMPARE(nested->columns(), 2);
+    QCOMPARE(nested->cellAt(0, 1).firstCursorPosition().block().text(), QStringLiteral("y"));
+    QCOMPARE(table->cellAt(nested->firstPosition()).column(), 1);
+    // The text before and after stays outside.
+    QCOMPARE(document.begin().text(), QStringLiteral("before"));
+    QCOMPARE(document.lastBlock().text(), QStringLiteral("after"));
+    QVERIFY(!QTextCursor(document.lastBlock()).currentTable());
 }
 
 QTEST_MAIN(KeepingTest)

@@ -58,6 +58,7 @@ private Q_SLOTS:
     void copyFollowsTheDocument_data();
     void copyFollowsTheDocument();
     void typingWithoutPauseIsCopiedAfterTheLongestInterval();
+    void longDocumentIsCopiedOnlyInAPause();
     void leftCopyIsOfferedAtTheNextStart_data();
     void leftCopyIsOfferedAtTheNextStart();
     void severalLeftCopiesAreOfferedOneAfterAnother();
@@ -215,6 +216,28 @@ void RecoveryTest::typingWithoutPauseIsCopiedAfterTheLongestInterval()
     QVERIFY(QFile::exists(copy));
     QVERIFY2(clock.elapsed() >= kLongestMs - 50, qPrintable(QString::number(clock.elapsed())));
     QVERIFY(textOf(copy).startsWith(QLatin1String("aaaa")));
+}
+
+// Writing the copy of a document this long would make the typing stutter:
+// it waits for the pause, however long the typing goes on.
+void RecoveryTest::longDocumentIsCopiedOnlyInAPause()
+{
+    // A pause long enough that every key of this long text comes before it.
+    constexpr int kLongPauseMs = 1500, kShortLongestMs = 200;
+    Recovery::setIntervalsForTesting(kLongPauseMs, kShortLongestMs);
+    m_form = start();
+    m_form->richTextBox1()->replaceText(QStringLiteral("slovo ").repeated(300000));
+    QTest::keyClick(m_form->richTextBox1(), Qt::Key_End, Qt::ControlModifier);
+    const QString copy = m_form->recovery()->copyPath();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kShortLongestMs * 4) {
+        type(m_form.get(), QStringLiteral("a"));
+        QTest::qWait(30);
+    }
+    QVERIFY(!QFile::exists(copy));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), kLongPauseMs * 4);
+    QCOMPARE(textOf(copy).right(8), m_form->richTextBox1()->Text().right(8));
 }
 
 void RecoveryTest::leftCopyIsOfferedAtTheNextStart_data()

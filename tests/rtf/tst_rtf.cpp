@@ -3,6 +3,7 @@
 #include "platform/rtf/rtf_writer.h"
 #include "platform/widgets/readable_colour.h"
 #include "platform/widgets/rich_text_box1.h"
+#include "support/document_text.h"
 #include "support/failing_device.h"
 #include "support/format_description.h"
 #include "support/rtf_fixtures.h"
@@ -69,13 +70,10 @@ bool writeFile(const QString &path, const QByteArray &data)
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
-// Paragraphs as lines, line breaks as '\n' within them.
+// Paragraphs as lines, line breaks as '\n' within them, as rtf-tool prints them.
 QString plainText(const QTextDocument *document)
 {
-    QStringList lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        lines << block.text().replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return lines.join(QLatin1Char('\n'));
+    return DocumentText::text(document);
 }
 
 // Every character with its effective format, merged into runs, paragraph by
@@ -273,8 +271,9 @@ void RtfTest::readsFixtureText()
     QTextDocument document;
     QString error;
     QVERIFY2(RtfFixtures::load(file, &document, &error), qPrintable(error));
-    QVERIFY2(line < document.blockCount(), qPrintable(plainText(&document)));
-    QCOMPARE(document.findBlockByNumber(line).text().replace(QChar::LineSeparator, QLatin1Char('\n')), text);
+    const QStringList paragraphs = DocumentText::paragraphs(&document);
+    QVERIFY2(line < paragraphs.size(), qPrintable(plainText(&document)));
+    QCOMPARE(paragraphs.at(line), text);
 }
 
 void RtfTest::readsFixtureFormats_data()

@@ -1,5 +1,6 @@
 #include "platform/rtf/rtf_model.h"
 
+#include <QCryptographicHash>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -45,6 +46,12 @@ QString roman(int number, bool upper)
 int RtfModel::twips(double pixels)
 {
     return int(std::lround(std::clamp(pixels * 15.0, -31680.0 * 4, 31680.0 * 4)));
+}
+
+QString RtfModel::pictureName(QByteArrayView rtf)
+{
+    return QStringLiteral("nivra-picture:")
+           + QString::fromLatin1(QCryptographicHash::hash(rtf, QCryptographicHash::Md5).toHex());
 }
 
 QVariant RtfModel::documentProperty(const QTextDocument *document, int property)

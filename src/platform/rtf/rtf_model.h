@@ -59,6 +59,10 @@ public:
     static double pixels(int twips) { return twips / 15.0; }
     static int twips(double pixels);
 
+    // The resource name of a picture, from its RTF: the same picture has the
+    // same name in every document.
+    static QString pictureName(QByteArrayView rtf);
+
     // What the document keeps in the root frame's format.
     static QVariant documentProperty(const QTextDocument *document, int property);
     static void setDocumentProperty(QTextDocument *document, int property, const QVariant &value);

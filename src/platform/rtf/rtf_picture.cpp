@@ -10,8 +10,6 @@
 
 namespace {
 
-// Larger pictures than this keep their RTF but are not decoded for showing.
-constexpr qsizetype kMaxDataBytes = 128 * 1024 * 1024;
 // Shown sizes are clamped to this many twips (about 56 cm) each way.
 constexpr int kMaxTwips = 31680;
 
@@ -121,7 +119,7 @@ RtfPicture RtfPicture::parse(QByteArrayView rtf)
             if (word == "bin") {
                 const qint64 count = std::clamp<qint64>(value, 0, end - p);
                 if (depth == 0) {
-                    if (data.size() + count <= kMaxDataBytes)
+                    if (data.size() + count <= RtfPicture::kMaxDataBytes)
                         data.append(p, qsizetype(count));
                     else
                         tooLarge = true;
@@ -168,7 +166,7 @@ RtfPicture RtfPicture::parse(QByteArrayView rtf)
             high = nibble;
             continue;
         }
-        if (data.size() >= kMaxDataBytes) {
+        if (data.size() >= RtfPicture::kMaxDataBytes) {
             tooLarge = true;
             continue;
         }

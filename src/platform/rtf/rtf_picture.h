@@ -30,6 +30,8 @@ public:
     // (in twips).
     static QByteArray rtfFor(const QImage &image, QSize twips);
 
+    // Pictures with more data than this keep their RTF but are not decoded.
+    static constexpr qsizetype kMaxDataBytes = 64 * 1024 * 1024;
     // Decoding refuses pictures whose pixels need more memory than this.
     static constexpr qint64 kMaxImageBytes = 256LL * 1024 * 1024;
 

@@ -1,6 +1,7 @@
 #include "platform/rtf/rtf_writer.h"
 
 #include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_picture.h"
 
@@ -9,7 +10,6 @@
 #include <QIODevice>
 #include <QImage>
 #include <QPixmap>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -37,25 +37,6 @@ constexpr int kListLevels = 9;
 // question mark, as an escape, since some readers skip the character after a
 // literal fallback.
 constexpr const char *kFallback = "\\'3f";
-
-// windows-1250 bytes of the characters outside ASCII, 0 where there is none;
-// taken from the code page converter once.
-const std::array<unsigned char, 65536> &cp1250Bytes()
-{
-    static const auto table = [] {
-        auto bytes = std::make_unique<std::array<unsigned char, 65536>>();
-        bytes->fill(0);
-        for (int b = 0x80; b < 0x100; ++b) {
-            const char byte = char(b);
-            QStringDecoder decoder("windows-1250", QStringConverter::Flag::Stateless);
-            const QString s = decoder(QByteArrayView(&byte, 1));
-            if (s.size() == 1 && s.at(0).unicode() >= 0x80 && s.at(0) != QChar::ReplacementCharacter)
-                (*bytes)[s.at(0).unicode()] = static_cast<unsigned char>(b);
-        }
-        return bytes;
-    }();
-    return *table;
-}
 
 // Where a run sits against the line's baseline.
 enum class VerticalPosition : std::uint8_t { Baseline, Superscript, Subscript };
@@ -386,7 +367,7 @@ void Writer::number(int value)
 
 void Writer::fontName(const QString &name)
 {
-    const auto &bytes = cp1250Bytes();
+    const auto &bytes = RtfCodePage::unitTable(1250);
     for (const QChar c : name) {
         const char16_t u = c.unicode();
         if (u == '\\' || u == '{' || u == '}' || u == ';' || u < 0x20)
@@ -510,7 +491,7 @@ void Writer::hexByte(unsigned char b)
 
 void Writer::text(const QString &text)
 {
-    const auto &bytes = cp1250Bytes();
+    const auto &bytes = RtfCodePage::unitTable(1250);
     const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *end = p + text.size();
     for (; p < end; ++p) {

@@ -12,8 +12,9 @@
 namespace SettingsLocation {
 
 // The full path of set.ini for a program in programFolder: that folder when a
-// set.ini is already there or the folder can be written; otherwise the user's
-// configuration folder, which is created when missing.
+// set.ini is already there or the folder can be written; otherwise (and when
+// the set.ini there is a folder) the user's configuration folder, which is
+// created when missing.
 QString iniPath(const QString &programFolder);
 
 // Lets a test decide which folders count as writable (the tests run as root,

@@ -55,6 +55,14 @@ Q_SIGNALS:
     void FormatChange();
 
 protected:
+    // A copy carries the selection's RTF besides Qt's HTML and plain text, so
+    // that what the document keeps of its file (pictures' own data, notes,
+    // bookmarks, fields) goes along when it is pasted within Nivra. Other
+    // programs' copies arrive as their HTML or text.
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+protected:
     // The mouse pointer hides while the user types and shows again when the
     // mouse moves, so that it does not stand in the text.
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// The control words the reader knows, as data: for each word its kind and
+// what it does, and for the words that stand for a character that character.
+// A word that is not in the table is ignored; a group it starts with \* is
+// skipped. Used by the RtfReader, which handles each kind in one place.
+namespace RtfKeywords {
+
+enum class Kind : std::uint8_t {
+    Unknown,
+    Destination, // starts a group whose content is read or skipped
+    Flag,        // a switch without parameter, or a toggle with an optional 0
+    Value,       // takes a number
+    Symbol,      // stands for one character
+};
+
+enum class Id : std::uint8_t {
+    None,
+    // Destinations
+    Skip, // content not shown
+    Fonttbl,
+    Colortbl,
+    Object,
+    Result,
+    Upr,
+    Ud,
+    Fldrslt,
+    // Document settings
+    Ansi,
+    Mac,
+    Pc,
+    Pca,
+    Ansicpg,
+    Deff,
+    // Font and colour tables
+    F,
+    Fcharset,
+    Cpg,
+    Red,
+    Green,
+    Blue,
+    // Unicode
+    Uc,
+    U,
+    Bin,
+    // Paragraphs and cells
+    Par,
+    Cell,
+    Pard,
+    Ql,
+    Qc,
+    Qr,
+    Qj,
+    // Character formats
+    Plain,
+    B,
+    I,
+    Strike,
+    Ul,
+    Uld,
+    Uldash,
+    Ulwave,
+    Ulnone,
+    Fs,
+    Cf,
+    Cb,
+    Super,
+    Sub,
+    NoSuperSub,
+    // A character: Keyword::character
+    Char,
+};
+
+struct Keyword {
+    std::string_view name;
+    Kind kind = Kind::Unknown;
+    Id id = Id::None;
+    char16_t character = 0; // for Kind::Symbol
+};
+
+// The word's row; a row of kind Unknown for a word not in the table.
+const Keyword &lookup(std::string_view name);
+
+// The character a control symbol (\~, \-, \_, ...) stands for, 0 for none.
+char16_t controlSymbol(char symbol);
+
+} // namespace RtfKeywords

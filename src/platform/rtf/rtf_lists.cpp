@@ -1,0 +1,462 @@
+#include "platform/rtf/rtf_lists.h"
+
+#include "platform/rtf/rtf_model.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextList>
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+bool isLetter(char c)
+{
+    return unsigned((c | 0x20) - 'a') < 26;
+}
+
+bool isDigit(char c)
+{
+    return unsigned(c - '0') < 10;
+}
+
+int hexValue(char h)
+{
+    if (h >= '0' && h <= '9')
+        return h - '0';
+    if (h >= 'a' && h <= 'f')
+        return h - 'a' + 10;
+    if (h >= 'A' && h <= 'F')
+        return h - 'A' + 10;
+    return -1;
+}
+
+// The tokens of a group's RTF, just enough for the list tables: groups,
+// control words with their number, \'hh bytes, \u characters and text.
+struct Scanner {
+    enum Kind { End, Open, Close, Word, Byte, Char };
+
+    explicit Scanner(QByteArrayView rtf)
+        : p(rtf.data())
+        , end(rtf.data() + rtf.size())
+    {
+    }
+
+    Kind next()
+    {
+        while (p < end) {
+            const char c = *p++;
+            if (c == '{')
+                return Open;
+            if (c == '}')
+                return Close;
+            if (c == '\r' || c == '\n')
+                continue;
+            if (c != '\\') {
+                value = static_cast<unsigned char>(c);
+                return Char;
+            }
+            if (p >= end)
+                return End;
+            if (*p == '\'') {
+                if (end - p >= 3 && hexValue(p[1]) >= 0 && hexValue(p[2]) >= 0) {
+                    value = hexValue(p[1]) * 16 + hexValue(p[2]);
+                    p += 3;
+                    return Byte;
+                }
+                ++p;
+                continue;
+            }
+            if (!isLetter(*p)) {
+                value = static_cast<unsigned char>(*p++);
+                return Char;
+            }
+            const char *start = p;
+            while (p < end && isLetter(*p))
+                ++p;
+            word = std::string_view(start, size_t(p - start));
+            bool negative = false;
+            if (p < end && *p == '-') {
+                negative = true;
+                ++p;
+            }
+            long long v = 0;
+            hasValue = false;
+            while (p < end && isDigit(*p)) {
+                if (v < 100000000)
+                    v = v * 10 + (*p - '0');
+                hasValue = true;
+                ++p;
+            }
+            if (p < end && *p == ' ')
+                ++p;
+            value = int(negative ? -v : v);
+            return Word;
+        }
+        return End;
+    }
+
+    const char *p;
+    const char *end;
+    std::string_view word;
+    int value = 0;
+    bool hasValue = false;
+};
+
+// Bullets of the Symbol and Wingdings fonts, as Word writes them (private use
+// characters or their bytes), to the characters they show.
+QString bulletText(const QString &text)
+{
+    if (text.size() != 1)
+        return text;
+    char16_t c = text.at(0).unicode();
+    if (c >= 0xF000 && c <= 0xF0FF)
+        c -= 0xF000;
+    switch (c) {
+    case 0xB7:
+        return QStringLiteral("\u2022");
+    case 0xA7:
+        return QStringLiteral("\u25AA");
+    case 0xD8:
+        return QStringLiteral("\u27A2");
+    case 0xFC:
+        return QStringLiteral("\u2713");
+    case 0x76:
+        return QStringLiteral("\u2756");
+    case 0x6E:
+        return QStringLiteral("\u25A0");
+    case 0x71:
+        return QStringLiteral("\u274F");
+    default:
+        return text;
+    }
+}
+
+// One Windows-1252 byte of a level text as a character.
+QChar latinChar(int byte)
+{
+    static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    if (byte >= 0x80 && byte < 0xA0)
+        return QChar(high[byte - 0x80] ? high[byte - 0x80] : char16_t(byte));
+    return QChar(char16_t(byte));
+}
+
+} // namespace
+
+void RtfLists::readListTable(QByteArrayView rtf)
+{
+    Scanner s(rtf);
+    int depth = 0;
+    int listDepth = -1, levelDepth = -1, textDepth = -1;
+    Definition definition;
+    int listId = 0;
+    int levelIndex = 0;
+    Level level;
+    QString text; // the level text being read, its length first
+    bool textDone = false;
+    int skip = 0;      // fallback characters of a \u still to skip
+    bool open = false; // a group was just opened: its first word names it
+    for (Scanner::Kind kind = s.next(); kind != Scanner::End; kind = s.next()) {
+        switch (kind) {
+        case Scanner::Open:
+            ++depth;
+            open = true;
+            continue;
+        case Scanner::Close:
+            if (depth == textDepth)
+                textDepth = -1;
+            if (depth == levelDepth) {
+                if (levelIndex < kLevels)
+                    definition.levels[levelIndex] = level;
+                ++levelIndex;
+                levelDepth = -1;
+            }
+            if (depth == listDepth) {
+                if (listId != 0 && m_definitions.size() < 4096)
+                    m_definitions.insert(listId, definition);
+                listDepth = -1;
+            }
+            --depth;
+            open = false;
+            continue;
+        case Scanner::Word: {
+            const bool first = open;
+            open = false;
+            const std::string_view w = s.word;
+            if (first && w == "list" && listDepth < 0) {
+                listDepth = depth;
+                definition = Definition{};
+                listId = 0;
+                levelIndex = 0;
+            } else if (first && w == "listlevel" && listDepth >= 0 && levelDepth < 0) {
+                levelDepth = depth;
+                level = Level{};
+            } else if (first && w == "leveltext" && levelDepth >= 0) {
+                textDepth = depth;
+                text.clear();
+                textDone = false;
+            } else if (textDepth >= 0) {
+                if (w == "u" && !textDone) {
+                    text.append(QChar(char16_t(s.value < 0 ? s.value + 65536 : s.value)));
+                    skip = 1;
+                }
+            } else if (levelDepth >= 0) {
+                if (w == "levelnfc")
+                    level.nfc = s.value;
+                else if (w == "levelstartat")
+                    level.start = s.value;
+                else if (w == "li")
+                    level.li = s.value;
+                else if (w == "fi")
+                    level.fi = s.value;
+            } else if (listDepth >= 0 && w == "listid" && depth == listDepth) {
+                listId = s.value;
+            }
+            continue;
+        }
+        case Scanner::Byte:
+        case Scanner::Char:
+            open = false;
+            if (textDepth < 0 || textDone)
+                continue;
+            if (skip > 0) {
+                --skip;
+                continue;
+            }
+            if (kind == Scanner::Char && s.value == ';') {
+                textDone = true;
+                // The first character is the length; placeholders are the
+                // characters 0 to 8.
+                const QString shown = text.mid(1, text.isEmpty() ? 0 : text.at(0).unicode());
+                qsizetype first = -1, last = -1;
+                for (qsizetype i = 0; i < shown.size(); ++i) {
+                    if (shown.at(i).unicode() < kLevels) {
+                        if (first < 0)
+                            first = i;
+                        last = i;
+                    }
+                }
+                if (first < 0) {
+                    level.bullet = bulletText(shown);
+                } else {
+                    level.prefix = shown.left(first);
+                    level.suffix = shown.mid(last + 1);
+                }
+                continue;
+            }
+            text.append(kind == Scanner::Byte ? latinChar(s.value) : QChar(char16_t(s.value)));
+            continue;
+        case Scanner::End:
+            break;
+        }
+    }
+}
+
+void RtfLists::readOverrideTable(QByteArrayView rtf)
+{
+    Scanner s(rtf);
+    int depth = 0;
+    int overrideDepth = -1, levelDepth = -1;
+    Override item;
+    int ls = 0;
+    int levelIndex = 0;
+    int start = 0;
+    bool open = false;
+    for (Scanner::Kind kind = s.next(); kind != Scanner::End; kind = s.next()) {
+        if (kind == Scanner::Open) {
+            ++depth;
+            open = true;
+            continue;
+        }
+        if (kind == Scanner::Close) {
+            if (depth == levelDepth) {
+                if (levelIndex < kLevels)
+                    item.start[levelIndex] = start;
+                ++levelIndex;
+                levelDepth = -1;
+            }
+            if (depth == overrideDepth) {
+                if (ls != 0 && m_overrides.size() < 4096)
+                    m_overrides.insert(ls, item);
+                overrideDepth = -1;
+            }
+            --depth;
+            open = false;
+            continue;
+        }
+        const bool first = open;
+        open = false;
+        if (kind != Scanner::Word)
+            continue;
+        const std::string_view w = s.word;
+        if (first && w == "listoverride" && overrideDepth < 0) {
+            overrideDepth = depth;
+            item = Override{};
+            ls = 0;
+            levelIndex = 0;
+        } else if (first && w == "lfolevel" && overrideDepth >= 0) {
+            levelDepth = depth;
+            start = 0;
+        } else if (levelDepth >= 0) {
+            if (w == "listoverridestartat" && start == 0)
+                start = -1; // the number follows in \levelstartat
+            else if (w == "levelstartat" && start != 0)
+                start = std::max(1, s.value);
+        } else if (overrideDepth >= 0 && w == "listid") {
+            item.listId = s.value;
+        } else if (overrideDepth >= 0 && w == "ls") {
+            ls = s.value;
+        }
+    }
+}
+
+QTextListFormat RtfLists::formatFor(const Level &level, int ilvl)
+{
+    QTextListFormat format;
+    switch (level.nfc) {
+    case 1:
+        format.setStyle(QTextListFormat::ListUpperRoman);
+        break;
+    case 2:
+        format.setStyle(QTextListFormat::ListLowerRoman);
+        break;
+    case 3:
+        format.setStyle(QTextListFormat::ListUpperAlpha);
+        break;
+    case 4:
+        format.setStyle(QTextListFormat::ListLowerAlpha);
+        break;
+    case 23:
+    case 255:
+        format.setStyle(QTextListFormat::ListDisc);
+        format.setProperty(RtfModel::ListBullet, level.nfc == 255 ? QString() : level.bullet);
+        break;
+    default:
+        format.setStyle(QTextListFormat::ListDecimal);
+        break;
+    }
+    if (format.style() != QTextListFormat::ListDisc) {
+        format.setNumberPrefix(level.prefix);
+        format.setNumberSuffix(level.suffix);
+        format.setProperty(RtfModel::ListStart, level.start);
+    }
+    format.setIndent(ilvl + 1);
+    format.setProperty(RtfModel::ListLevel, ilvl);
+    return format;
+}
+
+QTextListFormat RtfLists::format(int ls, int ilvl) const
+{
+    ilvl = std::clamp(ilvl, 0, kLevels - 1);
+    const Override item = m_overrides.value(ls);
+    Level level = m_definitions.value(item.listId).levels[ilvl];
+    if (item.start[ilvl] > 0)
+        level.start = item.start[ilvl];
+    QTextListFormat format = formatFor(level, ilvl);
+    format.setProperty(RtfModel::ListOverride, ls);
+    return format;
+}
+
+void RtfLists::addTo(QTextCursor &cursor, QTextList *&slot, const QTextListFormat &format)
+{
+    if (slot)
+        slot->add(cursor.block());
+    else
+        slot = cursor.createList(format);
+}
+
+void RtfLists::addParagraph(QTextCursor &cursor, int ls, int ilvl, int li, int fi)
+{
+    ilvl = std::clamp(ilvl, 0, kLevels - 1);
+    auto &open = m_open[ls];
+    // An item of a higher level starts the deeper levels' numbering again.
+    for (int deeper = ilvl + 1; deeper < kLevels; ++deeper)
+        open[deeper] = nullptr;
+    QTextBlockFormat block = cursor.blockFormat();
+    block.setProperty(RtfModel::ListLeft, li);
+    block.setProperty(RtfModel::ListFirst, fi);
+    cursor.setBlockFormat(block);
+    addTo(cursor, open[ilvl], format(ls, ilvl));
+    m_oldList = nullptr;
+}
+
+void RtfLists::addOldStyle(QTextCursor &cursor, QByteArrayView pn, int li, int fi)
+{
+    Scanner s(pn);
+    Level level;
+    level.nfc = 0;
+    int ilvl = 0;
+    int depth = 0;
+    int textDepth = -1;
+    bool before = false;
+    bool open = false;
+    for (Scanner::Kind kind = s.next(); kind != Scanner::End; kind = s.next()) {
+        if (kind == Scanner::Open) {
+            ++depth;
+            open = true;
+            continue;
+        }
+        if (kind == Scanner::Close) {
+            if (depth == textDepth)
+                textDepth = -1;
+            --depth;
+            continue;
+        }
+        const bool first = open;
+        open = false;
+        if (kind == Scanner::Word) {
+            const std::string_view w = s.word;
+            if (first && (w == "pntxtb" || w == "pntxta")) {
+                textDepth = depth;
+                before = w == "pntxtb";
+            } else if (w == "pnlvlblt") {
+                level.nfc = 23;
+            } else if (w == "pnlvl") {
+                ilvl = std::clamp(s.value - 1, 0, kLevels - 1);
+            } else if (w == "pndec") {
+                level.nfc = 0;
+            } else if (w == "pnucrm") {
+                level.nfc = 1;
+            } else if (w == "pnlcrm") {
+                level.nfc = 2;
+            } else if (w == "pnucltr") {
+                level.nfc = 3;
+            } else if (w == "pnlcltr") {
+                level.nfc = 4;
+            } else if (w == "pnstart") {
+                level.start = std::max(0, s.value);
+            } else if (w == "u" && textDepth >= 0) {
+                (before ? level.prefix : level.suffix)
+                    .append(QChar(char16_t(s.value < 0 ? s.value + 65536 : s.value)));
+            }
+            continue;
+        }
+        if (textDepth >= 0)
+            (before ? level.prefix : level.suffix)
+                .append(kind == Scanner::Byte ? latinChar(s.value) : QChar(char16_t(s.value)));
+    }
+    if (level.nfc == 23) {
+        level.bullet = bulletText(level.prefix.isEmpty() ? QStringLiteral("\u2022") : level.prefix);
+        level.prefix.clear();
+        level.suffix.clear();
+    }
+    QTextBlockFormat block = cursor.blockFormat();
+    block.setProperty(RtfModel::ListLeft, li);
+    block.setProperty(RtfModel::ListFirst, fi);
+    cursor.setBlockFormat(block);
+    // The numbering goes on while paragraph after paragraph shows the same.
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                            .arg(level.nfc)
+                            .arg(ilvl)
+                            .arg(level.prefix, level.suffix, level.bullet);
+    if (m_oldList && key == m_oldKey && cursor.block().blockNumber() == m_oldBlock + 1)
+        m_oldList->add(cursor.block());
+    else
+        m_oldList = cursor.createList(formatFor(level, ilvl));
+    m_oldKey = key;
+    m_oldBlock = cursor.block().blockNumber();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QHash>
+#include <QString>
+#include <QTextListFormat>
+
+#include <array>
+#include <vector>
+
+class QTextCursor;
+class QTextList;
+
+// The lists of an RTF file as QTextLists. Word's list table and list override
+// table say what each \ls shows at each \ilvl (bullet, decimal, letters,
+// roman numerals, with the text around the number and the first number); the
+// old \pn numbering says it paragraph by paragraph. A level's numbering goes on
+// through the paragraphs between its items and starts again after an item of a
+// higher level, as word processors show it. Used by the RTF reader, which hands
+// over the two tables' RTF and then each list paragraph as it is made.
+class RtfLists {
+public:
+    // The "{\*\listtable ...}" and "{\*\listoverridetable ...}" groups.
+    void readListTable(QByteArrayView rtf);
+    void readOverrideTable(QByteArrayView rtf);
+
+    // Whether the file's tables define this \ls.
+    bool knows(int ls) const { return m_overrides.contains(ls); }
+    // Makes the cursor's paragraph an item of \ls at level ilvl; li and fi
+    // are its indents in twips, kept for writing back.
+    void addParagraph(QTextCursor &cursor, int ls, int ilvl, int li, int fi);
+    // Makes the cursor's paragraph an item of the old numbering that its
+    // "{\*\pn ...}" group describes.
+    void addOldStyle(QTextCursor &cursor, QByteArrayView pn, int li, int fi);
+
+    // The format of one level, as shown.
+    QTextListFormat format(int ls, int ilvl) const;
+
+    static constexpr int kLevels = 9;
+
+private:
+    struct Level {
+        int nfc = 23;
+        int start = 1;
+        QString prefix, suffix, bullet;
+        int li = 0, fi = 0;
+    };
+    struct Definition {
+        std::array<Level, kLevels> levels;
+    };
+    struct Override {
+        int listId = 0;
+        std::array<int, kLevels> start{}; // 0: the list's own
+    };
+
+    static QTextListFormat formatFor(const Level &level, int ilvl);
+    void addTo(QTextCursor &cursor, QTextList *&slot, const QTextListFormat &format);
+
+    QHash<int, Definition> m_definitions;                // by \listid
+    QHash<int, Override> m_overrides;                    // by \ls
+    QHash<int, std::array<QTextList *, kLevels>> m_open; // the lists of each \ls being numbered
+    // The old numbering: the list of the paragraph before, and what it showed.
+    QTextList *m_oldList = nullptr;
+    QString m_oldKey;
+    int m_oldBlock = -1;
+};

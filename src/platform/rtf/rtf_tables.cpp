@@ -1,0 +1,229 @@
+#include "platform/rtf/rtf_tables.h"
+
+#include "platform/rtf/rtf_model.h"
+
+#include <QTextCursor>
+#include <QTextTable>
+
+#include <algorithm>
+
+namespace {
+
+// Rows and columns a file may ask for; more are read as text of the last.
+constexpr int kMaxRows = 100000;
+constexpr int kMaxColumns = 64;
+
+} // namespace
+
+RtfTables::RtfTables(QTextCursor *cursor)
+    : m_cursor(cursor)
+{
+}
+
+RtfTables::RowDefinition &RtfTables::defining()
+{
+    return m_definingNested ? m_nested : m_top;
+}
+
+void RtfTables::startRow(bool nested)
+{
+    m_definingNested = nested;
+    defining() = RowDefinition{};
+}
+
+void RtfTables::rowWord(QByteArrayView rtf)
+{
+    RowDefinition &row = defining();
+    if (row.rtf.size() < 4096)
+        row.rtf.append(rtf.data(), rtf.size());
+}
+
+void RtfTables::cellWord(QByteArrayView rtf)
+{
+    RowDefinition &row = defining();
+    if (row.cells.empty() || row.cells.back().edge != 0)
+        row.cells.emplace_back();
+    if (row.cells.size() <= kMaxColumns && row.cells.back().rtf.size() < 4096)
+        row.cells.back().rtf.append(rtf.data(), rtf.size());
+}
+
+void RtfTables::cellMerge(Merge merge)
+{
+    RowDefinition &row = defining();
+    if (row.cells.empty() || row.cells.back().edge != 0)
+        row.cells.emplace_back();
+    row.cells.back().merge = merge;
+}
+
+void RtfTables::cellEdge(int twips)
+{
+    RowDefinition &row = defining();
+    if (row.cells.empty() || row.cells.back().edge != 0)
+        row.cells.emplace_back();
+    row.cells.back().edge = std::max(1, twips);
+    if (row.cells.size() > kMaxColumns)
+        row.cells.pop_back();
+}
+
+void RtfTables::open()
+{
+    const RowDefinition &definition = m_open.empty() ? m_top : m_nested;
+    const int columns = std::clamp(int(definition.cells.size()), 1, kMaxColumns);
+    QTextTableFormat format;
+    format.setCellPadding(4);
+    format.setCellSpacing(0);
+    format.setBorder(1);
+    format.setBorderBrush(QColor(96, 96, 96));
+    format.setBorderCollapse(true);
+    Open table;
+    table.table = m_cursor->insertTable(1, columns, format);
+    m_open.push_back(std::move(table));
+}
+
+// Moves into the next cell or row where the file has ended one.
+static bool advance(QTextCursor *cursor, QTextTable *table, int *row, int *column, bool *cellEnded,
+                    bool *rowEnded)
+{
+    if (*rowEnded && table->rows() < kMaxRows) {
+        table->appendRows(1);
+        ++*row;
+        *column = 0;
+    } else if (*cellEnded && (*column + 1 < kMaxColumns || *rowEnded)) {
+        ++*column;
+        if (*column >= table->columns())
+            table->appendColumns(1);
+    } else {
+        *cellEnded = *rowEnded = false;
+        return false;
+    }
+    *cellEnded = *rowEnded = false;
+    *cursor = table->cellAt(*row, *column).firstCursorPosition();
+    return true;
+}
+
+bool RtfTables::enter(int depth)
+{
+    depth = std::clamp(depth, 0, kMaxDepth);
+    bool fresh = false;
+    while (int(m_open.size()) > depth) {
+        close();
+        fresh = true;
+    }
+    while (true) {
+        if (!m_open.empty()) {
+            Open &o = m_open.back();
+            if (advance(m_cursor, o.table, &o.row, &o.column, &o.cellEnded, &o.rowEnded))
+                fresh = true;
+        }
+        if (int(m_open.size()) >= depth)
+            break;
+        open();
+        fresh = true;
+    }
+    return fresh;
+}
+
+void RtfTables::endCell(int depth)
+{
+    depth = std::clamp(depth, 1, kMaxDepth);
+    enter(depth);
+    m_open.back().cellEnded = true;
+}
+
+void RtfTables::endRow(int depth)
+{
+    depth = std::clamp(depth, 1, kMaxDepth);
+    while (int(m_open.size()) > depth)
+        close();
+    if (int(m_open.size()) < depth)
+        return;
+    Open &o = m_open.back();
+    applyRow(o);
+    o.rowEnded = true;
+    o.cellEnded = false;
+}
+
+// What the row's definition says that the table keeps: each cell's edge and
+// words, the row's words on its first cell.
+void RtfTables::applyRow(Open &o)
+{
+    const RowDefinition &definition = m_open.size() == 1 ? m_top : m_nested;
+    o.definition = definition;
+    o.rows.resize(size_t(o.row) + 1);
+    o.rows[o.row] = definition.cells;
+    for (int column = 0; column < o.table->columns() && column < int(definition.cells.size()); ++column) {
+        QTextTableCell cell = o.table->cellAt(o.row, column);
+        QTextTableCellFormat format = cell.format().toTableCellFormat();
+        const CellDefinition &d = definition.cells[column];
+        if (d.edge > 0)
+            format.setProperty(RtfModel::CellRight, d.edge);
+        if (!d.rtf.isEmpty())
+            format.setProperty(RtfModel::CellRtf, d.rtf);
+        if (column == 0 && !definition.rtf.isEmpty())
+            format.setProperty(RtfModel::RowRtf, definition.rtf);
+        cell.setFormat(format);
+    }
+}
+
+// Ends the innermost table: its widths and merges, and the cursor after it.
+void RtfTables::close()
+{
+    Open o = std::move(m_open.back());
+    m_open.pop_back();
+    QTextTable *table = o.table;
+    const int columns = table->columns();
+    const int rows = std::min(table->rows(), int(o.rows.size()));
+
+    // Widths from the row with the most cells.
+    const std::vector<CellDefinition> *widest = nullptr;
+    for (const auto &row : o.rows)
+        if (!widest || row.size() > widest->size())
+            widest = &row;
+    if (widest && !widest->empty()) {
+        QList<QTextLength> widths;
+        int left = 0;
+        for (int column = 0; column < columns; ++column) {
+            const int edge = column < int(widest->size()) ? (*widest)[column].edge : 0;
+            if (edge > left) {
+                widths << QTextLength(QTextLength::FixedLength, RtfModel::pixels(edge - left));
+                left = edge;
+            } else {
+                widths << QTextLength();
+            }
+        }
+        QTextTableFormat format = table->format();
+        format.setColumnWidthConstraints(widths);
+        table->setFormat(format);
+    }
+
+    // Merged cells: across a row, down a column, and a row of fewer cells
+    // whose last one spans the rest.
+    for (int row = 0; row < rows; ++row) {
+        const auto &cells = o.rows[row];
+        for (int column = 0; column < int(cells.size()) && column < columns; ++column) {
+            if (cells[column].merge != Merge::First)
+                continue;
+            int span = 1;
+            while (column + span < int(cells.size()) && cells[column + span].merge == Merge::Next)
+                ++span;
+            if (span > 1)
+                table->mergeCells(row, column, 1, std::min(span, columns - column));
+        }
+        if (!cells.empty() && int(cells.size()) < columns)
+            table->mergeCells(row, int(cells.size()) - 1, 1, columns - int(cells.size()) + 1);
+    }
+    for (int column = 0; column < columns; ++column) {
+        for (int row = 0; row < rows; ++row) {
+            const auto &cells = o.rows[row];
+            if (column >= int(cells.size()) || cells[column].merge != Merge::VerticalFirst)
+                continue;
+            int span = 1;
+            while (row + span < rows && column < int(o.rows[row + span].size())
+                   && o.rows[row + span][column].merge == Merge::VerticalNext)
+                ++span;
+            if (span > 1)
+                table->mergeCells(row, column, span, 1);
+        }
+    }
+    m_cursor->setPosition(table->lastPosition() + 1);
+}

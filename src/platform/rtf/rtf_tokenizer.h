@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArrayView>
+
+#include <string_view>
+
+// Cuts RTF into tokens: group braces, control words with their parameters,
+// control symbols, \'hh bytes, spans of plain text and \bin payloads, and
+// skips a whole group fast when the reader has no use for it. The limits on
+// what a file can ask for live here, where the bytes enter: groups nest at
+// most kMaxDepth deep (deeper ones are skipped whole), a parameter is clamped
+// to an int, and a control word longer than kMaxWordLength letters is no word
+// the reader knows. Used by the RtfReader.
+class RtfTokenizer {
+public:
+    enum class Token {
+        End,          // the data is used up
+        OpenGroup,    // {
+        CloseGroup,   // }
+        SkippedGroup, // a group nested too deep, skipped whole
+        Word,         // \word or \word-123: word(), hasParam(), param()
+        Symbol,       // \ and one character that is no letter: symbol()
+        Byte,         // \'hh: byte(); an \' without two hex digits is a Symbol
+        Text,         // plain bytes up to the next \ { } or line break: text()
+        Binary,       // \binN and its N bytes, text() the payload
+    };
+
+    static constexpr int kMaxDepth = 400;
+    static constexpr int kMaxWordLength = 32;
+
+    explicit RtfTokenizer(QByteArrayView data);
+
+    Token next();
+    // Skips the rest of the innermost open group, its subgroups and its
+    // closing brace.
+    void skipGroup();
+    // Groups open now.
+    int depth() const { return m_depth; }
+
+    // The last token's content.
+    std::string_view word() const { return m_word; }
+    bool hasParam() const { return m_hasParam; }
+    int param() const { return m_param; }
+    char symbol() const { return m_symbol; }
+    unsigned char byte() const { return m_byte; }
+    std::string_view text() const { return m_text; }
+
+private:
+    void readWord();
+    void skipBinary();
+
+    const char *m_p;
+    const char *m_end;
+    int m_depth = 0;
+
+    std::string_view m_word;
+    bool m_hasParam = false;
+    int m_param = 0;
+    char m_symbol = 0;
+    unsigned char m_byte = 0;
+    std::string_view m_text;
+};
