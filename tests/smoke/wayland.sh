@@ -174,9 +174,15 @@ check_menu_on_esc() {
     fi
     logged "wl_seat@[0-9]+\.capabilities\(" || fail "Weston offers no seat"
     menu_opened && fail "a second window is there before Esc"
-    # A click gives the window the keyboard focus.
-    timeout 5 xdotool mousemove --sync $((OUTPUT_W / 2)) $((OUTPUT_H / 2)) click 1 || fail "xdotool click failed"
-    sleep 0.5
+    # A click gives the window the keyboard focus; Weston tells the client.
+    timeout 5 xdotool mousemove --sync $((OUTPUT_W / 2)) $((OUTPUT_H / 2)) || fail "xdotool mousemove failed"
+    local tries
+    for ((tries = 0; tries < 5 * slowdown; tries++)); do
+        logged "wl_keyboard@[0-9]+\.enter\(" && break
+        timeout 5 xdotool click 1 || fail "xdotool click failed"
+        wait_until 2 logged "wl_keyboard@[0-9]+\.enter\(" && break
+    done
+    logged "wl_keyboard@[0-9]+\.enter\(" || fail "the window never got the keyboard focus"
     timeout 5 xdotool key Escape || fail "xdotool key failed"
     wait_until "$(seconds 10)" menu_opened || fail "Esc opened no menu window within $(seconds 10) s"
     log "Esc opened the menu window over the main window"
