@@ -12,12 +12,15 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
+
+#include <csignal>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -65,6 +68,8 @@ private Q_SLOTS:
     void copyOfARunningNivraIsNotOffered();
     void lockOfAnEndedProcessDoesNotHoldTheCopy();
     void unwritableStateFolderIsReportedOnceAndTypingGoesOn();
+    void signalFromOutsideKeepsTheCopyAndEndsTheProgram_data();
+    void signalFromOutsideKeepsTheCopyAndEndsTheProgram();
 
 private:
     QString path(const QString &name) const { return m_program->path(name); }
@@ -438,5 +443,67 @@ void RecoveryTest::unwritableStateFolderIsReportedOnceAndTypingGoesOn()
     QVERIFY2(said.contains(QLatin1String("cannot be written")), qPrintable(said));
 }
 
-QTEST_MAIN(RecoveryTest)
+void RecoveryTest::signalFromOutsideKeepsTheCopyAndEndsTheProgram_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addRow("SIGTERM, shutdown") << int(SIGTERM);
+    QTest::addRow("SIGHUP, logout or a closed terminal") << int(SIGHUP);
+    QTest::addRow("SIGINT, Ctrl+C") << int(SIGINT);
+}
+
+// A program of its own (this test executable as the child below) gets the
+// signal long before the pause would bring a copy: the copy is there all
+// the same, and the program ended by the signal.
+void RecoveryTest::signalFromOutsideKeepsTheCopyAndEndsTheProgram()
+{
+    QFETCH(int, signal);
+    QTemporaryDir state;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--signal-child"), QString::number(signal), m_program->dir.path()});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(child.exitCode(), signal);
+    const QStringList copies =
+        QDir(state.filePath(QStringLiteral("nivra"))).entryList({QStringLiteral("copy-*.rtf")});
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(textOf(state.filePath(QStringLiteral("nivra/") + copies.first())),
+             QStringLiteral("ukončeno zvenčí"));
+}
+
+namespace {
+
+// The child of signalFromOutsideKeepsTheCopyAndEndsTheProgram: the main
+// window with a modified document, set up as the program sets it up, sends
+// itself the signal as soon as its event loop runs.
+int signalChild(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const int signal = atoi(argv[2]);
+    Module1::setProgramFolder(QString::fromLocal8Bit(argv[3]));
+    Form1 form;
+    form.show();
+    form.richTextBox1()->replaceText(QStringLiteral("ukončeno zvenčí"));
+    form.recovery()->keepCopyWhenEndedFromOutside();
+    QTimer::singleShot(0, [signal] { ::kill(::getpid(), signal); });
+    app.exec();
+    return 3; // not ended by the signal
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], "--signal-child") == 0)
+        return signalChild(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    RecoveryTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_recovery.moc"
