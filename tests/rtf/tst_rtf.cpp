@@ -494,6 +494,15 @@ void RtfTest::readsConstructs_data()
         QStringLiteral("text"));
     row("unknown starred destination skipped", "{\\rtf1 a{\\*\\nivraunknown b{c}}d}", QStringLiteral("ad"));
     row("unknown words ignored", "{\\rtf1 a\\nivraword42 b}", QStringLiteral("ab"));
+    row("star in the middle of a group is ignored",
+        "{\\rtf1 {\\loch\\f2\\fs24\\i0\\b0\\*\\cs7\\cf0 The quick brown fox}}",
+        QStringLiteral("The quick brown fox"));
+    row("star after a group's brace skips the group", "{\\rtf1 a{\\*\\cs7 b}c{x\\*\\cs7 d}}",
+        QStringLiteral("acxd"));
+    row("escaped line ends are paragraph marks", "{\\rtf1 one\\'0dtwo\\'0athree\\'0d\\'0afour\\par}",
+        QStringLiteral("one\ntwo\nthree\n\nfour"));
+    row("escaped line end in a fallback is skipped", "{\\rtf1\\uc1 a\\u269\\'0db}",
+        QStringLiteral("a\u010Db"));
     row("binary data skipped by count", "{\\rtf1 a\\bin6 }{\\par b}", QStringLiteral("a b"));
     row("binary data in a skipped group", "{\\rtf1 {\\pict\\bin4 }}}}}x}", QStringLiteral("x"));
     row("nested rtf header ignored", "{\\rtf1 a{\\rtf1 b}c}", QStringLiteral("abc"));

@@ -104,8 +104,9 @@ private:
     RtfDocumentBuilder m_builder;
 
     std::vector<GroupState> m_stack;
-    bool m_star = false; // \* was the last token
-    int m_ucSkip = 0;    // what is left of a \u's fallback
+    bool m_star = false;         // \* stood directly after the group's brace
+    bool m_atGroupStart = false; // the last token opened a group
+    int m_ucSkip = 0;            // what is left of a \u's fallback
 
     // Document settings
     int m_docCodePage = 1252;
@@ -148,6 +149,7 @@ void Reading::run()
 void Reading::token(Token t)
 {
     const Keyword *keyword = nullptr;
+    const bool atGroupStart = std::exchange(m_atGroupStart, false);
     switch (t) {
     case Token::OpenGroup:
         openGroup();
@@ -171,8 +173,10 @@ void Reading::token(Token t)
         keyword = &RtfKeywords::lookup(t == Token::Binary ? "bin" : m_tokens.word());
         break;
     case Token::Symbol:
+        // \* counts where producers put it, directly after a group's brace;
+        // elsewhere the group goes on being read.
         if (m_tokens.symbol() == '*') {
-            m_star = true;
+            m_star = atGroupStart;
             return;
         }
         break;
@@ -266,6 +270,7 @@ void Reading::openGroup()
     m_star = false;
     if (m_stack.empty()) {
         m_stack.emplace_back();
+        m_atGroupStart = true;
         return;
     }
     if (top().awaitFirst) {
@@ -281,6 +286,7 @@ void Reading::openGroup()
     m_stack.push_back(top());
     if (top().dest == Dest::Container)
         top().awaitFirst = true;
+    m_atGroupStart = true;
 }
 
 void Reading::closeGroup()
@@ -524,9 +530,13 @@ void Reading::controlSymbol(char symbol)
 
 void Reading::hexByte(unsigned char byte)
 {
-    if (top().dest == Dest::Text)
+    if (top().dest == Dest::Text && (byte == '\r' || byte == '\n')) {
+        // An escaped line end in text is a paragraph mark, each one.
+        flushBytes();
+        m_builder.paragraph(top().chr, top().align);
+    } else if (top().dest == Dest::Text) {
         appendByte(byte);
-    else if (top().dest == Dest::FontTable)
+    } else if (top().dest == Dest::FontTable)
         fontTableByte(byte);
 }
 
