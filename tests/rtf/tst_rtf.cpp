@@ -249,7 +249,7 @@ void RtfTest::readsFixtureText_data()
     for (char16_t c = 0xF700; c < 0xF710; ++c)
         privateUse.append(QChar(c));
     row("rtfparserkit-testNegativeUnicode", 1, privateUse);
-    row("rtfpipe-List", 1, QStringLiteral("·\tBullet"));
+    row("rtfpipe-List", 1, QStringLiteral("•\tBullet"));
     row("striprtf-ansicpg1250", 0,
         QStringLiteral("Proszę o zapoznanie się z poniższą klauzulą informacyjną."));
     row("striprtf-hyperlink", 0, QStringLiteral("google.com"));
@@ -544,6 +544,21 @@ void RtfTest::readsConstructs_data()
     row("mac arabic", "{\\rtf1{\\fonttbl{\\f0\\fcharset84 Baghdad;}}\\f0 \\'c7\\'e4}", QStringLiteral("ال"));
     row("mac thai", "{\\rtf1{\\fonttbl{\\f0\\fcharset87 Thonburi;}}\\f0 \\'a1\\'a2}", QStringLiteral("กข"));
     row("mac central european", "{\\rtf1\\mac\\ansicpg10029 \\'89\\'8b}", QStringLiteral("Čč"));
+    row("symbol font bytes", "{\\rtf1{\\fonttbl{\\f1\\ftech\\fcharset2 Symbol;}}\\f1 \\'b7\\'a7ab\\'e5}",
+        QStringLiteral("•♣αβ∑"));
+    row("symbol font by name alone", "{\\rtf1{\\fonttbl{\\f1 Symbol;}}{\\f1 \\'b7}\\'b7}",
+        QStringLiteral("•·"));
+    row("symbol font list bullet",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset2 Symbol;}}{\\listtext\\f3 \\'b7\\tab}a}",
+        QStringLiteral("•\ta"));
+    row("wingdings bytes", "{\\rtf1{\\fonttbl{\\f2\\fnil\\fcharset2 Wingdings;}}\\f2 \\'a7\\'d8\\'fcl}",
+        QStringLiteral("▪➢✓●"));
+    row("wingdings outside the basic plane", "{\\rtf1{\\fonttbl{\\f2\\fcharset2 Wingdings;}}\\f2 !}",
+        QStringLiteral("\U0001F589"));
+    row("symbol font characters as private use",
+        "{\\rtf1\\uc1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1 \\u-3913?\\u61607?}", QStringLiteral("•♣"));
+    row("other symbol charset fonts as they are", "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Marlett;}}\\f1 a\\'b7}",
+        QStringLiteral("a·"));
     row("utf-8 code page", "{\\rtf1\\ansi\\ansicpg65001 \\'c5\\'99}", QStringLiteral("ř"));
     row("structure characters dropped", "{\\rtf1 a\\u-560 ?\\u-559 ?\\u-2 ?b}", QStringLiteral("ab"));
 }
