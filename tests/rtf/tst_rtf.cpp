@@ -249,7 +249,7 @@ void RtfTest::readsFixtureText_data()
     for (char16_t c = 0xF700; c < 0xF710; ++c)
         privateUse.append(QChar(c));
     row("rtfparserkit-testNegativeUnicode", 1, privateUse);
-    row("rtfpipe-List", 1, QStringLiteral("·\tBullet"));
+    row("rtfpipe-List", 1, QStringLiteral("•\tBullet"));
     row("striprtf-ansicpg1250", 0,
         QStringLiteral("Proszę o zapoznanie się z poniższą klauzulą informacyjną."));
     row("striprtf-hyperlink", 0, QStringLiteral("google.com"));
@@ -523,6 +523,42 @@ void RtfTest::readsConstructs_data()
         QStringLiteral("あ"));
     row("double-byte trail byte as a letter", "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS;}}\\f0 \\'83e}",
         QStringLiteral("テ"));
+    row("mac text edit's japanese",
+        "{\\rtf1\\mac\\ansicpg10001{\\fonttbl\\f0\\fnil\\fcharset78 HiraKakuPro-W3;}\\f0 "
+        "\\'82\\'a0\\'82\\'a2}",
+        QStringLiteral("あい"));
+    row("mac japanese as the document's code page", "{\\rtf1\\mac\\ansicpg10001 \\'93\\'fa}",
+        QStringLiteral("日"));
+    row("mac roman by charset", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset77 Times;}}\\f0 \\'8e}",
+        QStringLiteral("é"));
+    row("mac chinese traditional", "{\\rtf1{\\fonttbl{\\f0\\fcharset81 LiSung;}}\\f0 \\'a4\\'a4}",
+        QStringLiteral("中"));
+    row("mac chinese simplified", "{\\rtf1{\\fonttbl{\\f0\\fcharset80 STSong;}}\\f0 \\'d6\\'d0}",
+        QStringLiteral("中"));
+    row("mac korean", "{\\rtf1{\\fonttbl{\\f0\\fcharset79 AppleGothic;}}\\f0 \\'b0\\'a1}",
+        QStringLiteral("가"));
+    row("mac cyrillic", "{\\rtf1{\\fonttbl{\\f0\\fcharset89 Geneva;}}\\f0 \\'80\\'e1}", QStringLiteral("Аб"));
+    row("mac greek", "{\\rtf1{\\fonttbl{\\f0\\fcharset85 Geneva;}}\\f0 \\'e1\\'e2}", QStringLiteral("αβ"));
+    row("mac turkish", "{\\rtf1{\\fonttbl{\\f0\\fcharset86 Geneva;}}\\f0 \\'da\\'df}", QStringLiteral("Ğş"));
+    row("mac hebrew", "{\\rtf1{\\fonttbl{\\f0\\fcharset83 Arial;}}\\f0 \\'e0\\'e1}", QStringLiteral("אב"));
+    row("mac arabic", "{\\rtf1{\\fonttbl{\\f0\\fcharset84 Baghdad;}}\\f0 \\'c7\\'e4}", QStringLiteral("ال"));
+    row("mac thai", "{\\rtf1{\\fonttbl{\\f0\\fcharset87 Thonburi;}}\\f0 \\'a1\\'a2}", QStringLiteral("กข"));
+    row("mac central european", "{\\rtf1\\mac\\ansicpg10029 \\'89\\'8b}", QStringLiteral("Čč"));
+    row("symbol font bytes", "{\\rtf1{\\fonttbl{\\f1\\ftech\\fcharset2 Symbol;}}\\f1 \\'b7\\'a7ab\\'e5}",
+        QStringLiteral("•♣αβ∑"));
+    row("symbol font by name alone", "{\\rtf1{\\fonttbl{\\f1 Symbol;}}{\\f1 \\'b7}\\'b7}",
+        QStringLiteral("•·"));
+    row("symbol font list bullet",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset2 Symbol;}}{\\listtext\\f3 \\'b7\\tab}a}",
+        QStringLiteral("•\ta"));
+    row("wingdings bytes", "{\\rtf1{\\fonttbl{\\f2\\fnil\\fcharset2 Wingdings;}}\\f2 \\'a7\\'d8\\'fcl}",
+        QStringLiteral("▪➢✓●"));
+    row("wingdings outside the basic plane", "{\\rtf1{\\fonttbl{\\f2\\fcharset2 Wingdings;}}\\f2 !}",
+        QStringLiteral("\U0001F589"));
+    row("symbol font characters as private use",
+        "{\\rtf1\\uc1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1 \\u-3913?\\u61607?}", QStringLiteral("•♣"));
+    row("other symbol charset fonts as they are", "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Marlett;}}\\f1 a\\'b7}",
+        QStringLiteral("a·"));
     row("utf-8 code page", "{\\rtf1\\ansi\\ansicpg65001 \\'c5\\'99}", QStringLiteral("ř"));
     row("structure characters dropped", "{\\rtf1 a\\u-560 ?\\u-559 ?\\u-2 ?b}", QStringLiteral("ab"));
 }

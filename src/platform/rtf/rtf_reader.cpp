@@ -49,6 +49,7 @@ struct GroupState {
 // more than one byte.
 struct Codec {
     bool multiByte = false;
+    int symbolFont = 0; // RtfCodePage::kSymbolFont, kWingdingsFont or 0
     const RtfCodePage::ByteTable *table = nullptr;
     const RtfCodePage::ByteTable *shown = nullptr; // 0 for bytes that show nothing
     std::unique_ptr<QStringDecoder> decoder;
@@ -86,6 +87,7 @@ private:
     void text(std::string_view bytes);
 
     void appendChar(char16_t c);
+    void appendCodePoint(char32_t c);
     void appendByte(unsigned char byte);
     void flushBytes();
     Codec *currentCodec();
@@ -442,7 +444,10 @@ void Reading::textWord(const Keyword &keyword)
         int unit = param();
         if (unit < 0)
             unit += 65536;
-        if (unit >= 0 && unit <= 0xFFFF)
+        // Symbol fonts' characters are also written as U+F020 to U+F0FF.
+        if (unit >= 0xF020 && unit <= 0xF0FF && currentCodec()->symbolFont)
+            appendCodePoint(RtfCodePage::symbolCharacter(currentCodec()->symbolFont, unit - 0xF000));
+        else if (unit >= 0 && unit <= 0xFFFF)
             m_builder.appendUnit(char16_t(unit), c, g.align);
         m_ucSkip = g.uc;
         break;
@@ -547,7 +552,7 @@ void Reading::text(std::string_view bytes)
         Codec *codec = currentCodec();
         if (m_bytesCodec && m_bytesCodec != codec)
             flushBytes();
-        if (!codec->multiByte && !m_builder.hasPendingSurrogate()) {
+        if (!codec->multiByte && !codec->symbolFont && !m_builder.hasPendingSurrogate()) {
             m_builder.appendBytes(bytes, *codec->shown, top().chr, top().align);
             break;
         }
@@ -592,8 +597,10 @@ void Reading::finishFont()
 {
     if (m_fontIndex < 0)
         return;
-    m_fontCodePages.insert(m_fontIndex, fontCodePage());
-    m_builder.defineFont(m_fontIndex, (m_fontNameText + decodeFontName()).trimmed());
+    const QString name = (m_fontNameText + decodeFontName()).trimmed();
+    const int symbolFont = RtfCodePage::forSymbolFont(name, m_fontCharset);
+    m_fontCodePages.insert(m_fontIndex, symbolFont ? symbolFont : fontCodePage());
+    m_builder.defineFont(m_fontIndex, name);
     m_fontIndex = -1;
     m_fontName.clear();
     m_fontNameText.clear();
@@ -635,7 +642,7 @@ Codec *Reading::currentCodec()
         return m_codec;
     int page = m_docCodePage;
     const auto it = m_fontCodePages.constFind(font);
-    if (it != m_fontCodePages.constEnd() && *it > 0)
+    if (it != m_fontCodePages.constEnd() && *it != 0)
         page = *it;
     m_codec = codecFor(page);
     m_codecFont = font;
@@ -649,6 +656,10 @@ Codec *Reading::codecFor(int codePage)
     if (slot)
         return slot.get();
     slot = std::make_unique<Codec>();
+    if (codePage == RtfCodePage::kSymbolFont || codePage == RtfCodePage::kWingdingsFont) {
+        slot->symbolFont = codePage;
+        return slot.get();
+    }
     slot->multiByte = RtfCodePage::isMultiByte(codePage);
     if (slot->multiByte) {
         slot->decoder = RtfCodePage::decoder(codePage);
@@ -674,6 +685,11 @@ Codec *Reading::codecFor(int codePage)
 void Reading::appendByte(unsigned char byte)
 {
     Codec *codec = currentCodec();
+    if (codec->symbolFont) {
+        flushBytes();
+        appendCodePoint(RtfCodePage::symbolCharacter(codec->symbolFont, byte));
+        return;
+    }
     if (codec->multiByte) {
         if (m_bytesCodec != codec) {
             flushBytes();
@@ -704,6 +720,16 @@ void Reading::appendChar(char16_t c)
 {
     flushBytes();
     m_builder.appendUnit(c, top().chr, top().align);
+}
+
+void Reading::appendCodePoint(char32_t c)
+{
+    if (c > 0xFFFF) {
+        m_builder.appendUnit(QChar::highSurrogate(c), top().chr, top().align);
+        m_builder.appendUnit(QChar::lowSurrogate(c), top().chr, top().align);
+    } else if (c) {
+        m_builder.appendUnit(char16_t(c), top().chr, top().align);
+    }
 }
 
 void Reading::finish()
