@@ -34,7 +34,9 @@ QString saveFailure(const QString &path, const QString &detail)
         reason = QStringLiteral("Pod tímto jménem už je složka.");
     else if (file.exists() && !(file.permissions() & QFileDevice::WriteOwner))
         reason = QStringLiteral("soubor je jen pro čtení");
-    else if (!folder.isWritable() || (file.exists() && !file.isWritable()))
+    // A writable file in a folder that takes no new file is written in place:
+    // then the store's own reason says what became of it.
+    else if (file.exists() ? !file.isWritable() : !folder.isWritable())
         reason = QStringLiteral("Chybí oprávnění k zápisu.");
     else if (!detail.isEmpty())
         reason = detail;
