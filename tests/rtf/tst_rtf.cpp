@@ -629,6 +629,20 @@ void RtfTest::readsCharacterFormats_data()
     row("last paragraph keeps the alignment of its mark", "{\\rtf1 {\\qc a}\\par}", "a", "align=left");
     row("pard before the last mark", "{\\rtf1 \\qc a\\pard\\par}", "a", "align=left");
     row("last paragraph without a mark", "{\\rtf1 a\\par\\qc b}", "b", "align=center");
+    const QByteArray cjkRun =
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f4\\fnil\\fcharset0 Noto Serif CJK SC;}}{\\rtlch\\af4\\afs144\\ab "
+        "\\ltrch\\hich\\af4\\loch\\f4\\dbch\\afs144\\ab\\dbch \\u20013\\'3f}}";
+    row("double-byte run in its associated size", cjkRun, "中", "size=72");
+    row("double-byte run in its associated weight", cjkRun, "中", "bold");
+    row("double-byte run in its associated font", cjkRun, "中", "font=Noto Serif CJK SC");
+    row("low-ansi run in its own format", "{\\rtf1 {\\rtlch\\fcs1 \\ab\\afs40 \\ltrch\\fcs0 \\fs22\\loch x}}",
+        "x", "size=11");
+    row("low-ansi run not in the associated weight",
+        "{\\rtf1 {\\rtlch\\fcs1 \\ab\\afs40 \\ltrch\\fcs0 \\fs22\\loch x}}", "x", "!bold");
+    row("right-to-left run in its associated format",
+        "{\\rtf1\\uc1 {\\ltrch\\fs22\\rtlch\\afs40\\ai \\u1488?}}", "\u05D0", "size=20");
+    row("associated format without a mark keeps the run's", "{\\rtf1 {\\afs40\\ab\\fs22 y}}", "y", "size=11");
+    row("plain ends the associated format", "{\\rtf1 {\\dbch\\afs40 a\\plain b}}", "b", "size=12");
 }
 
 void RtfTest::readsCharacterFormats()

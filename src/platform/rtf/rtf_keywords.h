@@ -70,6 +70,16 @@ enum class Id : std::uint8_t {
     Super,
     Sub,
     NoSuperSub,
+    // Associated character formats, for double-byte and right-to-left runs
+    Af,
+    Afs,
+    Ab,
+    Ai,
+    Loch,
+    Hich,
+    Dbch,
+    Rtlch,
+    Ltrch,
     // A character: Keyword::character
     Char,
 };

@@ -34,9 +34,23 @@ enum class Dest : std::uint8_t {
     Container, // an object or \upr: only one kind of child group is shown
 };
 
+// The associated character format: what \af, \afs, \ab and \ai set for the
+// characters of double-byte and right-to-left runs; -1 where they keep the
+// run's own.
+struct AssociatedFormat {
+    int font = -1;
+    int halfPoints = -1;
+    std::int8_t bold = -1;
+    std::int8_t italic = -1;
+};
+
 // What a group sets; a group starts with its parent's.
 struct GroupState {
-    RtfCharState chr;
+    RtfCharState chr;  // the format the text is shown in
+    RtfCharState main; // what \f, \fs, \b, \i, ... set
+    AssociatedFormat associated;
+    bool doubleByte = false;  // \dbch rather than \loch or \hich
+    bool rightToLeft = false; // \rtlch rather than \ltrch
     Qt::Alignment align = Qt::AlignLeft;
     Dest dest = Dest::Text;
     Id shownChild = Id::None; // for a container: \result or \ud
@@ -438,7 +452,8 @@ void Reading::textWord(const Keyword &keyword)
         appendChar(keyword.character);
         return;
     }
-    RtfCharState &c = g.chr;
+    RtfCharState &c = g.main;
+    AssociatedFormat &a = g.associated;
     switch (keyword.id) {
     case Id::U: {
         int unit = param();
@@ -448,18 +463,46 @@ void Reading::textWord(const Keyword &keyword)
         if (unit >= 0xF020 && unit <= 0xF0FF && currentCodec()->symbolFont)
             appendCodePoint(RtfCodePage::symbolCharacter(currentCodec()->symbolFont, unit - 0xF000));
         else if (unit >= 0 && unit <= 0xFFFF)
-            m_builder.appendUnit(char16_t(unit), c, g.align);
+            m_builder.appendUnit(char16_t(unit), g.chr, g.align);
         m_ucSkip = g.uc;
         break;
     }
     case Id::Par:
-        m_builder.paragraph(c, g.align);
+        m_builder.paragraph(g.chr, g.align);
         break;
     case Id::Cell:
-        m_builder.cellEnd(c, g.align);
+        m_builder.cellEnd(g.chr, g.align);
         break;
     case Id::Plain:
         c = RtfCharState{};
+        a = AssociatedFormat{};
+        g.doubleByte = g.rightToLeft = false;
+        break;
+    case Id::Af:
+        a.font = param();
+        break;
+    case Id::Afs:
+        a.halfPoints = m_tokens.hasParam() ? std::clamp(param(), kMinHalfPoints, kMaxHalfPoints)
+                                           : RtfCharState::kDefaultHalfPoints;
+        break;
+    case Id::Ab:
+        a.bold = on();
+        break;
+    case Id::Ai:
+        a.italic = on();
+        break;
+    case Id::Loch:
+    case Id::Hich:
+        g.doubleByte = false;
+        break;
+    case Id::Dbch:
+        g.doubleByte = true;
+        break;
+    case Id::Rtlch:
+        g.rightToLeft = true;
+        break;
+    case Id::Ltrch:
+        g.rightToLeft = false;
         break;
     case Id::Pard:
     case Id::Ql:
@@ -522,6 +565,19 @@ void Reading::textWord(const Keyword &keyword)
         break;
     default:
         break;
+    }
+    // The characters of double-byte and right-to-left runs take the
+    // associated format where the file gives one.
+    g.chr = c;
+    if (g.doubleByte || g.rightToLeft) {
+        if (a.font >= 0)
+            g.chr.font = a.font;
+        if (a.halfPoints > 0)
+            g.chr.halfPoints = a.halfPoints;
+        if (a.bold >= 0)
+            g.chr.bold = a.bold;
+        if (a.italic >= 0)
+            g.chr.italic = a.italic;
     }
 }
 
