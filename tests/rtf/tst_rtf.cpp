@@ -233,8 +233,8 @@ void RtfTest::readsFixtureText_data()
     row("lo-rtfimport-fdo85889-pc", 0, QStringLiteral("±≥≤"));
     row("pandoc-footnote", 0,
         QStringLiteral(
-            "Mead's landmark study has been amply annotated. It was her work in America during the "
-            "Second World War, however, that forms the basis for the paper. As others have noted, this "
+            "Mead's landmark study has been amply annotated.1 It was her work in America during the "
+            "Second World War, however, that forms the basis for the paper. As others have noted,2 this "
             "period was a turning point for Margaret Mead."));
     row("pandoc-table_simple", 1, QStringLiteral("A \tB \tC \tD "));
     row("pandoc-table_simple", 2, QStringLiteral("E \tF \tG \tH "));
@@ -493,6 +493,22 @@ void RtfTest::readsConstructs_data()
         "n}text}",
         QStringLiteral("text"));
     row("unknown starred destination skipped", "{\\rtf1 a{\\*\\nivraunknown b{c}}d}", QStringLiteral("ad"));
+    row("footnote and endnote marks numbered, their text hidden",
+        "{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Note one.}, more{\\super\\chftn}"
+        "{\\footnote\\ftnalt\\pard{\\super\\chftn} End one.} "
+        "and{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Note "
+        "two.} end{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} End two.}\\par}",
+        QStringLiteral("Text1, morei and2 endii"));
+    row("note numbers start where the document says",
+        "{\\rtf1\\ftnstart5\\aftnstart3 a{\\chftn}{\\*\\footnote\\chftn x}b{\\chftn}{\\footnote \\ftnalt "
+        "y}c{\\chftn}"
+        "{\\footnote z}}",
+        QStringLiteral("a5biiic6"));
+    row("note numbers in the document's styles",
+        "{\\rtf1\\ftnnalc\\aftnnar a{\\chftn}{\\footnote x}b{\\chftn}{\\footnote\\ftnalt "
+        "y}c{\\chftn}{\\footnote z}}",
+        QStringLiteral("aab1cb"));
+    row("note with its own mark", "{\\rtf1 a*{\\footnote\\pard x}b}", QStringLiteral("a*b"));
     row("unknown words ignored", "{\\rtf1 a\\nivraword42 b}", QStringLiteral("ab"));
     row("star in the middle of a group is ignored",
         "{\\rtf1 {\\loch\\f2\\fs24\\i0\\b0\\*\\cs7\\cf0 The quick brown fox}}",
@@ -643,6 +659,7 @@ void RtfTest::readsCharacterFormats_data()
         "{\\rtf1\\uc1 {\\ltrch\\fs22\\rtlch\\afs40\\ai \\u1488?}}", "\u05D0", "size=20");
     row("associated format without a mark keeps the run's", "{\\rtf1 {\\afs40\\ab\\fs22 y}}", "y", "size=11");
     row("plain ends the associated format", "{\\rtf1 {\\dbch\\afs40 a\\plain b}}", "b", "size=12");
+    row("note mark in its format", "{\\rtf1 a{\\super\\chftn}{\\footnote\\pard\\plain x}b}", "1", "super");
 }
 
 void RtfTest::readsCharacterFormats()

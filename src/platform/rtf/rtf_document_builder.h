@@ -69,6 +69,11 @@ public:
     void appendBytes(std::string_view bytes, const RtfCodePage::ByteTable &table, const RtfCharState &format,
                      Qt::Alignment align);
 
+    // The RTF of a footnote or endnote, {\footnote ...}, whose mark was
+    // just shown. The note's text is not shown; this is where it would join
+    // the document to be kept.
+    void note([[maybe_unused]] std::string_view rtf) {}
+
     // A paragraph mark with the paragraph's alignment and format.
     void paragraph(const RtfCharState &format, Qt::Alignment align);
     // The end of a table cell: a tab before the next cell's text.

@@ -28,6 +28,7 @@ enum class Id : std::uint8_t {
     Upr,
     Ud,
     Fldrslt,
+    Footnote, // a footnote or, with \ftnalt, an endnote: not shown
     // Document settings
     Ansi,
     Mac,
@@ -35,7 +36,11 @@ enum class Id : std::uint8_t {
     Pca,
     Ansicpg,
     Deff,
-    // Font and colour tables
+    Ftnstart,
+    Aftnstart,
+    FootnoteStyle, // \ftnn...: how footnotes are numbered
+    EndnoteStyle,  // \aftnn...
+    Chftn,         // the mark of the note that follows
     F,
     Fcharset,
     Cpg,
@@ -88,7 +93,7 @@ struct Keyword {
     std::string_view name;
     Kind kind = Kind::Unknown;
     Id id = Id::None;
-    char16_t character = 0; // for Kind::Symbol
+    char16_t character = 0; // for Kind::Symbol; for a note style: 1, a, A, i, I or *
 };
 
 // The word's row; a row of kind Unknown for a word not in the table.

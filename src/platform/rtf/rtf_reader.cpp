@@ -56,6 +56,7 @@ struct GroupState {
     Id shownChild = Id::None; // for a container: \result or \ud
     bool awaitFirst = false;  // a container's child whose first word decides
     int uc = 1;
+    qsizetype start = 0; // where the group's brace stands
 };
 
 // One code page as the reader uses it: the characters bytes show, for a
@@ -100,6 +101,8 @@ private:
     void hexByte(unsigned char byte);
     void text(std::string_view bytes);
 
+    void noteMark();
+    bool nextGroupIsEndnote() const;
     void appendChar(char16_t c);
     void appendCodePoint(char32_t c);
     void appendByte(unsigned char byte);
@@ -127,6 +130,10 @@ private:
     // Document settings
     int m_docCodePage = 1252;
     int m_deff = 0;
+    int m_footnoteNumber = 1;
+    int m_endnoteNumber = 1;
+    char16_t m_footnoteStyle = '1';
+    char16_t m_endnoteStyle = 'i';
     QHash<int, int> m_fontCodePages; // 0: the document's
     bool m_colorHasPart = false;
     int m_red = 0, m_green = 0, m_blue = 0;
@@ -207,7 +214,8 @@ void Reading::token(Token t)
     }
     // Behind \* stand destinations a reader may ignore; the few shown ones
     // are read.
-    if (star && keyword && keyword->id != Id::Ud && keyword->id != Id::Fldrslt && keyword->id != Id::Result) {
+    if (star && keyword && keyword->id != Id::Ud && keyword->id != Id::Fldrslt && keyword->id != Id::Result
+        && keyword->id != Id::Footnote) {
         skipGroup();
         return;
     }
@@ -252,7 +260,7 @@ bool Reading::takeFallback(Token t, const Keyword *keyword)
         return true;
     }
     case Token::Word:
-        if (keyword->id == Id::U || keyword->id == Id::Skip)
+        if (keyword->id == Id::U || keyword->id == Id::Skip || keyword->id == Id::Footnote)
             return false;
         break;
     case Token::Symbol:
@@ -300,6 +308,7 @@ void Reading::openGroup()
     if (top().dest != Dest::Container)
         flushBytes();
     m_stack.push_back(top());
+    top().start = m_tokens.offset() - 1;
     if (top().dest == Dest::Container)
         top().awaitFirst = true;
     m_atGroupStart = true;
@@ -337,6 +346,24 @@ void Reading::controlWord(const Keyword &keyword)
         return;
     case Id::Bin:
         return; // the tokenizer has skipped the bytes
+    case Id::Footnote: {
+        const qsizetype start = top().start;
+        skipGroup();
+        m_builder.note(m_tokens.span(start, m_tokens.offset()));
+        return;
+    }
+    case Id::Ftnstart:
+        m_footnoteNumber = std::clamp(param(), 0, 1 << 20);
+        return;
+    case Id::Aftnstart:
+        m_endnoteNumber = std::clamp(param(), 0, 1 << 20);
+        return;
+    case Id::FootnoteStyle:
+        m_footnoteStyle = keyword.character;
+        return;
+    case Id::EndnoteStyle:
+        m_endnoteStyle = keyword.character;
+        return;
     case Id::Uc:
         g.uc = std::clamp(param(), 0, 1000);
         return;
@@ -467,6 +494,9 @@ void Reading::textWord(const Keyword &keyword)
         m_ucSkip = g.uc;
         break;
     }
+    case Id::Chftn:
+        noteMark();
+        break;
     case Id::Par:
         m_builder.paragraph(g.chr, g.align);
         break;
@@ -776,6 +806,78 @@ void Reading::appendChar(char16_t c)
 {
     flushBytes();
     m_builder.appendUnit(c, top().chr, top().align);
+}
+
+// A note's number in the style \ftnn... or \aftnn... asks for.
+QString noteNumber(int number, char16_t style)
+{
+    switch (style) {
+    case 'a':
+    case 'A': {
+        // a to z, then aa to zz, ...
+        if (number < 1)
+            break;
+        const QChar letter(char16_t(style + (number - 1) % 26));
+        return QString((number - 1) / 26 + 1 > 64 ? 1 : (number - 1) / 26 + 1, letter);
+    }
+    case 'i':
+    case 'I': {
+        if (number < 1 || number > 3999)
+            break;
+        static const char *const kOnes[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix"};
+        static const char *const kTens[] = {"", "x", "xx", "xxx", "xl", "l", "lx", "lxx", "lxxx", "xc"};
+        static const char *const kHundreds[] = {"", "c", "cc", "ccc", "cd", "d", "dc", "dcc", "dccc", "cm"};
+        QString roman = QString(number / 1000, QLatin1Char('m')) + QLatin1String(kHundreds[number / 100 % 10])
+                        + QLatin1String(kTens[number / 10 % 10]) + QLatin1String(kOnes[number % 10]);
+        return style == 'I' ? roman.toUpper() : roman;
+    }
+    case '*':
+        if (number >= 1 && number <= 64)
+            return QString(number, QLatin1Char('*'));
+        break;
+    default:
+        break;
+    }
+    return QString::number(number);
+}
+
+// \chftn: the number of the note that follows, footnotes and endnotes each
+// counted in order.
+void Reading::noteMark()
+{
+    const bool endnote = nextGroupIsEndnote();
+    const QString number = endnote ? noteNumber(m_endnoteNumber++, m_endnoteStyle)
+                                   : noteNumber(m_footnoteNumber++, m_footnoteStyle);
+    flushBytes();
+    for (const QChar c : number)
+        m_builder.appendUnit(c.unicode(), top().chr, top().align);
+}
+
+// Whether the note after the mark, {\footnote ...} with \ftnalt among its
+// first words, is an endnote.
+bool Reading::nextGroupIsEndnote() const
+{
+    const std::string_view rest = m_tokens.rest().substr(0, 256);
+    size_t i = 0;
+    auto skip = [&](std::string_view set) {
+        while (i < rest.size() && set.find(rest[i]) != std::string_view::npos)
+            ++i;
+    };
+    skip("} \r\n");
+    if (i >= rest.size() || rest[i] != '{')
+        return false;
+    ++i;
+    skip(" \r\n");
+    if (rest.substr(i, 2) == "\\*")
+        i += 2;
+    skip(" \r\n");
+    if (rest.substr(i, 9) != "\\footnote")
+        return false;
+    std::string_view words = rest.substr(i + 9, 64);
+    words = words.substr(0, std::min(words.find('{'), words.find('}')));
+    const size_t alt = words.find("\\ftnalt");
+    return alt != std::string_view::npos
+           && (alt + 7 >= words.size() || !std::isalpha(static_cast<unsigned char>(words[alt + 7])));
 }
 
 void Reading::appendCodePoint(char32_t c)
