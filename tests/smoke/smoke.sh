@@ -16,8 +16,10 @@
 #              its title strip by (120, 80), move by that much within a few
 #              pixels; later mouse moves leave them in place; the next click
 #              works (the menu's "Zavřít nastavení <" closes the menu, a click
-#              on the help's bare surface closes the help). Without a window
-#              manager the program moves the windows itself.
+#              on the help's bare surface closes the help); the help dragged
+#              as far as the pointer goes into the lower right corner ends up
+#              inside the screen. Without a window manager the program moves
+#              the windows itself.
 #   drag-wm    the same under the openbox window manager, which moves the
 #              windows on the program's request.
 #   dead-keys  with the Czech layout (setxkbmap cz) and a UTF-8 locale, "a",
@@ -488,6 +490,31 @@ drag_dialog() {
     log "$what window stays at $X,$Y while the mouse moves on"
 }
 
+dialog_inside_screen() {
+    dialog_geometry
+    ((X >= 0 && Y >= 0 && X + WIDTH <= SCREEN_W && Y + HEIGHT <= SCREEN_H))
+}
+
+# drag_dialog_off WHAT: drags the dialog by its strip as far as the pointer
+# goes towards the lower right corner, which would take most of the window
+# off the screen; once the button is released the window lies inside it.
+drag_dialog_off() {
+    local what=$1 sx sy step
+    dialog_geometry
+    sx=$((X + 200)) sy=$((Y + 10))
+    mouse_to "$sx" "$sy"
+    mouse_button mousedown
+    for ((step = 1; step <= 30; step++)); do
+        mouse_to $((sx + (SCREEN_W - 1 - sx) * step / 30)) $((sy + (SCREEN_H - 1 - sy) * step / 30))
+        sleep 0.02
+    done
+    sleep 0.2
+    mouse_button mouseup
+    wait_until "$(seconds 3)" dialog_inside_screen ||
+        fail "$what window dragged to the corner is left at $X,$Y (${WIDTH}x$HEIGHT), off the ${SCREEN_W}x$SCREEN_H screen"
+    log "$what window dragged to the corner lies inside the screen at $X,$Y"
+}
+
 # click_in_dialog X Y: clicks at that place of the dialog window.
 click_in_dialog() {
     dialog_geometry
@@ -505,6 +532,7 @@ drag_menu_and_help() {
     log "the click on \"Zavřít nastavení <\" closed the menu"
     open_dialog F1 help
     drag_dialog help
+    drag_dialog_off help
     # The black ground between the key list and the icon.
     click_in_dialog 150 100
     wait_until "$(seconds 5)" dialog_gone || fail "a click on the help window after the drag left it open"
