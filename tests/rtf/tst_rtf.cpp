@@ -177,6 +177,10 @@ private Q_SLOTS:
     void fixturesSurviveRoundTrip_data();
     void fixturesSurviveRoundTrip();
 
+    void readsProducedFiles_data();
+    void readsProducedFiles();
+    void readsProducedFileFormats_data();
+    void readsProducedFileFormats();
     void readsConstructs_data();
     void readsConstructs();
     void readsCharacterFormats_data();
@@ -440,6 +444,75 @@ void RtfTest::fixturesSurviveRoundTrip()
 
 // ---------------------------------------------------------------- reader
 
+// ---------------------------------------------------------------- small files of real producers
+
+// A file of tests/rtf/data, named without its ".rtf", as Nivra shows it.
+std::unique_ptr<QTextDocument> readProducedFile(const QString &name)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(RichTextBox1::designFont());
+    QString error;
+    if (!RtfFile::load(QStringLiteral(NIVRA_RTF_DATA_DIR "/") + name + QStringLiteral(".rtf"), document.get(),
+                       &error))
+        return nullptr;
+    return document;
+}
+
+void RtfTest::readsProducedFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    auto row = [](const char *file, int line, const QString &text) {
+        QTest::addRow("%s:%d", file, line) << QString::fromLatin1(file) << line << text;
+    };
+    row("lo74-textbox", 0, QStringLiteral("Jan Novák"));
+    row("lo74-textbox", 1, QStringLiteral("Praha 1"));
+    row("lo74-textbox", 2, QStringLiteral("Vážený pane,"));
+    row("lo74-textbox", 3, QStringLiteral("děkujeme za dopis."));
+    row("lo74-notes", 0, QStringLiteral("První věta1 a druhái a třetí2."));
+    row("lo74-cjk", 0, QStringLiteral("Latin 中文 end"));
+}
+
+void RtfTest::readsProducedFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    const auto document = readProducedFile(file);
+    QVERIFY(document);
+    const QStringList paragraphs = DocumentText::paragraphs(document.get());
+    QVERIFY2(line < paragraphs.size(), qPrintable(plainText(document.get())));
+    QCOMPARE(paragraphs.at(line), text);
+}
+
+void RtfTest::readsProducedFileFormats_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QString>("check");
+    auto row = [](const char *file, const QString &needle, const char *check) {
+        QTest::addRow("%s: %s %s", file, qPrintable(needle), check)
+            << QString::fromLatin1(file) << needle << QString::fromLatin1(check);
+    };
+    row("lo74-cjk", QStringLiteral("中文"), "size=72");
+    row("lo74-cjk", QStringLiteral("中文"), "bold");
+    row("lo74-cjk", QStringLiteral("Latin"), "!bold");
+    row("lo74-cjk", QStringLiteral("Latin"), "size=12");
+    row("lo74-notes", QStringLiteral("1"), "super");
+}
+
+void RtfTest::readsProducedFileFormats()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, needle);
+    QFETCH(QString, check);
+    const auto document = readProducedFile(file);
+    QVERIFY(document);
+    const QString problem = checkFormat(document.get(), needle, check);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
 void RtfTest::readsConstructs_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -509,6 +582,23 @@ void RtfTest::readsConstructs_data()
         "y}c{\\chftn}{\\footnote z}}",
         QStringLiteral("aab1cb"));
     row("note with its own mark", "{\\rtf1 a*{\\footnote\\pard x}b}", QStringLiteral("a*b"));
+    row("text box text shown as paragraphs at the shape's place",
+        "{\\rtf1 Dear{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt \\pard Jan "
+        "Nov\\'e1k\\par "
+        "Praha\\par}}{\\shprslt{\\*\\do\\dobxcolumn\\dptxbx{\\dptxbxtext Jan Nov\\'e1k\\par "
+        "Praha}}}}Sir\\par}",
+        QStringLiteral("Dear\nJan Novák\nPraha\nSir"));
+    row("text box text without a closing mark", "{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt b}}}c}",
+        QStringLiteral("a\nb\nc"));
+    row("drawing object's text box shown",
+        "{\\rtf1 a\\par{\\*\\do\\dobxcolumn\\dobypara\\dodhgt7680\\dptxbx\\dptxbxmar0{\\dptxbxtext\\pard "
+        "b\\par}\\dpx0"
+        "\\dpy0}c}",
+        QStringLiteral("a\nb\nc"));
+    row("shape without text stays hidden",
+        "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 1}}hidden}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext "
+        "dup}}}}b}",
+        QStringLiteral("ab"));
     row("unknown words ignored", "{\\rtf1 a\\nivraword42 b}", QStringLiteral("ab"));
     row("star in the middle of a group is ignored",
         "{\\rtf1 {\\loch\\f2\\fs24\\i0\\b0\\*\\cs7\\cf0 The quick brown fox}}",

@@ -28,7 +28,9 @@ enum class Id : std::uint8_t {
     Upr,
     Ud,
     Fldrslt,
-    Footnote, // a footnote or, with \ftnalt, an endnote: not shown
+    Drawing,   // a shape (\shp, \shpinst) or drawing object (\do): hidden but its text
+    ShapeText, // the text of a shape or text box: shown
+    Footnote,  // a footnote or, with \ftnalt, an endnote: not shown
     // Document settings
     Ansi,
     Mac,

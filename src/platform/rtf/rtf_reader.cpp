@@ -32,6 +32,7 @@ enum class Dest : std::uint8_t {
     FontTable, // font definitions
     ColorTable,
     Container, // an object or \upr: only one kind of child group is shown
+    Hidden,    // a shape or drawing: not shown, but for its text in subgroups
 };
 
 // The associated character format: what \af, \afs, \ab and \ai set for the
@@ -56,7 +57,8 @@ struct GroupState {
     Id shownChild = Id::None; // for a container: \result or \ud
     bool awaitFirst = false;  // a container's child whose first word decides
     int uc = 1;
-    qsizetype start = 0; // where the group's brace stands
+    qsizetype start = 0;    // where the group's brace stands
+    bool shapeText = false; // the group holds a shape's text
 };
 
 // One code page as the reader uses it: the characters bytes show, for a
@@ -215,7 +217,7 @@ void Reading::token(Token t)
     // Behind \* stand destinations a reader may ignore; the few shown ones
     // are read.
     if (star && keyword && keyword->id != Id::Ud && keyword->id != Id::Fldrslt && keyword->id != Id::Result
-        && keyword->id != Id::Footnote) {
+        && keyword->id != Id::Footnote && keyword->id != Id::Drawing && keyword->id != Id::ShapeText) {
         skipGroup();
         return;
     }
@@ -309,6 +311,7 @@ void Reading::openGroup()
         flushBytes();
     m_stack.push_back(top());
     top().start = m_tokens.offset() - 1;
+    top().shapeText = false;
     if (top().dest == Dest::Container)
         top().awaitFirst = true;
     m_atGroupStart = true;
@@ -323,6 +326,8 @@ void Reading::closeGroup()
         finishFont();
     if (top().dest == Dest::Text)
         flushBytes();
+    if (top().shapeText)
+        m_builder.separateParagraph(top().chr, top().align);
     m_stack.pop_back();
 }
 
@@ -352,6 +357,18 @@ void Reading::controlWord(const Keyword &keyword)
         m_builder.note(m_tokens.span(start, m_tokens.offset()));
         return;
     }
+    case Id::Drawing:
+        if (g.dest != Dest::FontTable && g.dest != Dest::ColorTable)
+            g.dest = Dest::Hidden;
+        return;
+    case Id::ShapeText:
+        if (g.dest == Dest::Hidden || g.dest == Dest::Text) {
+            flushBytes();
+            m_builder.separateParagraph(g.chr, g.align);
+            g.dest = Dest::Text;
+            g.shapeText = true;
+        }
+        return;
     case Id::Ftnstart:
         m_footnoteNumber = std::clamp(param(), 0, 1 << 20);
         return;
@@ -416,6 +433,7 @@ void Reading::controlWord(const Keyword &keyword)
         textWord(keyword);
         break;
     case Dest::Container:
+    case Dest::Hidden:
         break;
     }
 }
@@ -665,6 +683,7 @@ void Reading::text(std::string_view bytes)
         }
         break;
     case Dest::Container:
+    case Dest::Hidden:
         break;
     }
 }
