@@ -3,12 +3,10 @@
 #include "commands/recovery.h"
 #include "main_window/form1.h"
 #include "platform/system/czech_translation.h"
-#include "platform/system/termination_signals.h"
 #include "platform/widgets/resource_pixmap.h"
 #include "state/module1.h"
 
 #include <QApplication>
-#include <QSessionManager>
 #include <QTimer>
 
 int main(int argc, char *argv[])
@@ -25,13 +23,8 @@ int main(int argc, char *argv[])
     Form1 window;
     window.showFullScreen();
 
-    // Ended from outside (shutdown, logout, a closed terminal) or asked by the
-    // session manager to save: the text is kept in the recovery copy, offered
-    // again at the next start, and the session goes on ending.
     Recovery *recovery = window.recovery();
-    TerminationSignals::install([recovery](int) { recovery->writeNow(); });
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, recovery,
-                     [recovery](QSessionManager &) { recovery->writeNow(); });
+    recovery->keepCopyWhenEndedFromOutside();
     QTimer::singleShot(0, recovery, &Recovery::offerLeftCopies);
     return app.exec();
 }

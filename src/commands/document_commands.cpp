@@ -1,5 +1,6 @@
 #include "commands/document_commands.h"
 
+#include "platform/storage/safe_file.h"
 #include "platform/system/common_dialog1.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/program_end.h"
@@ -33,7 +34,9 @@ QString saveFailure(const QString &path, const QString &detail)
         reason = QStringLiteral("Pod tímto jménem už je složka.");
     else if (file.exists() && !(file.permissions() & QFileDevice::WriteOwner))
         reason = QStringLiteral("soubor je jen pro čtení");
-    else if (!folder.isWritable() || (file.exists() && !file.isWritable()))
+    // A writable file in a folder that takes no new file is written in place:
+    // then the store's own reason says what became of it.
+    else if (file.exists() ? !file.isWritable() : !folder.isWritable())
         reason = QStringLiteral("Chybí oprávnění k zápisu.");
     else if (!detail.isEmpty())
         reason = detail;
@@ -131,10 +134,11 @@ bool DocumentCommands::store(bool askName)
 // whether to overwrite that. A file that has vanished is simply written.
 bool DocumentCommands::mayReplaceFile(const QString &path)
 {
-    if (path != m_knownPath)
+    const KnownFile &known = Module1::state().DocFile;
+    if (path != known.path)
         return true;
     const SafeFile::Stamp now = SafeFile::stamp(path);
-    if (!now.exists || now == m_knownStamp)
+    if (!now.exists || (now.size == known.size && now.modifiedNs == known.modifiedNs))
         return true;
     return Dialogs::question(window(),
                              QStringLiteral("Soubor „%1“ mezitím změnil jiný program. Přepsat ho?")
@@ -145,8 +149,8 @@ bool DocumentCommands::mayReplaceFile(const QString &path)
 
 void DocumentCommands::rememberFile(const QString &path)
 {
-    m_knownPath = path;
-    m_knownStamp = SafeFile::stamp(path);
+    const SafeFile::Stamp now = SafeFile::stamp(path);
+    Module1::state().DocFile = {path, now.size, now.modifiedNs};
 }
 
 void DocumentCommands::documentSafe()

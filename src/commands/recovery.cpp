@@ -3,12 +3,15 @@
 #include "platform/rtf/rtf_writer.h"
 #include "platform/storage/recovery_store.h"
 #include "platform/system/dialogs.h"
+#include "platform/system/termination_signals.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "platform/widgets/status_label.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QSessionManager>
 #include <QTextDocument>
 
 #include <cstdio>
@@ -26,7 +29,6 @@ Recovery::Recovery(RichTextBox1 *text, StatusLabel *status, QObject *parent)
     : QObject(parent)
     , m_text(text)
     , m_status(status)
-    , m_store(std::make_unique<RecoveryStore>())
 {
     m_pause.setSingleShot(true);
     m_longest.setSingleShot(true);
@@ -44,14 +46,23 @@ void Recovery::setIntervalsForTesting(int pauseMs, int longestMs)
     g_longestMs = longestMs;
 }
 
+// The store opens the state folder and takes its lock on first use, after
+// the window is up, so that the start of the program waits for neither.
+RecoveryStore &Recovery::store() const
+{
+    if (!m_store)
+        m_store = std::make_unique<RecoveryStore>();
+    return *m_store;
+}
+
 QString Recovery::copyPath() const
 {
-    return m_store->copyPath();
+    return store().copyPath();
 }
 
 void Recovery::documentChanged()
 {
-    if (!m_store->active())
+    if (!store().active())
         return;
     m_pause.start(g_pauseMs);
     if (!m_longest.isActive())
@@ -73,12 +84,24 @@ void Recovery::onLongest()
         writeNow();
 }
 
+// The document's name, and its file as last opened or saved, for the copy.
+RecoveryStore::Companion Recovery::companion() const
+{
+    const EditorState &s = Module1::state();
+    RecoveryStore::Companion values{s.DocPath, s.DocTitle};
+    if (!s.DocPath.isEmpty() && s.DocFile.path == s.DocPath) {
+        values.fileSize = s.DocFile.size;
+        values.fileModifiedNs = s.DocFile.modifiedNs;
+    }
+    return values;
+}
+
 void Recovery::writeNow()
 {
     m_pause.stop();
     m_longest.stop();
     const EditorState &s = Module1::state();
-    if (!m_store->active() || !s.Modified || !m_text)
+    if (!store().active() || !s.Modified || !m_text)
         return;
     QElapsedTimer clock;
     clock.start();
@@ -92,7 +115,7 @@ void Recovery::writeNow()
             *why = writer.errorString();
             return false;
         },
-        s.DocPath, s.DocTitle, &error);
+        companion(), &error);
     m_lastWriteMs = clock.elapsed();
     const double millions = double(document->characterCount()) / 1e6;
     if (written && millions >= 0.01)
@@ -105,12 +128,19 @@ void Recovery::discard()
 {
     m_pause.stop();
     m_longest.stop();
-    m_store->remove();
+    if (m_store)
+        m_store->remove();
+}
+
+void Recovery::keepCopyWhenEndedFromOutside()
+{
+    TerminationSignals::install([this](int) { writeNow(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { writeNow(); });
 }
 
 void Recovery::offerLeftCopies()
 {
-    QList<RecoveryStore::LeftCopy> copies = m_store->takeLeftCopies();
+    QList<RecoveryStore::LeftCopy> copies = store().takeLeftCopies();
     for (qsizetype i = 0; i < copies.size(); ++i) {
         RecoveryStore::LeftCopy &copy = copies[i];
         const QString title = copy.docTitle.isEmpty() ? QStringLiteral("bez názvu") : copy.docTitle;
@@ -130,6 +160,9 @@ void Recovery::offerLeftCopies()
         EditorState &s = Module1::state();
         s.DocPath = copy.docPath;
         s.DocTitle = copy.docTitle;
+        // F5 then asks before overwriting a file changed since the crash.
+        s.DocFile =
+            copy.fileSize >= 0 ? KnownFile{copy.docPath, copy.fileSize, copy.fileModifiedNs} : KnownFile{};
         s.Modified = true;
         if (m_status)
             m_status->showStatus(StatusText::upraveno());

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/storage/recovery_store.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <memory>
 
-class RecoveryStore;
 class RichTextBox1;
 class StatusLabel;
 
@@ -32,6 +33,11 @@ public:
     void writeNow();
     // The document is stored, replaced or given up on purpose: its copy goes.
     void discard();
+    // Ended from outside (shutdown, logout, a closed terminal: SIGTERM, SIGHUP,
+    // SIGINT) or asked by the session manager to save: the copy is written at
+    // once and kept for the next start, and the program or the session goes
+    // on ending. The program sets this up once at start-up.
+    void keepCopyWhenEndedFromOutside();
     // At start-up, once the main window is up: offers each copy left by a
     // Nivra that did not end properly, one after another, until one is taken.
     void offerLeftCopies();
@@ -47,10 +53,12 @@ public:
 private:
     void onPause();
     void onLongest();
+    RecoveryStore &store() const;
+    RecoveryStore::Companion companion() const;
 
     RichTextBox1 *m_text;
     StatusLabel *m_status;
-    std::unique_ptr<RecoveryStore> m_store;
+    mutable std::unique_ptr<RecoveryStore> m_store;
     QTimer m_pause;   // restarted by every change
     QTimer m_longest; // runs from the first change after a write
     qint64 m_lastWriteMs = 0;

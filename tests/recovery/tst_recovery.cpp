@@ -12,12 +12,15 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QtTest>
 
 #include <memory>
+
+#include <csignal>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,10 +64,14 @@ private Q_SLOTS:
     void longDocumentIsCopiedOnlyInAPause();
     void leftCopyIsOfferedAtTheNextStart_data();
     void leftCopyIsOfferedAtTheNextStart();
+    void restoredDocumentKnowsItsFileAsItWasBeforeTheCrash_data();
+    void restoredDocumentKnowsItsFileAsItWasBeforeTheCrash();
     void severalLeftCopiesAreOfferedOneAfterAnother();
     void copyOfARunningNivraIsNotOffered();
     void lockOfAnEndedProcessDoesNotHoldTheCopy();
     void unwritableStateFolderIsReportedOnceAndTypingGoesOn();
+    void signalFromOutsideKeepsTheCopyAndEndsTheProgram_data();
+    void signalFromOutsideKeepsTheCopyAndEndsTheProgram();
 
 private:
     QString path(const QString &name) const { return m_program->path(name); }
@@ -320,6 +327,44 @@ void RecoveryTest::leftCopyIsOfferedAtTheNextStart()
     QCOMPARE(m_program->person.asked.size(), reply == QLatin1String("yes") ? 1 : 0);
 }
 
+void RecoveryTest::restoredDocumentKnowsItsFileAsItWasBeforeTheCrash_data()
+{
+    QTest::addColumn<bool>("changedSince");
+    QTest::addRow("file unchanged since: F5 stores without a question") << false;
+    QTest::addRow("file changed by another program since: F5 asks") << true;
+}
+
+void RecoveryTest::restoredDocumentKnowsItsFileAsItWasBeforeTheCrash()
+{
+    QFETCH(bool, changedSince);
+    QVERIFY(!leaveCopy(QStringLiteral("moje"), QStringLiteral("dopis.rtf")).isEmpty());
+    const QString file = path(QStringLiteral("dopis.rtf"));
+    if (changedSince) {
+        QFile other(file);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("{\\rtf1\\ansi jejich text}");
+    }
+    m_form = start();
+    m_program->person.asked.clear();
+    m_program->person.script << QStringLiteral("yes");
+    if (changedSince)
+        m_program->person.script << QStringLiteral("no");
+    m_form->recovery()->offerLeftCopies();
+    press(m_form.get(), Qt::Key_F5);
+
+    QCOMPARE(m_program->person.script, QStringList());
+    QCOMPARE(m_program->person.asked.size(), changedSince ? 2 : 1);
+    if (changedSince) {
+        QCOMPARE(m_program->person.asked.last().text,
+                 QStringLiteral("Soubor „dopis.rtf“ mezitím změnil jiný program. Přepsat ho?"));
+        QCOMPARE(textOf(file), QStringLiteral("jejich text"));
+        QVERIFY(Module1::state().Modified);
+    } else {
+        QCOMPARE(textOf(file), QStringLiteral("moje"));
+        QVERIFY(!Module1::state().Modified);
+    }
+}
+
 // Two Nivras were killed: the next start offers both copies; Ne on the first
 // puts it aside, Ano on the second restores it. A later Ne replaces the
 // copy put aside before.
@@ -438,5 +483,67 @@ void RecoveryTest::unwritableStateFolderIsReportedOnceAndTypingGoesOn()
     QVERIFY2(said.contains(QLatin1String("cannot be written")), qPrintable(said));
 }
 
-QTEST_MAIN(RecoveryTest)
+void RecoveryTest::signalFromOutsideKeepsTheCopyAndEndsTheProgram_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addRow("SIGTERM, shutdown") << int(SIGTERM);
+    QTest::addRow("SIGHUP, logout or a closed terminal") << int(SIGHUP);
+    QTest::addRow("SIGINT, Ctrl+C") << int(SIGINT);
+}
+
+// A program of its own (this test executable as the child below) gets the
+// signal long before the pause would bring a copy: the copy is there all
+// the same, and the program ended by the signal.
+void RecoveryTest::signalFromOutsideKeepsTheCopyAndEndsTheProgram()
+{
+    QFETCH(int, signal);
+    QTemporaryDir state;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_STATE_HOME"), state.path());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--signal-child"), QString::number(signal), m_program->dir.path()});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(child.exitCode(), signal);
+    const QStringList copies =
+        QDir(state.filePath(QStringLiteral("nivra"))).entryList({QStringLiteral("copy-*.rtf")});
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(textOf(state.filePath(QStringLiteral("nivra/") + copies.first())),
+             QStringLiteral("ukončeno zvenčí"));
+}
+
+namespace {
+
+// The child of signalFromOutsideKeepsTheCopyAndEndsTheProgram: the main
+// window with a modified document, set up as the program sets it up, sends
+// itself the signal as soon as its event loop runs.
+int signalChild(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const int signal = atoi(argv[2]);
+    Module1::setProgramFolder(QString::fromLocal8Bit(argv[3]));
+    Form1 form;
+    form.show();
+    form.richTextBox1()->replaceText(QStringLiteral("ukončeno zvenčí"));
+    form.recovery()->keepCopyWhenEndedFromOutside();
+    QTimer::singleShot(0, [signal] { ::kill(::getpid(), signal); });
+    app.exec();
+    return 3; // not ended by the signal
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc == 4 && qstrcmp(argv[1], "--signal-child") == 0)
+        return signalChild(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    RecoveryTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_recovery.moc"

@@ -75,8 +75,20 @@ public:
     void appendBytes(std::string_view bytes, const RtfCodePage::ByteTable &table, const RtfCharState &format,
                      Qt::Alignment align);
 
+    // The RTF of a footnote or endnote, {\footnote ...}, whose mark was
+    // just shown. The note's text is not shown; this is where it would join
+    // the document to be kept.
+    void note([[maybe_unused]] std::string_view rtf) {}
+
     // A paragraph mark with the paragraph's alignment and format.
     void paragraph(const RtfCharState &format, Qt::Alignment align);
+    // Ends the paragraph unless it is empty: text of its own, such as a text
+    // box's, starts and ends on a paragraph of its own.
+    void separateParagraph(const RtfCharState &format, Qt::Alignment align)
+    {
+        if (!m_pendingParagraph && (!m_run.isEmpty() || !m_blockEmpty))
+            paragraph(format, align);
+    }
     // The end of a table cell: a tab before the next cell's text.
     void cellEnd(const RtfCharState &format, Qt::Alignment align);
 

@@ -32,16 +32,33 @@ enum class Dest : std::uint8_t {
     FontTable, // font definitions
     ColorTable,
     Container, // an object or \upr: only one kind of child group is shown
+    Hidden,    // a shape or drawing: not shown, but for its text in subgroups
+};
+
+// The associated character format: what \af, \afs, \ab and \ai set for the
+// characters of double-byte and right-to-left runs; -1 where they keep the
+// run's own.
+struct AssociatedFormat {
+    int font = -1;
+    int halfPoints = -1;
+    std::int8_t bold = -1;
+    std::int8_t italic = -1;
 };
 
 // What a group sets; a group starts with its parent's.
 struct GroupState {
-    RtfCharState chr;
+    RtfCharState chr;  // the format the text is shown in
+    RtfCharState main; // what \f, \fs, \b, \i, ... set
+    AssociatedFormat associated;
+    bool doubleByte = false;  // \dbch rather than \loch or \hich
+    bool rightToLeft = false; // \rtlch rather than \ltrch
     Qt::Alignment align = Qt::AlignLeft;
     Dest dest = Dest::Text;
     Id shownChild = Id::None; // for a container: \result or \ud
     bool awaitFirst = false;  // a container's child whose first word decides
     int uc = 1;
+    qsizetype start = 0;    // where the group's brace stands
+    bool shapeText = false; // the group holds a shape's text
 };
 
 // One code page as the reader uses it: the characters bytes show, for a
@@ -49,6 +66,7 @@ struct GroupState {
 // more than one byte.
 struct Codec {
     bool multiByte = false;
+    int symbolFont = 0; // RtfCodePage::kSymbolFont, kWingdingsFont or 0
     const RtfCodePage::ByteTable *table = nullptr;
     const RtfCodePage::ByteTable *shown = nullptr; // 0 for bytes that show nothing
     std::unique_ptr<QStringDecoder> decoder;
@@ -85,7 +103,10 @@ private:
     void hexByte(unsigned char byte);
     void text(std::string_view bytes);
 
+    void noteMark();
+    bool nextGroupIsEndnote() const;
     void appendChar(char16_t c);
+    void appendCodePoint(char32_t c);
     void appendByte(unsigned char byte);
     void flushBytes();
     Codec *currentCodec();
@@ -107,12 +128,17 @@ private:
     // The deepest level as it was when groups nested too deep for a level of
     // their own began; it is back when they end.
     GroupState m_deepest;
-    bool m_star = false; // \* was the last token
-    int m_ucSkip = 0;    // what is left of a \u's fallback
+    bool m_star = false;         // \* stood directly after the group's brace
+    bool m_atGroupStart = false; // the last token opened a group
+    int m_ucSkip = 0;            // what is left of a \u's fallback
 
     // Document settings
     int m_docCodePage = 1252;
     int m_deff = 0;
+    int m_footnoteNumber = 1;
+    int m_endnoteNumber = 1;
+    char16_t m_footnoteStyle = '1';
+    char16_t m_endnoteStyle = 'i';
     QHash<int, int> m_fontCodePages; // 0: the document's
     bool m_colorHasPart = false;
     int m_red = 0, m_green = 0, m_blue = 0;
@@ -151,6 +177,7 @@ void Reading::run()
 void Reading::token(Token t)
 {
     const Keyword *keyword = nullptr;
+    const bool atGroupStart = std::exchange(m_atGroupStart, false);
     switch (t) {
     case Token::OpenGroup:
         openGroup();
@@ -167,8 +194,10 @@ void Reading::token(Token t)
         keyword = &RtfKeywords::lookup(t == Token::Binary ? "bin" : m_tokens.word());
         break;
     case Token::Symbol:
+        // \* counts where producers put it, directly after a group's brace;
+        // elsewhere the group goes on being read.
         if (m_tokens.symbol() == '*') {
-            m_star = true;
+            m_star = atGroupStart;
             return;
         }
         break;
@@ -183,7 +212,8 @@ void Reading::token(Token t)
     }
     // Behind \* stand destinations a reader may ignore; the few shown ones
     // are read.
-    if (star && keyword && keyword->id != Id::Ud && keyword->id != Id::Fldrslt && keyword->id != Id::Result) {
+    if (star && keyword && keyword->id != Id::Ud && keyword->id != Id::Fldrslt && keyword->id != Id::Result
+        && keyword->id != Id::Footnote && keyword->id != Id::Drawing && keyword->id != Id::ShapeText) {
         skipGroup();
         return;
     }
@@ -236,7 +266,7 @@ bool Reading::takeFallback(Token t, const Keyword *keyword)
         return true;
     }
     case Token::Word:
-        if (keyword->id == Id::U || keyword->id == Id::Skip)
+        if (keyword->id == Id::U || keyword->id == Id::Skip || keyword->id == Id::Footnote)
             return false;
         break;
     case Token::Symbol:
@@ -270,6 +300,7 @@ void Reading::openGroup()
     m_star = false;
     if (m_stack.empty()) {
         m_stack.emplace_back();
+        m_atGroupStart = true;
         return;
     }
     // A group nested too deep shares the deepest level.
@@ -287,9 +318,12 @@ void Reading::openGroup()
     }
     if (top().dest != Dest::Container)
         flushBytes();
+    m_atGroupStart = true;
     if (!ownLevel)
         return;
     m_stack.push_back(top());
+    top().start = m_tokens.offset() - 1;
+    top().shapeText = false;
     if (top().dest == Dest::Container)
         top().awaitFirst = true;
 }
@@ -308,6 +342,8 @@ void Reading::closeGroup()
             top() = m_deepest;
         return;
     }
+    if (top().shapeText)
+        m_builder.separateParagraph(top().chr, top().align);
     m_stack.pop_back();
 }
 
@@ -335,6 +371,36 @@ void Reading::controlWord(const Keyword &keyword)
         return;
     case Id::Bin:
         return; // the tokenizer has skipped the bytes
+    case Id::Footnote: {
+        const qsizetype start = top().start;
+        skipGroup();
+        m_builder.note(m_tokens.span(start, m_tokens.offset()));
+        return;
+    }
+    case Id::Drawing:
+        if (g.dest != Dest::FontTable && g.dest != Dest::ColorTable)
+            g.dest = Dest::Hidden;
+        return;
+    case Id::ShapeText:
+        if (g.dest == Dest::Hidden || g.dest == Dest::Text) {
+            flushBytes();
+            m_builder.separateParagraph(g.chr, g.align);
+            g.dest = Dest::Text;
+            g.shapeText = true;
+        }
+        return;
+    case Id::Ftnstart:
+        m_footnoteNumber = std::clamp(param(), 0, 1 << 20);
+        return;
+    case Id::Aftnstart:
+        m_endnoteNumber = std::clamp(param(), 0, 1 << 20);
+        return;
+    case Id::FootnoteStyle:
+        m_footnoteStyle = keyword.character;
+        return;
+    case Id::EndnoteStyle:
+        m_endnoteStyle = keyword.character;
+        return;
     case Id::Uc:
         g.uc = std::clamp(param(), 0, 1000);
         return;
@@ -387,6 +453,7 @@ void Reading::controlWord(const Keyword &keyword)
         textWord(keyword);
         break;
     case Dest::Container:
+    case Dest::Hidden:
         break;
     }
 }
@@ -450,25 +517,60 @@ void Reading::textWord(const Keyword &keyword)
         appendChar(keyword.character);
         return;
     }
-    RtfCharState &c = g.chr;
+    RtfCharState &c = g.main;
+    AssociatedFormat &a = g.associated;
     switch (keyword.id) {
     case Id::U: {
         int unit = param();
         if (unit < 0)
             unit += 65536;
-        if (unit >= 0 && unit <= 0xFFFF)
-            m_builder.appendUnit(char16_t(unit), c, g.align);
+        // Symbol fonts' characters are also written as U+F020 to U+F0FF.
+        if (unit >= 0xF020 && unit <= 0xF0FF && currentCodec()->symbolFont)
+            appendCodePoint(RtfCodePage::symbolCharacter(currentCodec()->symbolFont, unit - 0xF000));
+        else if (unit >= 0 && unit <= 0xFFFF)
+            m_builder.appendUnit(char16_t(unit), g.chr, g.align);
         m_ucSkip = g.uc;
         break;
     }
+    case Id::Chftn:
+        noteMark();
+        break;
     case Id::Par:
-        m_builder.paragraph(c, g.align);
+        m_builder.paragraph(g.chr, g.align);
         break;
     case Id::Cell:
-        m_builder.cellEnd(c, g.align);
+        m_builder.cellEnd(g.chr, g.align);
         break;
     case Id::Plain:
         c = RtfCharState{};
+        a = AssociatedFormat{};
+        g.doubleByte = g.rightToLeft = false;
+        break;
+    case Id::Af:
+        a.font = param();
+        break;
+    case Id::Afs:
+        a.halfPoints = m_tokens.hasParam() ? std::clamp(param(), kMinHalfPoints, kMaxHalfPoints)
+                                           : RtfCharState::kDefaultHalfPoints;
+        break;
+    case Id::Ab:
+        a.bold = on();
+        break;
+    case Id::Ai:
+        a.italic = on();
+        break;
+    case Id::Loch:
+    case Id::Hich:
+        g.doubleByte = false;
+        break;
+    case Id::Dbch:
+        g.doubleByte = true;
+        break;
+    case Id::Rtlch:
+        g.rightToLeft = true;
+        break;
+    case Id::Ltrch:
+        g.rightToLeft = false;
         break;
     case Id::Pard:
     case Id::Ql:
@@ -532,6 +634,19 @@ void Reading::textWord(const Keyword &keyword)
     default:
         break;
     }
+    // The characters of double-byte and right-to-left runs take the
+    // associated format where the file gives one.
+    g.chr = c;
+    if (g.doubleByte || g.rightToLeft) {
+        if (a.font >= 0)
+            g.chr.font = a.font;
+        if (a.halfPoints > 0)
+            g.chr.halfPoints = a.halfPoints;
+        if (a.bold >= 0)
+            g.chr.bold = a.bold;
+        if (a.italic >= 0)
+            g.chr.italic = a.italic;
+    }
 }
 
 void Reading::controlSymbol(char symbol)
@@ -544,9 +659,13 @@ void Reading::controlSymbol(char symbol)
 
 void Reading::hexByte(unsigned char byte)
 {
-    if (top().dest == Dest::Text)
+    if (top().dest == Dest::Text && (byte == '\r' || byte == '\n')) {
+        // An escaped line end in text is a paragraph mark, each one.
+        flushBytes();
+        m_builder.paragraph(top().chr, top().align);
+    } else if (top().dest == Dest::Text) {
         appendByte(byte);
-    else if (top().dest == Dest::FontTable)
+    } else if (top().dest == Dest::FontTable)
         fontTableByte(byte);
 }
 
@@ -557,7 +676,7 @@ void Reading::text(std::string_view bytes)
         Codec *codec = currentCodec();
         if (m_bytesCodec && m_bytesCodec != codec)
             flushBytes();
-        if (!codec->multiByte && !m_builder.hasPendingSurrogate()) {
+        if (!codec->multiByte && !codec->symbolFont && !m_builder.hasPendingSurrogate()) {
             m_builder.appendBytes(bytes, *codec->shown, top().chr, top().align);
             break;
         }
@@ -584,6 +703,7 @@ void Reading::text(std::string_view bytes)
         }
         break;
     case Dest::Container:
+    case Dest::Hidden:
         break;
     }
 }
@@ -602,8 +722,10 @@ void Reading::finishFont()
 {
     if (m_fontIndex < 0)
         return;
-    m_fontCodePages.insert(m_fontIndex, fontCodePage());
-    m_builder.defineFont(m_fontIndex, (m_fontNameText + decodeFontName()).trimmed());
+    const QString name = (m_fontNameText + decodeFontName()).trimmed();
+    const int symbolFont = RtfCodePage::forSymbolFont(name, m_fontCharset);
+    m_fontCodePages.insert(m_fontIndex, symbolFont ? symbolFont : fontCodePage());
+    m_builder.defineFont(m_fontIndex, name);
     m_fontIndex = -1;
     m_fontName.clear();
     m_fontNameText.clear();
@@ -645,7 +767,7 @@ Codec *Reading::currentCodec()
         return m_codec;
     int page = m_docCodePage;
     const auto it = m_fontCodePages.constFind(font);
-    if (it != m_fontCodePages.constEnd() && *it > 0)
+    if (it != m_fontCodePages.constEnd() && *it != 0)
         page = *it;
     m_codec = codecFor(page);
     m_codecFont = font;
@@ -659,6 +781,10 @@ Codec *Reading::codecFor(int codePage)
     if (slot)
         return slot.get();
     slot = std::make_unique<Codec>();
+    if (codePage == RtfCodePage::kSymbolFont || codePage == RtfCodePage::kWingdingsFont) {
+        slot->symbolFont = codePage;
+        return slot.get();
+    }
     slot->multiByte = RtfCodePage::isMultiByte(codePage);
     if (slot->multiByte) {
         slot->decoder = RtfCodePage::decoder(codePage);
@@ -684,6 +810,11 @@ Codec *Reading::codecFor(int codePage)
 void Reading::appendByte(unsigned char byte)
 {
     Codec *codec = currentCodec();
+    if (codec->symbolFont) {
+        flushBytes();
+        appendCodePoint(RtfCodePage::symbolCharacter(codec->symbolFont, byte));
+        return;
+    }
     if (codec->multiByte) {
         if (m_bytesCodec != codec) {
             flushBytes();
@@ -714,6 +845,88 @@ void Reading::appendChar(char16_t c)
 {
     flushBytes();
     m_builder.appendUnit(c, top().chr, top().align);
+}
+
+// A note's number in the style \ftnn... or \aftnn... asks for.
+QString noteNumber(int number, char16_t style)
+{
+    switch (style) {
+    case 'a':
+    case 'A': {
+        // a to z, then aa to zz, ...
+        if (number < 1)
+            break;
+        const QChar letter(char16_t(style + (number - 1) % 26));
+        return QString((number - 1) / 26 + 1 > 64 ? 1 : (number - 1) / 26 + 1, letter);
+    }
+    case 'i':
+    case 'I': {
+        if (number < 1 || number > 3999)
+            break;
+        static const char *const kOnes[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix"};
+        static const char *const kTens[] = {"", "x", "xx", "xxx", "xl", "l", "lx", "lxx", "lxxx", "xc"};
+        static const char *const kHundreds[] = {"", "c", "cc", "ccc", "cd", "d", "dc", "dcc", "dccc", "cm"};
+        QString roman = QString(number / 1000, QLatin1Char('m')) + QLatin1String(kHundreds[number / 100 % 10])
+                        + QLatin1String(kTens[number / 10 % 10]) + QLatin1String(kOnes[number % 10]);
+        return style == 'I' ? roman.toUpper() : roman;
+    }
+    case '*':
+        if (number >= 1 && number <= 64)
+            return QString(number, QLatin1Char('*'));
+        break;
+    default:
+        break;
+    }
+    return QString::number(number);
+}
+
+// \chftn: the number of the note that follows, footnotes and endnotes each
+// counted in order.
+void Reading::noteMark()
+{
+    const bool endnote = nextGroupIsEndnote();
+    const QString number = endnote ? noteNumber(m_endnoteNumber++, m_endnoteStyle)
+                                   : noteNumber(m_footnoteNumber++, m_footnoteStyle);
+    flushBytes();
+    for (const QChar c : number)
+        m_builder.appendUnit(c.unicode(), top().chr, top().align);
+}
+
+// Whether the note after the mark, {\footnote ...} with \ftnalt among its
+// first words, is an endnote.
+bool Reading::nextGroupIsEndnote() const
+{
+    const std::string_view rest = m_tokens.rest().substr(0, 256);
+    size_t i = 0;
+    auto skip = [&](std::string_view set) {
+        while (i < rest.size() && set.find(rest[i]) != std::string_view::npos)
+            ++i;
+    };
+    skip("} \r\n");
+    if (i >= rest.size() || rest[i] != '{')
+        return false;
+    ++i;
+    skip(" \r\n");
+    if (rest.substr(i, 2) == "\\*")
+        i += 2;
+    skip(" \r\n");
+    if (rest.substr(i, 9) != "\\footnote")
+        return false;
+    std::string_view words = rest.substr(i + 9, 64);
+    words = words.substr(0, std::min(words.find('{'), words.find('}')));
+    const size_t alt = words.find("\\ftnalt");
+    return alt != std::string_view::npos
+           && (alt + 7 >= words.size() || !std::isalpha(static_cast<unsigned char>(words[alt + 7])));
+}
+
+void Reading::appendCodePoint(char32_t c)
+{
+    if (c > 0xFFFF) {
+        m_builder.appendUnit(QChar::highSurrogate(c), top().chr, top().align);
+        m_builder.appendUnit(QChar::lowSurrogate(c), top().chr, top().align);
+    } else if (c) {
+        m_builder.appendUnit(char16_t(c), top().chr, top().align);
+    }
 }
 
 void Reading::finish()

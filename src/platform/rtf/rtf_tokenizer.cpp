@@ -37,7 +37,8 @@ constexpr auto kSpecial = [] {
 } // namespace
 
 RtfTokenizer::RtfTokenizer(QByteArrayView data)
-    : m_p(data.data())
+    : m_begin(data.data())
+    , m_p(data.data())
     , m_end(data.data() + data.size())
 {
 }

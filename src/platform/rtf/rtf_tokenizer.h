@@ -38,6 +38,13 @@ public:
     // Skips the rest of the innermost open group, its subgroups and its
     // closing brace.
     void skipGroup();
+    // How far the data has been read, and what is left of it.
+    qsizetype offset() const { return m_p - m_begin; }
+    std::string_view rest() const { return std::string_view(m_p, m_end - m_p); }
+    std::string_view span(qsizetype from, qsizetype to) const
+    {
+        return std::string_view(m_begin + from, to - from);
+    }
     // Groups open now.
     int depth() const { return m_depth; }
     // The depth of the group that the last brace opened or closed; 1 for the
@@ -57,6 +64,7 @@ private:
     void readWord();
     void skipBinary();
 
+    const char *m_begin;
     const char *m_p;
     const char *m_end;
     int m_depth = 0;
