@@ -603,6 +603,15 @@ void RtfTest::readsConstructs_data()
         "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 1}}hidden}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext "
         "dup}}}}b}",
         QStringLiteral("ab"));
+    row("column break ends a paragraph", "{\\rtf1 c\\column d}", QStringLiteral("c\nd"));
+    row("text box in a group of shapes",
+        "{\\rtf1 j{\\*\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\shptxt grouped\\par}}}}}k}",
+        QStringLiteral("j\ngrouped\nk"));
+    row("font name in upr stays in the font table",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\upr{\\f1\\fcharset128 MS Mincho;}{\\*\\ud{\\f1\\fcharset128 \\u-27 "
+        "Mincho;}}}}"
+        "\\f1 \\'82\\'a0}",
+        QStringLiteral("あ"));
     row("unknown words ignored", "{\\rtf1 a\\nivraword42 b}", QStringLiteral("ab"));
     row("star in the middle of a group is ignored",
         "{\\rtf1 {\\loch\\f2\\fs24\\i0\\b0\\*\\cs7\\cf0 The quick brown fox}}",

@@ -54,8 +54,9 @@ struct GroupState {
     bool rightToLeft = false; // \rtlch rather than \ltrch
     Qt::Alignment align = Qt::AlignLeft;
     Dest dest = Dest::Text;
-    Id shownChild = Id::None; // for a container: \result or \ud
-    bool awaitFirst = false;  // a container's child whose first word decides
+    Id shownChild = Id::None;    // for a container: \result or \ud
+    Dest shownDest = Dest::Text; // what the shown child is: text, or a font table's fonts
+    bool awaitFirst = false;     // a container's child whose first word decides
     int uc = 1;
     qsizetype start = 0;    // where the group's brace stands
     bool shapeText = false; // the group holds a shape's text
@@ -288,7 +289,7 @@ bool Reading::awaitedChildStarts(Token t, const Keyword *keyword, bool star)
     if (t != Token::Word || keyword->id != g.shownChild || (keyword->id == Id::Ud && !star))
         return false;
     g.awaitFirst = false;
-    g.dest = Dest::Text;
+    g.dest = g.shownDest;
     g.shownChild = Id::None;
     return true;
 }
@@ -432,10 +433,13 @@ void Reading::controlWord(const Keyword &keyword)
         m_colorHasPart = false;
         return;
     case Id::Object:
+        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
         g.dest = Dest::Container;
         g.shownChild = Id::Result;
         return;
     case Id::Upr:
+        // In a font table, \upr holds a font's name twice.
+        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
         g.dest = Dest::Container;
         g.shownChild = Id::Ud;
         return;
