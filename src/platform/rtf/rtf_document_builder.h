@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/rtf/rtf_code_page.h"
+#include "platform/rtf/rtf_tokenizer.h"
 
 #include <QColor>
 #include <QHash>
@@ -51,7 +52,12 @@ public:
     void setDefaultFont(int index) { m_defaultFont = index; }
     void defineFont(int index, const QString &family) { m_families.insert(index, family); }
     // Colour table entries in order; an invalid colour is the automatic one.
-    void addColor(const QColor &color) { m_colors.push_back(color); }
+    // Entries beyond the tokenizer's limit are dropped.
+    void addColor(const QColor &color)
+    {
+        if (m_colors.size() < size_t(RtfTokenizer::kMaxColors))
+            m_colors.push_back(color);
+    }
 
     // The format may change before the next text: the run is checked again.
     void formatMayChange() { m_runCurrent = false; }
@@ -97,11 +103,15 @@ private:
     void flushRun();
     void materializeParagraph(const RtfCharState &format, Qt::Alignment align);
     QTextCharFormat qtFormat(const RtfCharState &c);
+    // The one family list that all formats in this family share; null beyond
+    // the limit of distinct families.
+    const QStringList *familyList(const QString &family);
 
     QTextCursor m_cursor;
     QString m_defaultFamily;
     int m_defaultFont = 0;
     QHash<int, QString> m_families;
+    QHash<QString, QStringList> m_familyLists;
     std::vector<QColor> m_colors;
     QHash<RtfCharState, QTextCharFormat> m_formats;
 

@@ -126,6 +126,9 @@ private:
     RtfDocumentBuilder m_builder;
 
     std::vector<GroupState> m_stack;
+    // The deepest level as it was when groups nested too deep for a level of
+    // their own began; it is back when they end.
+    GroupState m_deepest;
     bool m_star = false;         // \* stood directly after the group's brace
     bool m_atGroupStart = false; // the last token opened a group
     int m_ucSkip = 0;            // what is left of a \u's fallback
@@ -183,13 +186,6 @@ void Reading::token(Token t)
     case Token::CloseGroup:
         closeGroup();
         return;
-    case Token::SkippedGroup:
-        m_builder.formatMayChange();
-        m_ucSkip = 0;
-        m_star = false;
-        if (top().awaitFirst)
-            skipGroup();
-        return;
     case Token::Word:
     case Token::Binary:
         m_builder.formatMayChange();
@@ -226,9 +222,17 @@ void Reading::token(Token t)
         return;
     switch (t) {
     case Token::Word:
-    case Token::Binary:
+    case Token::Binary: {
+        const Dest dest = top().dest;
         controlWord(*keyword);
+        // A group nested too deep has no level whose destination could
+        // change: one that starts a destination of its own is skipped.
+        if (RtfTokenizer::tooDeep(m_tokens.depth()) && !m_stack.empty() && top().dest != dest) {
+            top().dest = dest;
+            skipGroup();
+        }
         break;
+    }
     case Token::Symbol:
         controlSymbol(m_tokens.symbol());
         break;
@@ -300,22 +304,29 @@ void Reading::openGroup()
         m_atGroupStart = true;
         return;
     }
+    // A group nested too deep shares the deepest level.
+    const bool ownLevel = !RtfTokenizer::tooDeep(m_tokens.groupDepth());
+    if (m_tokens.groupDepth() == RtfTokenizer::kMaxDepth + 1)
+        m_deepest = top();
     if (top().awaitFirst) {
         // A container's child that starts with a group is not the one shown:
         // skip the group just opened and the child around it.
-        m_stack.push_back(top());
+        if (ownLevel)
+            m_stack.push_back(top());
         skipGroup();
         skipGroup();
         return;
     }
     if (top().dest != Dest::Container)
         flushBytes();
+    m_atGroupStart = true;
+    if (!ownLevel)
+        return;
     m_stack.push_back(top());
     top().start = m_tokens.offset() - 1;
     top().shapeText = false;
     if (top().dest == Dest::Container)
         top().awaitFirst = true;
-    m_atGroupStart = true;
 }
 
 void Reading::closeGroup()
@@ -327,6 +338,11 @@ void Reading::closeGroup()
         finishFont();
     if (top().dest == Dest::Text)
         flushBytes();
+    if (RtfTokenizer::tooDeep(m_tokens.groupDepth())) {
+        if (m_tokens.groupDepth() == RtfTokenizer::kMaxDepth + 1)
+            top() = m_deepest;
+        return;
+    }
     if (top().shapeText)
         m_builder.separateParagraph(top().chr, top().align);
     m_stack.pop_back();
@@ -336,8 +352,12 @@ void Reading::closeGroup()
 void Reading::skipGroup()
 {
     m_builder.formatMayChange();
+    const bool ownLevel = !RtfTokenizer::tooDeep(m_tokens.depth());
     m_tokens.skipGroup();
-    m_stack.pop_back();
+    if (ownLevel)
+        m_stack.pop_back();
+    else if (m_tokens.depth() == RtfTokenizer::kMaxDepth)
+        top() = m_deepest;
     m_ucSkip = 0;
     m_star = false;
 }

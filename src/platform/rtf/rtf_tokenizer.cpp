@@ -50,15 +50,11 @@ RtfTokenizer::Token RtfTokenizer::next()
         switch (c) {
         case '{':
             ++m_p;
-            if (m_depth >= kMaxDepth) {
-                ++m_depth;
-                skipGroup();
-                return Token::SkippedGroup;
-            }
-            ++m_depth;
+            m_groupDepth = ++m_depth;
             return Token::OpenGroup;
         case '}':
             ++m_p;
+            m_groupDepth = m_depth;
             if (m_depth > 0)
                 --m_depth;
             return Token::CloseGroup;

@@ -7,26 +7,30 @@
 // Cuts RTF into tokens: group braces, control words with their parameters,
 // control symbols, \'hh bytes, spans of plain text and \bin payloads, and
 // skips a whole group fast when the reader has no use for it. The limits on
-// what a file can ask for live here, where the bytes enter: groups nest at
-// most kMaxDepth deep (deeper ones are skipped whole), a parameter is clamped
-// to an int, and a control word longer than kMaxWordLength letters is no word
-// the reader knows. Used by the RtfReader.
+// what a file can ask for live here, where the bytes enter: groups nested
+// deeper than kMaxDepth get no level of their own (the reader reads their text
+// in the format of the deepest level), a parameter is clamped to an int, a
+// control word longer than kMaxWordLength letters is no word the reader
+// knows, the colour table holds at most kMaxColors entries and the formats at
+// most kMaxFontFamilies distinct font families (text in further fonts takes
+// the document's own). Used by the RtfReader and its document builder.
 class RtfTokenizer {
 public:
     enum class Token {
-        End,          // the data is used up
-        OpenGroup,    // {
-        CloseGroup,   // }
-        SkippedGroup, // a group nested too deep, skipped whole
-        Word,         // \word or \word-123: word(), hasParam(), param()
-        Symbol,       // \ and one character that is no letter: symbol()
-        Byte,         // \'hh: byte(); an \' without two hex digits is a Symbol
-        Text,         // plain bytes up to the next \ { } or line break: text()
-        Binary,       // \binN and its N bytes, text() the payload
+        End,        // the data is used up
+        OpenGroup,  // {: groupDepth()
+        CloseGroup, // }: groupDepth()
+        Word,       // \word or \word-123: word(), hasParam(), param()
+        Symbol,     // \ and one character that is no letter: symbol()
+        Byte,       // \'hh: byte(); an \' without two hex digits is a Symbol
+        Text,       // plain bytes up to the next \ { } or line break: text()
+        Binary,     // \binN and its N bytes, text() the payload
     };
 
     static constexpr int kMaxDepth = 400;
     static constexpr int kMaxWordLength = 32;
+    static constexpr int kMaxColors = 65536;
+    static constexpr int kMaxFontFamilies = 4096;
 
     explicit RtfTokenizer(QByteArrayView data);
 
@@ -43,6 +47,10 @@ public:
     }
     // Groups open now.
     int depth() const { return m_depth; }
+    // The depth of the group that the last brace opened or closed; 1 for the
+    // outermost group.
+    int groupDepth() const { return m_groupDepth; }
+    static bool tooDeep(int depth) { return depth > kMaxDepth; }
 
     // The last token's content.
     std::string_view word() const { return m_word; }
@@ -60,6 +68,7 @@ private:
     const char *m_p;
     const char *m_end;
     int m_depth = 0;
+    int m_groupDepth = 0;
 
     std::string_view m_word;
     bool m_hasParam = false;
