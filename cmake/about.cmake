@@ -2,6 +2,13 @@
 # build so that whoever builds and ships Nivra can name themselves:
 #   cmake -DNIVRA_WEB_ADDRESS=https://... -DNIVRA_CONTACT="kontakt: ..."
 # Without a web address the help window's link opens the installed README.
+# Build folders made when the defaults were placeholders take the new ones.
+if(NIVRA_WEB_ADDRESS STREQUAL "https://nivra.example.org")
+  unset(NIVRA_WEB_ADDRESS CACHE)
+endif()
+if(NIVRA_CONTACT STREQUAL "kontakt: viz README")
+  unset(NIVRA_CONTACT CACHE)
+endif()
 set(NIVRA_WEB_ADDRESS "" CACHE STRING
     "Web page that the help window links to (full address with scheme; empty: the installed README)")
 set(NIVRA_CONTACT "chyby hlaste: viz README" CACHE STRING "Contact line of the help window")

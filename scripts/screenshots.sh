@@ -3,13 +3,21 @@
 # screen: docs/main-window.png (text and the lighting panel),
 # docs/menu-window.png (Esc) and docs/help-window.png (F1).
 # Usage: scripts/screenshots.sh [build-folder]   (default: build)
-# Needs xvfb, xauth, xdotool and imagemagick (import).
+# Needs xvfb, xauth and xdotool; the pictures are taken by the test suite's
+# screen probe (built with the tests), or by imagemagick's import without it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ "${1:-}" = --on-screen ]; then
   # Runs inside xvfb-run: drive the program and take the pictures.
   folder=$2
+  shot() {
+    if [ -x "$folder/nivra_screen_probe" ]; then
+      QT_QPA_PLATFORM=xcb "$folder/nivra_screen_probe" grab "$1" 0 0 1280 800
+    else
+      import -window root "$1"
+    fi
+  }
   windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
   "$folder/nivra" &
   pid=$!
@@ -24,14 +32,14 @@ if [ "${1:-}" = --on-screen ]; then
   xdotool type --delay 40 'F12 rozsvítí klávesnici.'
   xdotool key F12
   sleep 1
-  import -window root docs/main-window.png
+  shot docs/main-window.png
 
   # Esc opens the menu, a window of its own; without one the old picture stays.
   before=$(windows)
   xdotool key Escape
   sleep 1
   if [ "$(windows)" -gt "$before" ]; then
-    import -window root docs/menu-window.png
+    shot docs/menu-window.png
     xdotool key Escape
     sleep 1
   else
@@ -41,20 +49,28 @@ if [ "${1:-}" = --on-screen ]; then
   xdotool windowfocus --sync "$win"
   xdotool key F1
   sleep 1
-  import -window root docs/help-window.png
+  shot docs/help-window.png
   exit 0
 fi
 
 build=${1:-build}
-for tool in xvfb-run xdotool import; do
-  command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install xvfb xauth xdotool imagemagick)" >&2; exit 1; }
+for tool in xvfb-run xdotool; do
+  command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install xvfb xauth xdotool)" >&2; exit 1; }
 done
 cmake --build "$build" --target nivra
+probe=$build/tests/smoke/nivra_screen_probe
+if cmake --build "$build" --target nivra_screen_probe 2>/dev/null && [ -x "$probe" ]; then
+  :
+elif ! command -v import >/dev/null; then
+  echo "neither the screen probe (a build with the tests) nor import (imagemagick) is there" >&2
+  exit 1
+fi
 # The program runs from a folder of its own, so that its set.ini lands there.
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cp "$build/src/nivra" "$tmp/"
-mkdir -p docs "$tmp/home" "$tmp/config"
-HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config \
+[ -x "$probe" ] && cp "$probe" "$tmp/"
+mkdir -p docs "$tmp/home" "$tmp/config" "$tmp/state"
+HOME=$tmp/home XDG_CONFIG_HOME=$tmp/config XDG_STATE_HOME=$tmp/state \
   xvfb-run -a -s "-screen 0 1280x800x24" "$0" --on-screen "$tmp"
 ls -l docs/*.png

@@ -1,6 +1,7 @@
 #include "commands/document_commands.h"
 
 #include "platform/rtf/rtf_model.h"
+#include "platform/storage/safe_file.h"
 #include "platform/system/common_dialog1.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/program_end.h"
@@ -34,7 +35,9 @@ QString saveFailure(const QString &path, const QString &detail)
         reason = QStringLiteral("Pod tímto jménem už je složka.");
     else if (file.exists() && !(file.permissions() & QFileDevice::WriteOwner))
         reason = QStringLiteral("soubor je jen pro čtení");
-    else if (!folder.isWritable() || (file.exists() && !file.isWritable()))
+    // A writable file in a folder that takes no new file is written in place:
+    // then the store's own reason says what became of it.
+    else if (file.exists() ? !file.isWritable() : !folder.isWritable())
         reason = QStringLiteral("Chybí oprávnění k zápisu.");
     else if (!detail.isEmpty())
         reason = detail;
@@ -136,10 +139,11 @@ bool DocumentCommands::store(bool askName)
 // whether to overwrite that. A file that has vanished is simply written.
 bool DocumentCommands::mayReplaceFile(const QString &path)
 {
-    if (path != m_knownPath)
+    const KnownFile &known = Module1::state().DocFile;
+    if (path != known.path)
         return true;
     const SafeFile::Stamp now = SafeFile::stamp(path);
-    if (!now.exists || now == m_knownStamp)
+    if (!now.exists || (now.size == known.size && now.modifiedNs == known.modifiedNs))
         return true;
     return Dialogs::question(window(),
                              QStringLiteral("Soubor „%1“ mezitím změnil jiný program. Přepsat ho?")
@@ -152,7 +156,7 @@ bool DocumentCommands::mayReplaceFile(const QString &path)
 // stored over: the user decides, once per save, whether to go on.
 bool DocumentCommands::mayLoseParts(const QString &path)
 {
-    if (path != m_knownPath)
+    if (path != Module1::state().DocFile.path)
         return true;
     const QStringList parts =
         RtfModel::documentProperty(m_text->document(), RtfModel::LostParts).toStringList();
@@ -171,8 +175,8 @@ bool DocumentCommands::mayLoseParts(const QString &path)
 
 void DocumentCommands::rememberFile(const QString &path)
 {
-    m_knownPath = path;
-    m_knownStamp = SafeFile::stamp(path);
+    const SafeFile::Stamp now = SafeFile::stamp(path);
+    Module1::state().DocFile = {path, now.size, now.modifiedNs};
 }
 
 void DocumentCommands::documentSafe()

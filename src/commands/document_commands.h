@@ -74,7 +74,4 @@ private:
     DocumentStore m_store;
     Dialogs::Answer m_answer = Dialogs::Cancel;
     std::function<void()> m_documentSafe;
-    // The document's file as this program last read or wrote it.
-    QString m_knownPath;
-    SafeFile::Stamp m_knownStamp;
 };

@@ -84,6 +84,18 @@ void Recovery::onLongest()
         writeNow();
 }
 
+// The document's name, and its file as last opened or saved, for the copy.
+RecoveryStore::Companion Recovery::companion() const
+{
+    const EditorState &s = Module1::state();
+    RecoveryStore::Companion values{s.DocPath, s.DocTitle};
+    if (!s.DocPath.isEmpty() && s.DocFile.path == s.DocPath) {
+        values.fileSize = s.DocFile.size;
+        values.fileModifiedNs = s.DocFile.modifiedNs;
+    }
+    return values;
+}
+
 void Recovery::writeNow()
 {
     m_pause.stop();
@@ -103,7 +115,7 @@ void Recovery::writeNow()
             *why = writer.errorString();
             return false;
         },
-        s.DocPath, s.DocTitle, &error);
+        companion(), &error);
     m_lastWriteMs = clock.elapsed();
     const double millions = double(document->characterCount()) / 1e6;
     if (written && millions >= 0.01)
@@ -148,6 +160,9 @@ void Recovery::offerLeftCopies()
         EditorState &s = Module1::state();
         s.DocPath = copy.docPath;
         s.DocTitle = copy.docTitle;
+        // F5 then asks before overwriting a file changed since the crash.
+        s.DocFile =
+            copy.fileSize >= 0 ? KnownFile{copy.docPath, copy.fileSize, copy.fileModifiedNs} : KnownFile{};
         s.Modified = true;
         if (m_status)
             m_status->showStatus(StatusText::upraveno());

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/storage/recovery_store.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <memory>
 
-class RecoveryStore;
 class RichTextBox1;
 class StatusLabel;
 
@@ -53,6 +54,7 @@ private:
     void onPause();
     void onLongest();
     RecoveryStore &store() const;
+    RecoveryStore::Companion companion() const;
 
     RichTextBox1 *m_text;
     StatusLabel *m_status;

@@ -2,6 +2,7 @@
 #include "platform/rtf/rtf_file.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_writer.h"
+#include "platform/storage/safe_file.h"
 #include "platform/system/common_dialog1.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/program_end.h"
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void f8EndsTheRunningEventLoop();
     void unusualTargetsAreRefusedWithTheirReason_data();
     void unusualTargetsAreRefusedWithTheirReason();
+    void failedWriteInPlaceSaysTheFileWasRestored();
     void f5AsksBeforeOverwritingAFileChangedElsewhere_data();
     void f5AsksBeforeOverwritingAFileChangedElsewhere();
 
@@ -730,6 +732,30 @@ void CommandsTest::unusualTargetsAreRefusedWithTheirReason()
     if (target == QLatin1String("null link"))
         QVERIFY(QFileInfo(QStringLiteral("/dev/null")).exists()
                 && !QFileInfo(QStringLiteral("/dev/null")).isFile());
+}
+
+// A folder that takes no temporary file: the file is written in place, the
+// disk fills up, and the old content is put back; the error box says so.
+void CommandsTest::failedWriteInPlaceSaysTheFileWasRestored()
+{
+    startSavedAs(QStringLiteral("old.rtf"), QStringLiteral("abc"));
+    QFile file(path(QStringLiteral("old.rtf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray old = file.readAll();
+    file.close();
+    makeCommands(storeFailingPartWay);
+    type(QStringLiteral("xy"));
+    m_program->person.script << QStringLiteral("ok");
+    SafeFile::setWriteInPlaceForTesting(true);
+    run(Qt::Key_F5);
+    SafeFile::setWriteInPlaceForTesting(false);
+
+    QCOMPARE(m_program->person.script, QStringList());
+    const QString text = m_program->person.asked.last().text;
+    QVERIFY2(text.contains(u"Původní obsah souboru byl obnoven."), qPrintable(text));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QVERIFY(Module1::state().Modified);
 }
 
 void CommandsTest::f5AsksBeforeOverwritingAFileChangedElsewhere_data()

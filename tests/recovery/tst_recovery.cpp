@@ -64,6 +64,8 @@ private Q_SLOTS:
     void longDocumentIsCopiedOnlyInAPause();
     void leftCopyIsOfferedAtTheNextStart_data();
     void leftCopyIsOfferedAtTheNextStart();
+    void restoredDocumentKnowsItsFileAsItWasBeforeTheCrash_data();
+    void restoredDocumentKnowsItsFileAsItWasBeforeTheCrash();
     void severalLeftCopiesAreOfferedOneAfterAnother();
     void copyOfARunningNivraIsNotOffered();
     void lockOfAnEndedProcessDoesNotHoldTheCopy();
@@ -323,6 +325,44 @@ void RecoveryTest::leftCopyIsOfferedAtTheNextStart()
     m_program->person.asked.clear();
     m_form->recovery()->offerLeftCopies();
     QCOMPARE(m_program->person.asked.size(), reply == QLatin1String("yes") ? 1 : 0);
+}
+
+void RecoveryTest::restoredDocumentKnowsItsFileAsItWasBeforeTheCrash_data()
+{
+    QTest::addColumn<bool>("changedSince");
+    QTest::addRow("file unchanged since: F5 stores without a question") << false;
+    QTest::addRow("file changed by another program since: F5 asks") << true;
+}
+
+void RecoveryTest::restoredDocumentKnowsItsFileAsItWasBeforeTheCrash()
+{
+    QFETCH(bool, changedSince);
+    QVERIFY(!leaveCopy(QStringLiteral("moje"), QStringLiteral("dopis.rtf")).isEmpty());
+    const QString file = path(QStringLiteral("dopis.rtf"));
+    if (changedSince) {
+        QFile other(file);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("{\\rtf1\\ansi jejich text}");
+    }
+    m_form = start();
+    m_program->person.asked.clear();
+    m_program->person.script << QStringLiteral("yes");
+    if (changedSince)
+        m_program->person.script << QStringLiteral("no");
+    m_form->recovery()->offerLeftCopies();
+    press(m_form.get(), Qt::Key_F5);
+
+    QCOMPARE(m_program->person.script, QStringList());
+    QCOMPARE(m_program->person.asked.size(), changedSince ? 2 : 1);
+    if (changedSince) {
+        QCOMPARE(m_program->person.asked.last().text,
+                 QStringLiteral("Soubor „dopis.rtf“ mezitím změnil jiný program. Přepsat ho?"));
+        QCOMPARE(textOf(file), QStringLiteral("jejich text"));
+        QVERIFY(Module1::state().Modified);
+    } else {
+        QCOMPARE(textOf(file), QStringLiteral("moje"));
+        QVERIFY(!Module1::state().Modified);
+    }
 }
 
 // Two Nivras were killed: the next start offers both copies; Ne on the first

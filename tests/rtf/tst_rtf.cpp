@@ -177,6 +177,10 @@ private Q_SLOTS:
     void fixturesSurviveRoundTrip_data();
     void fixturesSurviveRoundTrip();
 
+    void readsProducedFiles_data();
+    void readsProducedFiles();
+    void readsProducedFileFormats_data();
+    void readsProducedFileFormats();
     void readsConstructs_data();
     void readsConstructs();
     void readsCharacterFormats_data();
@@ -233,8 +237,8 @@ void RtfTest::readsFixtureText_data()
     row("lo-rtfimport-fdo85889-pc", 0, QStringLiteral("±≥≤"));
     row("pandoc-footnote", 0,
         QStringLiteral(
-            "Mead's landmark study has been amply annotated. It was her work in America during the "
-            "Second World War, however, that forms the basis for the paper. As others have noted, this "
+            "Mead's landmark study has been amply annotated.1 It was her work in America during the "
+            "Second World War, however, that forms the basis for the paper. As others have noted,2 this "
             "period was a turning point for Margaret Mead."));
     row("pandoc-table_simple", 1, QStringLiteral("A \tB \tC \tD "));
     row("pandoc-table_simple", 2, QStringLiteral("E \tF \tG \tH "));
@@ -440,6 +444,75 @@ void RtfTest::fixturesSurviveRoundTrip()
 
 // ---------------------------------------------------------------- reader
 
+// ---------------------------------------------------------------- small files of real producers
+
+// A file of tests/rtf/data, named without its ".rtf", as Nivra shows it.
+std::unique_ptr<QTextDocument> readProducedFile(const QString &name)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDefaultFont(RichTextBox1::designFont());
+    QString error;
+    if (!RtfFile::load(QStringLiteral(NIVRA_RTF_DATA_DIR "/") + name + QStringLiteral(".rtf"), document.get(),
+                       &error))
+        return nullptr;
+    return document;
+}
+
+void RtfTest::readsProducedFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("text");
+    auto row = [](const char *file, int line, const QString &text) {
+        QTest::addRow("%s:%d", file, line) << QString::fromLatin1(file) << line << text;
+    };
+    row("lo74-textbox", 0, QStringLiteral("Jan Novák"));
+    row("lo74-textbox", 1, QStringLiteral("Praha 1"));
+    row("lo74-textbox", 2, QStringLiteral("Vážený pane,"));
+    row("lo74-textbox", 3, QStringLiteral("děkujeme za dopis."));
+    row("lo74-notes", 0, QStringLiteral("První věta1 a druhái a třetí2."));
+    row("lo74-cjk", 0, QStringLiteral("Latin 中文 end"));
+}
+
+void RtfTest::readsProducedFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(int, line);
+    QFETCH(QString, text);
+    const auto document = readProducedFile(file);
+    QVERIFY(document);
+    const QStringList paragraphs = DocumentText::paragraphs(document.get());
+    QVERIFY2(line < paragraphs.size(), qPrintable(plainText(document.get())));
+    QCOMPARE(paragraphs.at(line), text);
+}
+
+void RtfTest::readsProducedFileFormats_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QString>("check");
+    auto row = [](const char *file, const QString &needle, const char *check) {
+        QTest::addRow("%s: %s %s", file, qPrintable(needle), check)
+            << QString::fromLatin1(file) << needle << QString::fromLatin1(check);
+    };
+    row("lo74-cjk", QStringLiteral("中文"), "size=72");
+    row("lo74-cjk", QStringLiteral("中文"), "bold");
+    row("lo74-cjk", QStringLiteral("Latin"), "!bold");
+    row("lo74-cjk", QStringLiteral("Latin"), "size=12");
+    row("lo74-notes", QStringLiteral("1"), "super");
+}
+
+void RtfTest::readsProducedFileFormats()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, needle);
+    QFETCH(QString, check);
+    const auto document = readProducedFile(file);
+    QVERIFY(document);
+    const QString problem = checkFormat(document.get(), needle, check);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
 void RtfTest::readsConstructs_data()
 {
     QTest::addColumn<QByteArray>("rtf");
@@ -450,6 +523,10 @@ void RtfTest::readsConstructs_data()
     row("paragraphs, the final mark ends the last one", "{\\rtf1 a\\par b\\par}", QStringLiteral("a\nb"));
     row("empty paragraphs are kept", "{\\rtf1 a\\par\\par b}", QStringLiteral("a\n\nb"));
     row("whitespace before the document", " \r\n\t{\\rtf1 x}", QStringLiteral("x"));
+    row("a destination nested too deep is skipped alone",
+        "{\\rtf1 " + QByteArray(399, '{') + "a{{\\*\\foo hidden}{\\fonttbl{\\f1 F;}}b}c"
+            + QByteArray(399, '}') + "d}",
+        QStringLiteral("abcd"));
     row("line, tab and escaped characters", "{\\rtf1 a\\line b\\tab c \\{\\}\\\\}",
         QStringLiteral("a\nb\tc {}\\"));
     row("special characters",
@@ -498,6 +575,48 @@ void RtfTest::readsConstructs_data()
         "n}text}",
         QStringLiteral("text"));
     row("unknown starred destination skipped", "{\\rtf1 a{\\*\\nivraunknown b{c}}d}", QStringLiteral("ad"));
+    row("footnote and endnote marks numbered, their text hidden",
+        "{\\rtf1 Text{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Note one.}, more{\\super\\chftn}"
+        "{\\footnote\\ftnalt\\pard{\\super\\chftn} End one.} "
+        "and{\\super\\chftn}{\\footnote\\pard{\\super\\chftn} Note "
+        "two.} end{\\super\\chftn}{\\footnote\\ftnalt\\pard{\\super\\chftn} End two.}\\par}",
+        QStringLiteral("Text1, morei and2 endii"));
+    row("note numbers start where the document says",
+        "{\\rtf1\\ftnstart5\\aftnstart3 a{\\chftn}{\\*\\footnote\\chftn x}b{\\chftn}{\\footnote \\ftnalt "
+        "y}c{\\chftn}"
+        "{\\footnote z}}",
+        QStringLiteral("a5biiic6"));
+    row("note numbers in the document's styles",
+        "{\\rtf1\\ftnnalc\\aftnnar a{\\chftn}{\\footnote x}b{\\chftn}{\\footnote\\ftnalt "
+        "y}c{\\chftn}{\\footnote z}}",
+        QStringLiteral("aab1cb"));
+    row("note with its own mark", "{\\rtf1 a*{\\footnote\\pard x}b}", QStringLiteral("a*b"));
+    row("text box text shown as paragraphs at the shape's place",
+        "{\\rtf1 Dear{\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt \\pard Jan "
+        "Nov\\'e1k\\par "
+        "Praha\\par}}{\\shprslt{\\*\\do\\dobxcolumn\\dptxbx{\\dptxbxtext Jan Nov\\'e1k\\par "
+        "Praha}}}}Sir\\par}",
+        QStringLiteral("Dear\nJan Novák\nPraha\nSir"));
+    row("text box text without a closing mark", "{\\rtf1 a{\\shp{\\*\\shpinst{\\shptxt b}}}c}",
+        QStringLiteral("a\nb\nc"));
+    row("drawing object's text box shown",
+        "{\\rtf1 a\\par{\\*\\do\\dobxcolumn\\dobypara\\dodhgt7680\\dptxbx\\dptxbxmar0{\\dptxbxtext\\pard "
+        "b\\par}\\dpx0"
+        "\\dpy0}c}",
+        QStringLiteral("a\nb\nc"));
+    row("shape without text stays hidden",
+        "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 1}}hidden}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext "
+        "dup}}}}b}",
+        QStringLiteral("ab"));
+    row("column break ends a paragraph", "{\\rtf1 c\\column d}", QStringLiteral("c\nd"));
+    row("text box in a group of shapes",
+        "{\\rtf1 j{\\*\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\shptxt grouped\\par}}}}}k}",
+        QStringLiteral("j\ngrouped\nk"));
+    row("font name in upr stays in the font table",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\upr{\\f1\\fcharset128 MS Mincho;}{\\*\\ud{\\f1\\fcharset128 \\u-27 "
+        "Mincho;}}}}"
+        "\\f1 \\'82\\'a0}",
+        QStringLiteral("あ"));
     row("unknown words ignored", "{\\rtf1 a\\nivraword42 b}", QStringLiteral("ab"));
     row("star in the middle of a group is ignored",
         "{\\rtf1 {\\loch\\f2\\fs24\\i0\\b0\\*\\cs7\\cf0 The quick brown fox}}",
@@ -528,6 +647,42 @@ void RtfTest::readsConstructs_data()
         QStringLiteral("あ"));
     row("double-byte trail byte as a letter", "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS;}}\\f0 \\'83e}",
         QStringLiteral("テ"));
+    row("mac text edit's japanese",
+        "{\\rtf1\\mac\\ansicpg10001{\\fonttbl\\f0\\fnil\\fcharset78 HiraKakuPro-W3;}\\f0 "
+        "\\'82\\'a0\\'82\\'a2}",
+        QStringLiteral("あい"));
+    row("mac japanese as the document's code page", "{\\rtf1\\mac\\ansicpg10001 \\'93\\'fa}",
+        QStringLiteral("日"));
+    row("mac roman by charset", "{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset77 Times;}}\\f0 \\'8e}",
+        QStringLiteral("é"));
+    row("mac chinese traditional", "{\\rtf1{\\fonttbl{\\f0\\fcharset81 LiSung;}}\\f0 \\'a4\\'a4}",
+        QStringLiteral("中"));
+    row("mac chinese simplified", "{\\rtf1{\\fonttbl{\\f0\\fcharset80 STSong;}}\\f0 \\'d6\\'d0}",
+        QStringLiteral("中"));
+    row("mac korean", "{\\rtf1{\\fonttbl{\\f0\\fcharset79 AppleGothic;}}\\f0 \\'b0\\'a1}",
+        QStringLiteral("가"));
+    row("mac cyrillic", "{\\rtf1{\\fonttbl{\\f0\\fcharset89 Geneva;}}\\f0 \\'80\\'e1}", QStringLiteral("Аб"));
+    row("mac greek", "{\\rtf1{\\fonttbl{\\f0\\fcharset85 Geneva;}}\\f0 \\'e1\\'e2}", QStringLiteral("αβ"));
+    row("mac turkish", "{\\rtf1{\\fonttbl{\\f0\\fcharset86 Geneva;}}\\f0 \\'da\\'df}", QStringLiteral("Ğş"));
+    row("mac hebrew", "{\\rtf1{\\fonttbl{\\f0\\fcharset83 Arial;}}\\f0 \\'e0\\'e1}", QStringLiteral("אב"));
+    row("mac arabic", "{\\rtf1{\\fonttbl{\\f0\\fcharset84 Baghdad;}}\\f0 \\'c7\\'e4}", QStringLiteral("ال"));
+    row("mac thai", "{\\rtf1{\\fonttbl{\\f0\\fcharset87 Thonburi;}}\\f0 \\'a1\\'a2}", QStringLiteral("กข"));
+    row("mac central european", "{\\rtf1\\mac\\ansicpg10029 \\'89\\'8b}", QStringLiteral("Čč"));
+    row("symbol font bytes", "{\\rtf1{\\fonttbl{\\f1\\ftech\\fcharset2 Symbol;}}\\f1 \\'b7\\'a7ab\\'e5}",
+        QStringLiteral("•♣αβ∑"));
+    row("symbol font by name alone", "{\\rtf1{\\fonttbl{\\f1 Symbol;}}{\\f1 \\'b7}\\'b7}",
+        QStringLiteral("•·"));
+    row("symbol font list bullet",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset2 Symbol;}}{\\listtext\\f3 \\'b7\\tab}a}",
+        QStringLiteral("•\ta"));
+    row("wingdings bytes", "{\\rtf1{\\fonttbl{\\f2\\fnil\\fcharset2 Wingdings;}}\\f2 \\'a7\\'d8\\'fcl}",
+        QStringLiteral("▪➢✓●"));
+    row("wingdings outside the basic plane", "{\\rtf1{\\fonttbl{\\f2\\fcharset2 Wingdings;}}\\f2 !}",
+        QStringLiteral("\U0001F589"));
+    row("symbol font characters as private use",
+        "{\\rtf1\\uc1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1 \\u-3913?\\u61607?}", QStringLiteral("•♣"));
+    row("other symbol charset fonts as they are", "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Marlett;}}\\f1 a\\'b7}",
+        QStringLiteral("a·"));
     row("utf-8 code page", "{\\rtf1\\ansi\\ansicpg65001 \\'c5\\'99}", QStringLiteral("ř"));
     row("structure characters dropped", "{\\rtf1 a\\u-560 ?\\u-559 ?\\u-2 ?b}", QStringLiteral("ab"));
 }
@@ -575,6 +730,28 @@ void RtfTest::readsCharacterFormats_data()
         "color=#008000");
     row("highlight", "{\\rtf1" + colors + "\\highlight2 h}", "h", "bg=#0000ff");
     row("background", "{\\rtf1" + colors + "\\cb1 h}", "h", "bg=#ff0000");
+    row("last colour of the table",
+        "{\\rtf1{\\colortbl" + QByteArray(65535, ';') + "\\red1\\green2\\blue3;}\\cf65535 x}", "x",
+        "color=#010203");
+    row("colour beyond the table's limit is auto",
+        "{\\rtf1{\\colortbl" + QByteArray(65536, ';') + "\\red1\\green2\\blue3;}\\cf65536 x}", "x",
+        "color=auto");
+    row("text nested too deep keeps the deepest format",
+        "{\\rtf1 " + QByteArray(1000, '{').replace("{", "{\\b") + " x" + QByteArray(1000, '}') + "}", "x",
+        "bold");
+    row("format after a group nested too deep",
+        "{\\rtf1 {\\b " + QByteArray(1000, '{') + "\\b0\\i x" + QByteArray(1000, '}') + "y}z}", "y", "bold");
+    row("format changes nested too deep end with their group",
+        "{\\rtf1 " + QByteArray(399, '{') + "\\b {\\i x}y" + QByteArray(399, '}') + "}", "y", "!italic");
+    QByteArray fonts = "{\\rtf1{\\fonttbl";
+    QByteArray fontText;
+    for (int i = 0; i <= 4096; ++i) {
+        fonts += "{\\f" + QByteArray::number(i) + " F" + QByteArray::number(i) + ";}";
+        fontText += "{\\f" + QByteArray::number(i) + (i == 4095 ? " last}" : i == 4096 ? " beyond}" : " a}");
+    }
+    fonts += "}" + fontText + "}";
+    row("fonts up to the limit of families keep theirs", fonts, "last", "font=F4095");
+    row("fonts beyond the limit take the text area's family", fonts, "beyond", "font=Courier New");
     row("superscript", "{\\rtf1 a\\super s\\nosupersub n}", "s", "super");
     row("format change between double-byte characters",
         "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS;}}\\f0 \\'82\\'a0\\b \\'82\\'a2}", "あ", "!bold");
@@ -598,6 +775,21 @@ void RtfTest::readsCharacterFormats_data()
     row("last paragraph keeps the alignment of its mark", "{\\rtf1 {\\qc a}\\par}", "a", "align=left");
     row("pard before the last mark", "{\\rtf1 \\qc a\\pard\\par}", "a", "align=left");
     row("last paragraph without a mark", "{\\rtf1 a\\par\\qc b}", "b", "align=center");
+    const QByteArray cjkRun =
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f4\\fnil\\fcharset0 Noto Serif CJK SC;}}{\\rtlch\\af4\\afs144\\ab "
+        "\\ltrch\\hich\\af4\\loch\\f4\\dbch\\afs144\\ab\\dbch \\u20013\\'3f}}";
+    row("double-byte run in its associated size", cjkRun, "中", "size=72");
+    row("double-byte run in its associated weight", cjkRun, "中", "bold");
+    row("double-byte run in its associated font", cjkRun, "中", "font=Noto Serif CJK SC");
+    row("low-ansi run in its own format", "{\\rtf1 {\\rtlch\\fcs1 \\ab\\afs40 \\ltrch\\fcs0 \\fs22\\loch x}}",
+        "x", "size=11");
+    row("low-ansi run not in the associated weight",
+        "{\\rtf1 {\\rtlch\\fcs1 \\ab\\afs40 \\ltrch\\fcs0 \\fs22\\loch x}}", "x", "!bold");
+    row("right-to-left run in its associated format",
+        "{\\rtf1\\uc1 {\\ltrch\\fs22\\rtlch\\afs40\\ai \\u1488?}}", "\u05D0", "size=20");
+    row("associated format without a mark keeps the run's", "{\\rtf1 {\\afs40\\ab\\fs22 y}}", "y", "size=11");
+    row("plain ends the associated format", "{\\rtf1 {\\dbch\\afs40 a\\plain b}}", "b", "size=12");
+    row("note mark in its format", "{\\rtf1 a{\\super\\chftn}{\\footnote\\pard\\plain x}b}", "1", "super");
 }
 
 void RtfTest::readsCharacterFormats()
@@ -640,7 +832,7 @@ void RtfTest::survivesHostileInput_data()
     const int mb = 1 << 20;
     QTest::newRow("deep nesting") << "{\\rtf1 a" + QByteArray(200000, '{') + "x" + QByteArray(200000, '}')
                                          + "b}"
-                                  << QStringLiteral("a") << 10;
+                                  << QStringLiteral("axb") << 10;
     QTest::newRow("deep nesting never closed")
         << "{\\rtf1 a" + QByteArray(500000, '{') << QStringLiteral("a") << 10;
     QTest::newRow("deep nesting of formats")
@@ -675,6 +867,19 @@ void RtfTest::survivesHostileInput_data()
     QTest::newRow("bad escape") << QByteArray("{\\rtf1 a\\'zzb}") << QStringLiteral("azzb") << 4;
     QTest::newRow("cut control word") << QByteArray("{\\rtf1 a\\") << QStringLiteral("a") << 1;
     QTest::newRow("only closing braces") << QByteArray("{\\rtf1}}}}}}") << QString() << 0;
+    QByteArray manyFonts("{\\rtf1{\\fonttbl");
+    for (int i = 0; i < 20000; ++i)
+        manyFonts += "{\\f" + QByteArray::number(i) + " Font " + QByteArray::number(i) + ";}";
+    manyFonts += '}';
+    for (int i = 0; i < 20000; ++i)
+        manyFonts += "{\\f" + QByteArray::number(i) + " x}";
+    QTest::newRow("many distinct fonts") << manyFonts + '}' << QString(20000, QLatin1Char('x')) << 20000;
+    QTest::newRow("deep nesting with text at every level")
+        << "{\\rtf1 " + QByteArray(100000, '{').replace("{", "{\\i y") + QByteArray(100000, '}') + "z}"
+        << QString(100000, QLatin1Char('y')) + QLatin1Char('z') << 100001;
+    QTest::newRow("colour table of many entries")
+        << "{\\rtf1{\\colortbl" + QByteArray(mb, ';').replace(";", "\\red1\\green2\\blue3;") + "}\\cf99999 x}"
+        << QStringLiteral("x") << 1;
     QTest::newRow("huge colour table")
         << "{\\rtf1{\\colortbl" + QByteArray(mb, ';') + "}\\cf999999 x}" << QStringLiteral("x") << 1;
     QTest::newRow("huge font table") << "{\\rtf1{\\fonttbl" + QByteArray(50000, 'f').replace("f", "{\\f7 A;}")

@@ -16,10 +16,21 @@
 #              its title strip by (120, 80), move by that much within a few
 #              pixels; later mouse moves leave them in place; the next click
 #              works (the menu's "Zavřít nastavení <" closes the menu, a click
-#              on the help's bare surface closes the help). Without a window
-#              manager the program moves the windows itself.
+#              on the help's bare surface closes the help); the help dragged
+#              as far as the pointer goes into the lower right corner ends up
+#              inside the screen. Without a window manager the program moves
+#              the windows itself.
 #   drag-wm    the same under the openbox window manager, which moves the
 #              windows on the program's request.
+#   dead-keys  with the Czech layout (setxkbmap cz) and a UTF-8 locale, "a",
+#              the dead caron and "d", and "b" typed in heading mode are
+#              stored as "aďb" in the heading size throughout.
+#   view-follows  lines typed to the bottom of the screen, then F12 shows a
+#              lighting panel over the lower half: the insertion point (its
+#              blinking) is in view above the panel at once.
+#   two-screens  an X server with two screens of different sizes; started on
+#              the second, the main window covers that one, and the menu (Esc)
+#              and the help (F1) open centred on it.
 #   recover-kill, recover-term
 #              text typed and left unsaved gets a recovery copy in the state
 #              folder after the pause, and the program is then killed
@@ -32,8 +43,8 @@
 # Every wait is bounded (longer under the sanitizers, which make the program
 # slower). Exits 77 (skipped) when Xvfb, xdotool or xprop is missing.
 #
-# Usage: smoke.sh typing NIVRA_EXECUTABLE SCREEN_PROBE
-#        smoke.sh save-quit|recover-kill|recover-term NIVRA_EXECUTABLE SCREEN_PROBE RTF_TOOL
+# Usage: smoke.sh typing|drag|drag-wm|two-screens|view-follows NIVRA_EXECUTABLE SCREEN_PROBE
+#        smoke.sh save-quit|dead-keys|recover-kill|recover-term NIVRA_EXECUTABLE SCREEN_PROBE RTF_TOOL
 #
 # The steps are small functions (start_x, start_nivra, press_key, type_text,
 # wait_for_exit, ...) so that more steps and scenarios can be added below.
@@ -45,7 +56,7 @@ readonly SCREEN_W=1200 SCREEN_H=750
 # the blinking insertion point alone changes a few dozen.
 readonly CHANGED_PIXELS=150
 
-readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm|recover-kill|recover-term NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL]"
+readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm|two-screens|dead-keys|view-follows|recover-kill|recover-term NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL]"
 scenario=${1:?$USAGE}
 nivra_source=${2:?$USAGE}
 probe=${3:?$USAGE}
@@ -123,7 +134,7 @@ check_tools() {
     if [ "$scenario" = drag-wm ]; then
         command -v openbox >/dev/null || skip "openbox is not installed"
     fi
-    if [ "$scenario" = save-quit ] || [ "${scenario#recover}" != "$scenario" ]; then
+    if [ "$scenario" = save-quit ] || [ "$scenario" = dead-keys ] || [ "${scenario#recover}" != "$scenario" ]; then
         [ -x "$rtf_tool" ] || fail "no rtf-tool at ${rtf_tool:-(not given)}"
     fi
     # The sanitizers make the program several times slower.
@@ -140,8 +151,10 @@ seconds() { echo $(($1 * slowdown)); }
 x_ready() { timeout 2 xdotool getdisplaygeometry >/dev/null 2>&1; }
 
 # Starts Xvfb on a free display of its own choosing and points DISPLAY at it.
+# The screens of the X server; two_screens gives it a second one.
+xvfb_screens=(-screen 0 "${SCREEN_W}x${SCREEN_H}x24")
 start_x() {
-    Xvfb -displayfd 9 -screen 0 "${SCREEN_W}x${SCREEN_H}x24" -nolisten tcp -noreset \
+    Xvfb -displayfd 9 "${xvfb_screens[@]}" -nolisten tcp -noreset \
         9>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
@@ -167,24 +180,27 @@ find_window() {
     [ -n "$window" ]
 }
 
+# More of the environment for nivra, as NAME=VALUE words.
+nivra_env=()
+
 # Copies the executable into a folder of its own (its settings live beside
 # it) and starts it; waits for its window to map.
 start_nivra() {
     mkdir -p "$work/app"
     cp "$nivra_source" "$work/app/nivra"
-    (cd "$work/app" && exec env QT_QPA_PLATFORM=xcb ./nivra) >"$work/nivra.log" 2>&1 &
+    (cd "$work/app" && exec env QT_QPA_PLATFORM=xcb "${nivra_env[@]}" ./nivra) >"$work/nivra.log" 2>&1 &
     nivra_pid=$!
     wait_until "$(seconds 20)" find_window || fail "no window of nivra mapped within $(seconds 20) s"
     log "nivra runs as process $nivra_pid, window $window"
 }
 
-# Sets WIDTH and HEIGHT (and X, Y) to the window's geometry.
+# Sets WIDTH and HEIGHT (and X, Y, and the X screen SCREEN) to the window's geometry.
 window_geometry() {
     local line
-    X="" Y="" WIDTH="" HEIGHT=""
+    X="" Y="" WIDTH="" HEIGHT="" SCREEN=""
     while IFS= read -r line; do
         case $line in
-        X=[0-9]* | Y=[0-9]* | WIDTH=[0-9]* | HEIGHT=[0-9]*) eval "$line" ;;
+        X=[0-9]* | Y=[0-9]* | WIDTH=[0-9]* | HEIGHT=[0-9]* | SCREEN=[0-9]*) eval "$line" ;;
         esac
     done < <(timeout 5 xdotool getwindowgeometry --shell "$window" 2>/dev/null)
 }
@@ -408,7 +424,12 @@ readonly DRAG_X=120 DRAG_Y=80
 # the first step: a moved window may lie that far from the drag's end.
 readonly DRAG_STEPS=40 DRAG_SLACK=4
 
-mouse_to() { timeout 5 xdotool mousemove --sync "$1" "$2" >/dev/null 2>&1 || fail "xdotool mousemove $1 $2 failed"; }
+# mouse_to X Y [SCREEN]: moves the pointer there, on the first X screen
+# unless another is named.
+mouse_to() {
+    timeout 5 xdotool mousemove --screen "${3:-0}" --sync "$1" "$2" >/dev/null 2>&1 ||
+        fail "xdotool mousemove $1 $2 failed"
+}
 mouse_button() { timeout 5 xdotool "$1" 1 >/dev/null 2>&1 || fail "xdotool $1 failed"; }
 
 # dialog_geometry: sets X, Y, WIDTH, HEIGHT to the dialog window's.
@@ -469,10 +490,35 @@ drag_dialog() {
     log "$what window stays at $X,$Y while the mouse moves on"
 }
 
+dialog_inside_screen() {
+    dialog_geometry
+    ((X >= 0 && Y >= 0 && X + WIDTH <= SCREEN_W && Y + HEIGHT <= SCREEN_H))
+}
+
+# drag_dialog_off WHAT: drags the dialog by its strip as far as the pointer
+# goes towards the lower right corner, which would take most of the window
+# off the screen; once the button is released the window lies inside it.
+drag_dialog_off() {
+    local what=$1 sx sy step
+    dialog_geometry
+    sx=$((X + 200)) sy=$((Y + 10))
+    mouse_to "$sx" "$sy"
+    mouse_button mousedown
+    for ((step = 1; step <= 30; step++)); do
+        mouse_to $((sx + (SCREEN_W - 1 - sx) * step / 30)) $((sy + (SCREEN_H - 1 - sy) * step / 30))
+        sleep 0.02
+    done
+    sleep 0.2
+    mouse_button mouseup
+    wait_until "$(seconds 3)" dialog_inside_screen ||
+        fail "$what window dragged to the corner is left at $X,$Y (${WIDTH}x$HEIGHT), off the ${SCREEN_W}x$SCREEN_H screen"
+    log "$what window dragged to the corner lies inside the screen at $X,$Y"
+}
+
 # click_in_dialog X Y: clicks at that place of the dialog window.
 click_in_dialog() {
     dialog_geometry
-    mouse_to $((X + $1)) $((Y + $2))
+    mouse_to $((X + $1)) $((Y + $2)) "$SCREEN"
     sleep 0.1
     timeout 5 xdotool click 1 >/dev/null 2>&1 || fail "xdotool click failed"
 }
@@ -486,6 +532,7 @@ drag_menu_and_help() {
     log "the click on \"Zavřít nastavení <\" closed the menu"
     open_dialog F1 help
     drag_dialog help
+    drag_dialog_off help
     # The black ground between the key list and the icon.
     click_in_dialog 150 100
     wait_until "$(seconds 5)" dialog_gone || fail "a click on the help window after the drag left it open"
@@ -601,9 +648,124 @@ recover_after() {
 scenario_recover_kill() { recover_after KILL; }
 scenario_recover_term() { recover_after TERM; }
 
+# The second X screen, on which nivra starts in the two-screens scenario.
+readonly SECOND_W=1000 SECOND_H=700
+
+# dialog_centred_on_second WHAT: the dialog lies on the second screen,
+# centred on it within a pixel or two.
+check_dialog_centred_on_second() {
+    dialog_geometry
+    local x=$(((SECOND_W - WIDTH) / 2)) y=$(((SECOND_H - HEIGHT) / 2))
+    [ "$SCREEN" = 1 ] && near "$X" "$x" && near "$Y" "$y" ||
+        fail "$1 window at $X,$Y on screen ${SCREEN:-?}, not centred at $x,$y on screen 1"
+    log "$1 window centred on screen 1 at $X,$Y"
+}
+
+scenario_two_screens() {
+    xvfb_screens=(-screen 0 "${SCREEN_W}x${SCREEN_H}x24" -screen 1 "${SECOND_W}x${SECOND_H}x24")
+    start_x
+    # Started on the second screen.
+    export DISPLAY="${DISPLAY}.1"
+    start_nivra
+    window_geometry
+    [ "$SCREEN" = 1 ] && [ "$X" = 0 ] && [ "$Y" = 0 ] && [ "$WIDTH" = "$SECOND_W" ] && [ "$HEIGHT" = "$SECOND_H" ] ||
+        fail "main window at $X,$Y size ${WIDTH}x$HEIGHT on screen ${SCREEN:-?}, not over screen 1 (${SECOND_W}x$SECOND_H)"
+    log "main window covers screen 1: ${WIDTH}x$HEIGHT"
+    open_dialog Escape menu
+    check_dialog_centred_on_second menu
+    timeout 5 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1 || fail "cannot give the menu the focus"
+    press_key Escape
+    wait_until "$(seconds 5)" dialog_gone || fail "Esc left the menu open"
+    open_dialog F1 help
+    check_dialog_centred_on_second help
+    click_in_dialog 150 100
+    wait_until "$(seconds 5)" dialog_gone || fail "a click on the help window left it open"
+    check_ends_on_sigterm
+}
+
+# Czech letters typed with the dead keys of the Czech layout, in heading
+# mode: "a", then the caron and "d" (one "ď"), then "b". All three take the
+# heading size, however the compose handling delivers the letter.
+readonly DEAD_KEY_TEXT="aďb"
+
+check_heading_text() {
+    QT_QPA_PLATFORM=offscreen timeout "$(seconds 10)" "$rtf_tool" text "$saved" >"$work/saved.txt" 2>/dev/null ||
+        fail "rtf-tool cannot read $saved"
+    [ "$(cat "$work/saved.txt")" = "$DEAD_KEY_TEXT" ] ||
+        fail "the stored file reads \"$(cat "$work/saved.txt")\" instead of \"$DEAD_KEY_TEXT\""
+    QT_QPA_PLATFORM=offscreen timeout "$(seconds 10)" "$rtf_tool" dump "$saved" >"$work/dump.txt" 2>/dev/null ||
+        fail "rtf-tool cannot read $saved"
+    local runs others
+    runs=$(grep -c '^  \[' "$work/dump.txt")
+    others=$(grep '^  \[' "$work/dump.txt" | grep -v 'size=34|' || true)
+    [ "$runs" -gt 0 ] && [ -z "$others" ] || fail "not all of \"$DEAD_KEY_TEXT\" is in the heading size: $(cat "$work/dump.txt")"
+    log "\"$DEAD_KEY_TEXT\" is stored in the heading size throughout"
+}
+
+scenario_dead_keys() {
+    command -v setxkbmap >/dev/null || skip "setxkbmap is not installed"
+    start_x
+    timeout 10 setxkbmap cz || fail "setxkbmap cz failed"
+    # Qt's compose handling takes its table from a UTF-8 locale.
+    nivra_env=(LANG=C.UTF-8 LC_ALL=C.UTF-8)
+    start_nivra
+    wait_until "$(seconds 10)" text_area_still || fail "the text area keeps changing while nothing is typed"
+    grab_text_area "$work/before.png" || fail "cannot grab the screen"
+    focus_nivra
+    press_key F9
+    press_key a
+    timeout 10 xdotool key --delay 80 dead_caron d || fail "xdotool key dead_caron d failed"
+    press_key b
+    last_change=0
+    wait_until "$(seconds 5)" text_area_changed || fail "the typed text did not show"
+    # The file name is typed on the layout that xdotool knows best.
+    timeout 10 setxkbmap us || fail "setxkbmap us failed"
+    focus_nivra
+    save_with_f5
+    quit_with_f8
+    check_heading_text
+}
+
+# The insertion point blinks where it is in view: some pixels of the part
+# of the text area above the lighting panel change from one look to the next.
+insertion_point_blinks_above_panel() {
+    local h=$1 i changed
+    QT_QPA_PLATFORM=xcb timeout 10 "$probe" grab "$work/blink0.png" 0 8 "$SCREEN_W" "$h" >/dev/null 2>&1 || return 1
+    for i in 1 2 3 4; do
+        sleep 0.3
+        QT_QPA_PLATFORM=xcb timeout 10 "$probe" grab "$work/blink$i.png" 0 8 "$SCREEN_W" "$h" >/dev/null 2>&1 ||
+            return 1
+        changed=$(differing_pixels "$work/blink0.png" "$work/blink$i.png") || return 1
+        ((changed > 0)) && return 0
+    done
+    return 1
+}
+
+# Lines typed down to the bottom of the screen; F12 then shows a lighting
+# panel over the lower half (Light=100). The line being typed moves into view
+# above the panel at once, without another key.
+scenario_view_follows() {
+    start_x
+    mkdir -p "$work/app"
+    printf '[nivra]\r\nLight=100\r\nShow=0\r\n' >"$work/app/set.ini"
+    start_nivra
+    focus_nivra
+    local keys=() i
+    for ((i = 0; i < 45; i++)); do keys+=(x Return); done
+    timeout 60 xdotool key --clearmodifiers --delay 20 "${keys[@]}" x || fail "xdotool key failed"
+    sleep 0.5
+    press_key F12
+    sleep 0.5
+    local above=$((SCREEN_H / 2 - 8))
+    insertion_point_blinks_above_panel "$above" ||
+        fail "the insertion point is not in view above the lighting panel after F12"
+    log "the insertion point blinks above the lighting panel after F12"
+    check_ends_on_sigterm
+}
+
 main() {
     case $scenario in
-    typing | save-quit | drag | drag-wm | recover-kill | recover-term) ;;
+    typing | save-quit | drag | drag-wm | two-screens | dead-keys | view-follows | recover-kill | recover-term) ;;
     *) fail "$USAGE" ;;
     esac
     check_tools

@@ -12,8 +12,32 @@ int forCharset(int charset)
         return 1252;
     case 2:
         return 1252; // symbol fonts: the bytes as they are
+    // The Mac character sets
     case 77:
-        return 10000;
+        return 10000; // Roman
+    case 78:
+        return 10001; // Japanese
+    case 79:
+    case 82:
+        return 10003; // Korean (and Johab, read as Korean)
+    case 80:
+        return 10008; // Chinese Simplified
+    case 81:
+        return 10002; // Chinese Traditional
+    case 83:
+        return 10005; // Hebrew
+    case 84:
+        return 10004; // Arabic
+    case 85:
+        return 10006; // Greek
+    case 86:
+        return 10081; // Turkish
+    case 87:
+        return 10021; // Thai
+    case 88:
+        return 10029; // Central European
+    case 89:
+        return 10007; // Cyrillic
     case 128:
         return 932;
     case 129:
@@ -99,8 +123,47 @@ QByteArray converterName(int codePage)
     case 850:
         names = {"IBM850"};
         break;
+    // The Mac code pages, by the converter Qt has for each or, where it has
+    // none, by the one that puts the same letters on the same bytes.
     case 10000:
+    case 10010: // Romanian
+    case 10079: // Icelandic
+    case 10082: // Croatian
         names = {"macintosh"};
+        break;
+    case 10001:
+        names = {"Shift_JIS"};
+        break;
+    case 10002:
+        names = {"Big5"};
+        break;
+    case 10003:
+        names = {"EUC-KR"};
+        break;
+    case 10004:
+        names = {"ISO-8859-6"};
+        break;
+    case 10005:
+        names = {"ISO-8859-8"};
+        break;
+    case 10006:
+        names = {"x-mac-greek"};
+        break;
+    case 10007:
+    case 10017: // Ukrainian
+        names = {"x-mac-cyrillic"};
+        break;
+    case 10008:
+        names = {"GBK", "GB2312"};
+        break;
+    case 10021:
+        names = {"TIS-620", "windows-874"};
+        break;
+    case 10029:
+        names = {"x-mac-centraleurroman"};
+        break;
+    case 10081:
+        names = {"x-mac-turkish"};
         break;
     case 20932:
         names = {"EUC-JP"};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QStringDecoder>
 
 #include <array>
@@ -31,6 +32,14 @@ QByteArray converterName(int codePage);
 const ByteTable &byteTable(int codePage);
 // The bytes of the characters of a single-byte code page.
 const UnitTable &unitTable(int codePage);
+// The symbol fonts, which Qt has no converter for: their own code pages.
+enum : int { kSymbolFont = -1, kWingdingsFont = -2 };
+// The symbol font's code page of a font with this name and \fcharset, 0 for
+// a font of letters.
+int forSymbolFont(const QString &name, int charset);
+// The character a byte shows in a symbol font, 0 for none.
+char32_t symbolCharacter(int codePage, unsigned char byte);
+
 // A fresh decoder that keeps a character's first bytes until the rest come.
 std::unique_ptr<QStringDecoder> decoder(int codePage);
 

@@ -10,7 +10,7 @@
 size_t qHash(const RtfCharState &c, size_t seed)
 {
     return qHashMulti(seed, c.font, c.halfPoints, c.fg, c.bg, c.bold, c.italic, c.strike, c.underline, c.vpos,
-                      c.field);
+                      c.field, c.noteMark);
 }
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument *document)
@@ -470,6 +470,17 @@ void RtfDocumentBuilder::end(const RtfCharState &format, Qt::Alignment align)
     m_cursor.endEditBlock();
 }
 
+const QStringList *RtfDocumentBuilder::familyList(const QString &family)
+{
+    auto it = m_familyLists.find(family);
+    if (it == m_familyLists.end()) {
+        if (m_familyLists.size() >= RtfTokenizer::kMaxFontFamilies)
+            return nullptr;
+        it = m_familyLists.insert(family, QStringList{family});
+    }
+    return &*it;
+}
+
 QTextCharFormat RtfDocumentBuilder::qtFormat(const RtfCharState &c)
 {
     const auto it = m_formats.constFind(c);
@@ -477,8 +488,16 @@ QTextCharFormat RtfDocumentBuilder::qtFormat(const RtfCharState &c)
         return *it;
     QTextCharFormat f;
     const auto family = m_families.constFind(c.font < 0 ? m_defaultFont : c.font);
-    if (family != m_families.constEnd() && !family->isEmpty() && *family != m_defaultFamily)
-        f.setFontFamilies(QStringList{*family});
+    if (family != m_families.constEnd() && !family->isEmpty() && *family != m_defaultFamily) {
+        if (const QStringList *families = familyList(*family)) {
+            f.setFontFamilies(*families);
+            // Qt's format collection hashes a family list by its type alone,
+            // so formats that differ only in the family would all share one
+            // hash and every new one be compared with all of them; the single
+            // family, a string, hashes by its value.
+            f.setProperty(QTextFormat::FontFamily, families->constFirst());
+        }
+    }
     f.setFontPointSize(c.halfPoints / 2.0);
     f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
     if (c.italic)
@@ -509,6 +528,8 @@ QTextCharFormat RtfDocumentBuilder::qtFormat(const RtfCharState &c)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (c.vpos == RtfCharState::Subscript)
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (c.noteMark)
+        f.setProperty(RtfModel::NoteMark, true);
     if (c.field >= 0 && size_t(c.field) < m_fields.size()) {
         const Field &field = m_fields[c.field];
         f.setProperty(RtfModel::FieldId, c.field + 1);

@@ -3,6 +3,7 @@
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_lists.h"
 #include "platform/rtf/rtf_tables.h"
+#include "platform/rtf/rtf_tokenizer.h"
 
 #include <QColor>
 #include <QHash>
@@ -31,7 +32,8 @@ struct RtfCharState {
     bool strike = false;
     std::uint8_t underline = NoLine;
     std::uint8_t vpos = Baseline;
-    int field = -1; // the field or object whose result the text is, -1: none
+    int field = -1;        // the field or object whose result the text is, -1: none
+    bool noteMark = false; // the text is a note's mark
 
     bool operator==(const RtfCharState &) const = default;
 };
@@ -69,7 +71,12 @@ public:
     void setDefaultFont(int index) { m_defaultFont = index; }
     void defineFont(int index, const QString &family) { m_families.insert(index, family); }
     // Colour table entries in order; an invalid colour is the automatic one.
-    void addColor(const QColor &color) { m_colors.push_back(color); }
+    // Entries beyond the tokenizer's limit are dropped.
+    void addColor(const QColor &color)
+    {
+        if (m_colors.size() < size_t(RtfTokenizer::kMaxColors))
+            m_colors.push_back(color);
+    }
 
     // The format may change before the next text: the run is checked again.
     void formatMayChange() { m_runCurrent = false; }
@@ -87,8 +94,20 @@ public:
     void appendBytes(std::string_view bytes, const RtfCodePage::ByteTable &table, const RtfCharState &format,
                      Qt::Alignment align);
 
+    // The RTF of a footnote or endnote, {\footnote ...}, whose mark was
+    // just shown. The note's text is not shown; this is where it would join
+    // the document to be kept.
+    void note(std::string_view rtf) { keepAfterLast(QByteArrayView(rtf.data(), qsizetype(rtf.size()))); }
+
     // A paragraph mark with the paragraph's alignment and format.
     void paragraph(const RtfCharState &format, Qt::Alignment align);
+    // Ends the paragraph unless it is empty: text of its own, such as a text
+    // box's, starts and ends on a paragraph of its own.
+    void separateParagraph(const RtfCharState &format, Qt::Alignment align)
+    {
+        if (!m_pendingParagraph && (!m_run.isEmpty() || !m_blockEmpty))
+            paragraph(format, align);
+    }
     // The end of a table cell at a nesting depth; outside any table (a file
     // without \intbl) a tab before the next cell's text.
     void cellEnd(const RtfCharState &format, Qt::Alignment align, int depth);
@@ -131,6 +150,7 @@ public:
     void lost(const QString &what);
     // The file's font entries and their numbers, for writing kept RTF back.
     void keepFont(int index, const QString &family, int charset);
+
     // Whether the first half of a surrogate pair waits for its second.
     bool hasPendingSurrogate() const { return m_pendingHigh != 0; }
     // Whether a character may go straight into the run.
@@ -153,11 +173,15 @@ private:
     void flushRun();
     void materializeParagraph(const RtfCharState &format, Qt::Alignment align);
     QTextCharFormat qtFormat(const RtfCharState &c);
+    // The one family list that all formats in this family share; null beyond
+    // the limit of distinct families.
+    const QStringList *familyList(const QString &family);
 
     QTextCursor m_cursor;
     QString m_defaultFamily;
     int m_defaultFont = 0;
     QHash<int, QString> m_families;
+    QHash<QString, QStringList> m_familyLists;
     std::vector<QColor> m_colors;
     QHash<RtfCharState, QTextCharFormat> m_formats;
 

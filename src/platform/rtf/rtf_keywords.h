@@ -42,6 +42,9 @@ enum class Id : std::uint8_t {
     Listtext,          // a list item's marker as text (\listtext, \pntext)
     Pn,
     NestTableProps,
+    Drawing,   // a shape (\shp, \shpinst) or drawing object (\do): hidden but its text
+    ShapeText, // the text of a shape or text box: shown
+    Footnote,  // a footnote or, with \ftnalt, an endnote: not shown
     // Document settings
     Ansi,
     Mac,
@@ -49,7 +52,11 @@ enum class Id : std::uint8_t {
     Pca,
     Ansicpg,
     Deff,
-    // Font and colour tables
+    Ftnstart,
+    Aftnstart,
+    FootnoteStyle, // \ftnn...: how footnotes are numbered
+    EndnoteStyle,  // \aftnn...
+    Chftn,         // the mark of the note that follows
     F,
     Fcharset,
     Cpg,
@@ -116,6 +123,16 @@ enum class Id : std::uint8_t {
     Super,
     Sub,
     NoSuperSub,
+    // Associated character formats, for double-byte and right-to-left runs
+    Af,
+    Afs,
+    Ab,
+    Ai,
+    Loch,
+    Hich,
+    Dbch,
+    Rtlch,
+    Ltrch,
     // A character: Keyword::character
     Char,
 };
@@ -124,7 +141,7 @@ struct Keyword {
     std::string_view name;
     Kind kind = Kind::Unknown;
     Id id = Id::None;
-    char16_t character = 0; // for Kind::Symbol
+    char16_t character = 0; // for Kind::Symbol; for a note style: 1, a, A, i, I or *
 };
 
 // The word's row; a row of kind Unknown for a word not in the table.

@@ -32,24 +32,40 @@ enum class Dest : std::uint8_t {
     FontTable, // font definitions
     ColorTable,
     Container, // an object or \upr: only one kind of child group is shown
+    Hidden,    // a shape or drawing: not shown, but for its text in subgroups
+};
+
+// The associated character format: what \af, \afs, \ab and \ai set for the
+// characters of double-byte and right-to-left runs; -1 where they keep the
+// run's own.
+struct AssociatedFormat {
+    int font = -1;
+    int halfPoints = -1;
+    std::int8_t bold = -1;
+    std::int8_t italic = -1;
 };
 
 // What a group sets; a group starts with its parent's.
 struct GroupState {
-    RtfCharState chr;
+    RtfCharState chr;  // the format the text is shown in
+    RtfCharState main; // what \f, \fs, \b, \i, ... set
+    AssociatedFormat associated;
+    bool doubleByte = false;  // \dbch rather than \loch or \hich
+    bool rightToLeft = false; // \rtlch rather than \ltrch
     Qt::Alignment align = Qt::AlignLeft;
-    RtfParaState para;
     Dest dest = Dest::Text;
-    Id shownChild = Id::None; // for a container: \result or \ud
-    bool awaitFirst = false;  // a container's child whose first word decides
+    Id shownChild = Id::None;    // for a container: \result or \ud
+    Dest shownDest = Dest::Text; // what the shown child is: text, or a font table's fonts
+    bool awaitFirst = false;     // a container's child whose first word decides
     int uc = 1;
+    qsizetype start = 0;    // where the group's brace stands
+    bool shapeText = false; // the group holds a shape's text
+    RtfParaState para;      // the paragraph's format beyond its alignment
 
-    // Where the group's brace stands in the file, for keeping its RTF.
-    const char *start = nullptr;
     // A field or object group: where its RTF goes on after its first word,
     // the field its result shows, and whether a result came.
     Id kind = Id::None;
-    const char *afterWord = nullptr;
+    qsizetype afterWord = -1;
     int field = -1;
     bool sawResult = false;
     bool listText = false;   // \listtext or \pntext
@@ -61,6 +77,7 @@ struct GroupState {
 // more than one byte.
 struct Codec {
     bool multiByte = false;
+    int symbolFont = 0; // RtfCodePage::kSymbolFont, kWingdingsFont or 0
     const RtfCodePage::ByteTable *table = nullptr;
     const RtfCodePage::ByteTable *shown = nullptr; // 0 for bytes that show nothing
     std::unique_ptr<QStringDecoder> decoder;
@@ -103,7 +120,10 @@ private:
     void hexByte(unsigned char byte);
     void text(std::string_view bytes);
 
+    void noteMark();
+    bool nextGroupIsEndnote() const;
     void appendChar(char16_t c);
+    void appendCodePoint(char32_t c);
     void appendByte(unsigned char byte);
     void flushBytes();
     Codec *currentCodec();
@@ -120,19 +140,25 @@ private:
 
     RtfTokenizer m_tokens;
     RtfDocumentBuilder m_builder;
-    bool m_sawText = false;    // the document's text has begun
-    bool m_rowDefined = false; // a \trowd has come: row and cell words follow
-    bool m_cellScope = false;  // border words belong to the cell being defined
 
     std::vector<GroupState> m_stack;
+    // The deepest level as it was when groups nested too deep for a level of
+    // their own began; it is back when they end.
+    GroupState m_deepest;
     bool m_star = false;            // \* stood directly after the group's brace
     bool m_atGroupStart = false;    // the last token opened a group
     bool m_wordStartsGroup = false; // the word being handled is its group's first
+    bool m_rowDefined = false;      // a \trowd has come: row and cell words follow
+    bool m_cellScope = false;       // border words belong to the cell being defined
     int m_ucSkip = 0;               // what is left of a \u's fallback
 
     // Document settings
     int m_docCodePage = 1252;
     int m_deff = 0;
+    int m_footnoteNumber = 1;
+    int m_endnoteNumber = 1;
+    char16_t m_footnoteStyle = '1';
+    char16_t m_endnoteStyle = 'i';
     QHash<int, int> m_fontCodePages; // 0: the document's
     bool m_colorHasPart = false;
     int m_red = 0, m_green = 0, m_blue = 0;
@@ -179,13 +205,6 @@ void Reading::token(Token t)
     case Token::CloseGroup:
         closeGroup();
         return;
-    case Token::SkippedGroup:
-        m_builder.formatMayChange();
-        m_ucSkip = 0;
-        m_star = false;
-        if (top().awaitFirst)
-            skipGroup();
-        return;
     case Token::Word:
     case Token::Binary:
         m_builder.formatMayChange();
@@ -215,7 +234,8 @@ void Reading::token(Token t)
     }
     // Behind \* stand destinations a reader may ignore; the few shown ones
     // are read.
-    if (star && keyword && keyword->id != Id::Ud && keyword->id != Id::Fldrslt && keyword->id != Id::Result) {
+    if (star && keyword && keyword->id != Id::Ud && keyword->id != Id::Fldrslt && keyword->id != Id::Result
+        && keyword->id != Id::Footnote && keyword->id != Id::Drawing && keyword->id != Id::ShapeText) {
         switch (keyword->id) {
         case Id::KeepDocument:
         case Id::KeepPosition:
@@ -254,9 +274,17 @@ void Reading::token(Token t)
         return;
     switch (t) {
     case Token::Word:
-    case Token::Binary:
+    case Token::Binary: {
+        const Dest dest = top().dest;
         controlWord(*keyword);
+        // A group nested too deep has no level whose destination could
+        // change: one that starts a destination of its own is skipped.
+        if (RtfTokenizer::tooDeep(m_tokens.depth()) && !m_stack.empty() && top().dest != dest) {
+            top().dest = dest;
+            skipGroup();
+        }
         break;
+    }
     case Token::Symbol:
         controlSymbol(m_tokens.symbol());
         break;
@@ -291,7 +319,7 @@ bool Reading::takeFallback(Token t, const Keyword *keyword)
         return true;
     }
     case Token::Word:
-        if (keyword->id == Id::U || keyword->id == Id::Skip)
+        if (keyword->id == Id::U || keyword->id == Id::Skip || keyword->id == Id::Footnote)
             return false;
         break;
     case Token::Symbol:
@@ -313,15 +341,16 @@ bool Reading::awaitedChildStarts(Token t, const Keyword *keyword, bool star)
     if (t != Token::Word || keyword->id != g.shownChild || (keyword->id == Id::Ud && !star))
         return false;
     g.awaitFirst = false;
-    g.dest = Dest::Text;
+    g.dest = g.shownDest;
     g.shownChild = Id::None;
     // An object's result: the object's RTF up to here goes with its text.
-    if (keyword->id == Id::Result && m_stack.size() >= 2) {
+    if (keyword->id == Id::Result && g.dest == Dest::Text && m_stack.size() >= 2) {
         GroupState &object = m_stack[m_stack.size() - 2];
-        if (object.kind == Id::Object && object.afterWord && g.start > object.afterWord) {
+        if (object.kind == Id::Object && object.afterWord >= 0 && g.start > object.afterWord) {
             object.sawResult = true;
-            g.chr.field =
-                m_builder.addField({}, {}, QByteArray(object.afterWord, g.start - object.afterWord));
+            const std::string_view rtf = m_tokens.span(object.afterWord, g.start);
+            g.chr.field = g.main.field =
+                m_builder.addField({}, {}, QByteArray(rtf.data(), qsizetype(rtf.size())));
         }
     }
     return true;
@@ -334,30 +363,36 @@ void Reading::openGroup()
     m_star = false;
     if (m_stack.empty()) {
         m_stack.emplace_back();
-        top().start = m_tokens.tokenStart();
         m_atGroupStart = true;
         return;
     }
+    // A group nested too deep shares the deepest level.
+    const bool ownLevel = !RtfTokenizer::tooDeep(m_tokens.groupDepth());
+    if (m_tokens.groupDepth() == RtfTokenizer::kMaxDepth + 1)
+        m_deepest = top();
     if (top().awaitFirst) {
         // A container's child that starts with a group is not the one shown:
         // skip the group just opened and the child around it.
-        m_stack.push_back(top());
+        if (ownLevel)
+            m_stack.push_back(top());
         skipGroup();
         skipGroup();
         return;
     }
     if (top().dest != Dest::Container)
         flushBytes();
-    m_stack.push_back(top());
-    GroupState &g = top();
-    g.start = m_tokens.tokenStart();
-    g.kind = Id::None;
-    g.afterWord = nullptr;
-    g.sawResult = false;
-    g.listText = false;
-    if (g.dest == Dest::Container)
-        g.awaitFirst = true;
     m_atGroupStart = true;
+    if (!ownLevel)
+        return;
+    m_stack.push_back(top());
+    top().start = m_tokens.offset() - 1;
+    top().shapeText = false;
+    top().kind = Id::None;
+    top().afterWord = -1;
+    top().sawResult = false;
+    top().listText = false;
+    if (top().dest == Dest::Container)
+        top().awaitFirst = true;
 }
 
 void Reading::closeGroup()
@@ -369,6 +404,13 @@ void Reading::closeGroup()
         finishFont();
     if (top().dest == Dest::Text)
         flushBytes();
+    if (RtfTokenizer::tooDeep(m_tokens.groupDepth())) {
+        if (m_tokens.groupDepth() == RtfTokenizer::kMaxDepth + 1)
+            top() = m_deepest;
+        return;
+    }
+    if (top().shapeText)
+        m_builder.separateParagraph(top().chr, top().align);
     const GroupState closed = top();
     m_stack.pop_back();
     if (closed.listText)
@@ -384,10 +426,14 @@ void Reading::closeGroup()
 void Reading::skipGroup()
 {
     m_builder.formatMayChange();
+    const bool ownLevel = !RtfTokenizer::tooDeep(m_tokens.depth());
     m_tokens.skipGroup();
     const bool paraChanged =
-        m_stack.size() >= 2 && !(m_stack.back().para == m_stack[m_stack.size() - 2].para);
-    m_stack.pop_back();
+        ownLevel && m_stack.size() >= 2 && !(m_stack.back().para == m_stack[m_stack.size() - 2].para);
+    if (ownLevel)
+        m_stack.pop_back();
+    else if (m_tokens.depth() == RtfTokenizer::kMaxDepth)
+        top() = m_deepest;
     m_ucSkip = 0;
     m_star = false;
     if (paraChanged)
@@ -398,12 +444,15 @@ void Reading::skipGroup()
 // all, as the file has it.
 QByteArrayView Reading::keepGroup()
 {
-    const char *start = top().start;
+    // A group nested too deep has no level of its own to know its start.
+    const bool ownLevel = !RtfTokenizer::tooDeep(m_tokens.depth());
+    const qsizetype start = top().start;
     skipGroup();
     // A group the file ends in is no whole group to write back.
-    if (!start || !m_tokens.groupClosed())
+    if (!ownLevel || !m_tokens.groupClosed())
         return {};
-    return QByteArrayView(start, m_tokens.position() - start);
+    const std::string_view rtf = m_tokens.span(start, m_tokens.offset());
+    return QByteArrayView(rtf.data(), qsizetype(rtf.size()));
 }
 
 // The last control word with its parameter, as the file has it.
@@ -422,6 +471,43 @@ void Reading::controlWord(const Keyword &keyword)
         return;
     case Id::Bin:
         return; // the tokenizer has skipped the bytes
+    case Id::Footnote: {
+        const qsizetype start = top().start;
+        skipGroup();
+        m_builder.note(m_tokens.span(start, m_tokens.offset()));
+        return;
+    }
+    case Id::Drawing:
+        if (g.dest != Dest::FontTable && g.dest != Dest::ColorTable) {
+            g.dest = Dest::Hidden;
+            // Its text is shown; the drawing itself is not kept.
+            m_builder.lost(QStringLiteral("tvary a kresby"));
+        }
+        return;
+    case Id::ShapeText:
+        if (g.dest == Dest::Hidden || g.dest == Dest::Text) {
+            flushBytes();
+            m_builder.separateParagraph(g.chr, g.align);
+            g.dest = Dest::Text;
+            g.shapeText = true;
+        }
+        return;
+    case Id::Ftnstart:
+        m_footnoteNumber = std::clamp(param(), 0, 1 << 20);
+        m_builder.keepForDocument(lastWord());
+        return;
+    case Id::Aftnstart:
+        m_endnoteNumber = std::clamp(param(), 0, 1 << 20);
+        m_builder.keepForDocument(lastWord());
+        return;
+    case Id::FootnoteStyle:
+        m_footnoteStyle = keyword.character;
+        m_builder.keepForDocument(lastWord());
+        return;
+    case Id::EndnoteStyle:
+        m_endnoteStyle = keyword.character;
+        m_builder.keepForDocument(lastWord());
+        return;
     case Id::Uc:
         g.uc = std::clamp(param(), 0, 1000);
         return;
@@ -453,12 +539,15 @@ void Reading::controlWord(const Keyword &keyword)
         m_colorHasPart = false;
         return;
     case Id::Object:
+        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
         g.dest = Dest::Container;
         g.shownChild = Id::Result;
         g.kind = Id::Object;
-        g.afterWord = m_tokens.position();
+        g.afterWord = m_tokens.offset();
         return;
     case Id::Upr:
+        // In a font table, \upr holds a font's name twice.
+        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
         g.dest = Dest::Container;
         g.shownChild = Id::Ud;
         return;
@@ -478,6 +567,7 @@ void Reading::controlWord(const Keyword &keyword)
         textWord(keyword);
         break;
     case Dest::Container:
+    case Dest::Hidden:
         break;
     }
 }
@@ -513,16 +603,9 @@ bool Reading::keptWord(const Keyword &keyword)
     case Id::KeepDocument:
         m_builder.keepForDocument(keepGroup());
         return true;
-    case Id::KeepPosition: {
-        const bool note = m_tokens.word() == "footnote";
-        const QByteArrayView rtf = keepGroup();
-        // A note stays with its mark, the character before it.
-        if (note)
-            m_builder.keepAfterLast(rtf);
-        else
-            m_builder.keep(rtf);
+    case Id::KeepPosition:
+        m_builder.keep(keepGroup());
         return true;
-    }
     case Id::DocumentWord:
         m_builder.keepForDocument(lastWord());
         return true;
@@ -533,7 +616,6 @@ bool Reading::keptWord(const Keyword &keyword)
         const QByteArrayView rtf = keepGroup();
         if (rtf.isEmpty())
             return true;
-        m_sawText = true;
         m_builder.appendPicture(rtf.toByteArray(), rtf, top().chr, top().align);
         return true;
     }
@@ -548,7 +630,6 @@ bool Reading::keptWord(const Keyword &keyword)
             m_builder.keep(rtf);
             return true;
         }
-        m_sawText = true;
         m_builder.appendPicture(rtf.toByteArray(), rtf.sliced(pict), top().chr, top().align);
         return true;
     }
@@ -562,12 +643,12 @@ bool Reading::keptWord(const Keyword &keyword)
         if (!m_wordStartsGroup)
             return true;
         g.kind = Id::Field;
-        g.afterWord = m_tokens.position();
+        g.afterWord = m_tokens.offset();
         return true;
     case Id::Fldinst: {
         const QByteArrayView rtf = keepGroup();
         GroupState &field = top();
-        if (field.kind != Id::Field || !field.afterWord)
+        if (field.kind != Id::Field || field.afterWord < 0)
             return true;
         // The instruction's words: HYPERLINK "address" makes a link.
         QString href;
@@ -582,7 +663,8 @@ bool Reading::keptWord(const Keyword &keyword)
                 href = QString::fromLatin1(text.mid(at + 9).trimmed()).section(QLatin1Char(' '), 0, 0);
             href.remove(QLatin1Char('}'));
         }
-        const QByteArray before(field.afterWord, m_tokens.position() - field.afterWord);
+        const std::string_view span = m_tokens.span(field.afterWord, m_tokens.offset());
+        const QByteArray before(span.data(), qsizetype(span.size()));
         field.field = m_builder.addField(before, href, {});
         return true;
     }
@@ -591,7 +673,7 @@ bool Reading::keptWord(const Keyword &keyword)
             GroupState &field = m_stack[m_stack.size() - 2];
             if (field.kind == Id::Field && field.field >= 0) {
                 field.sawResult = true;
-                g.chr.field = field.field;
+                g.chr.field = g.main.field = field.field;
             }
         }
         return true;
@@ -716,7 +798,6 @@ bool Reading::tableWord(const Keyword &keyword)
         tables.cellMerge(RtfTables::Merge::VerticalNext);
         return true;
     case Id::Cell:
-        m_sawText = true;
         m_builder.cellEnd(g.chr, g.align, g.para.depth > 0 ? 1 : 0);
         return true;
     case Id::NestCell:
@@ -815,30 +896,63 @@ void Reading::textWord(const Keyword &keyword)
         appendChar(keyword.character);
         return;
     }
-    RtfCharState &c = g.chr;
+    RtfCharState &c = g.main;
+    AssociatedFormat &a = g.associated;
     switch (keyword.id) {
     case Id::U: {
         int unit = param();
         if (unit < 0)
             unit += 65536;
-        if (unit >= 0 && unit <= 0xFFFF)
-            m_builder.appendUnit(char16_t(unit), c, g.align);
+        // Symbol fonts' characters are also written as U+F020 to U+F0FF.
+        if (unit >= 0xF020 && unit <= 0xF0FF && currentCodec()->symbolFont)
+            appendCodePoint(RtfCodePage::symbolCharacter(currentCodec()->symbolFont, unit - 0xF000));
+        else if (unit >= 0 && unit <= 0xFFFF)
+            m_builder.appendUnit(char16_t(unit), g.chr, g.align);
         m_ucSkip = g.uc;
         break;
     }
+    case Id::Chftn:
+        noteMark();
+        break;
     case Id::Par:
-        m_sawText = true;
-        m_builder.paragraph(c, g.align);
+        m_builder.paragraph(g.chr, g.align);
         break;
     case Id::PageBreak:
     case Id::SectionBreak:
-        m_sawText = true;
-        m_builder.paragraph(c, g.align);
+        m_builder.paragraph(g.chr, g.align);
         m_builder.lost(keyword.id == Id::PageBreak ? QStringLiteral("konce stránek")
                                                    : QStringLiteral("konce oddílů"));
         break;
     case Id::Plain:
         c = RtfCharState{};
+        a = AssociatedFormat{};
+        g.doubleByte = g.rightToLeft = false;
+        break;
+    case Id::Af:
+        a.font = param();
+        break;
+    case Id::Afs:
+        a.halfPoints = m_tokens.hasParam() ? std::clamp(param(), kMinHalfPoints, kMaxHalfPoints)
+                                           : RtfCharState::kDefaultHalfPoints;
+        break;
+    case Id::Ab:
+        a.bold = on();
+        break;
+    case Id::Ai:
+        a.italic = on();
+        break;
+    case Id::Loch:
+    case Id::Hich:
+        g.doubleByte = false;
+        break;
+    case Id::Dbch:
+        g.doubleByte = true;
+        break;
+    case Id::Rtlch:
+        g.rightToLeft = true;
+        break;
+    case Id::Ltrch:
+        g.rightToLeft = false;
         break;
     case Id::Pard:
         g.align = Qt::AlignLeft;
@@ -906,6 +1020,19 @@ void Reading::textWord(const Keyword &keyword)
     default:
         break;
     }
+    // The characters of double-byte and right-to-left runs take the
+    // associated format where the file gives one.
+    g.chr = c;
+    if (g.doubleByte || g.rightToLeft) {
+        if (a.font >= 0)
+            g.chr.font = a.font;
+        if (a.halfPoints > 0)
+            g.chr.halfPoints = a.halfPoints;
+        if (a.bold >= 0)
+            g.chr.bold = a.bold;
+        if (a.italic >= 0)
+            g.chr.italic = a.italic;
+    }
 }
 
 void Reading::controlSymbol(char symbol)
@@ -932,11 +1059,10 @@ void Reading::text(std::string_view bytes)
 {
     switch (top().dest) {
     case Dest::Text: {
-        m_sawText = true;
         Codec *codec = currentCodec();
         if (m_bytesCodec && m_bytesCodec != codec)
             flushBytes();
-        if (!codec->multiByte && !m_builder.hasPendingSurrogate()) {
+        if (!codec->multiByte && !codec->symbolFont && !m_builder.hasPendingSurrogate()) {
             m_builder.appendBytes(bytes, *codec->shown, top().chr, top().align);
             break;
         }
@@ -963,6 +1089,7 @@ void Reading::text(std::string_view bytes)
         }
         break;
     case Dest::Container:
+    case Dest::Hidden:
         break;
     }
 }
@@ -981,10 +1108,11 @@ void Reading::finishFont()
 {
     if (m_fontIndex < 0)
         return;
-    m_fontCodePages.insert(m_fontIndex, fontCodePage());
-    const QString family = (m_fontNameText + decodeFontName()).trimmed();
-    m_builder.defineFont(m_fontIndex, family);
-    m_builder.keepFont(m_fontIndex, family, m_fontCharset);
+    const QString name = (m_fontNameText + decodeFontName()).trimmed();
+    const int symbolFont = RtfCodePage::forSymbolFont(name, m_fontCharset);
+    m_fontCodePages.insert(m_fontIndex, symbolFont ? symbolFont : fontCodePage());
+    m_builder.defineFont(m_fontIndex, name);
+    m_builder.keepFont(m_fontIndex, name, m_fontCharset);
     m_fontIndex = -1;
     m_fontName.clear();
     m_fontNameText.clear();
@@ -1026,7 +1154,7 @@ Codec *Reading::currentCodec()
         return m_codec;
     int page = m_docCodePage;
     const auto it = m_fontCodePages.constFind(font);
-    if (it != m_fontCodePages.constEnd() && *it > 0)
+    if (it != m_fontCodePages.constEnd() && *it != 0)
         page = *it;
     m_codec = codecFor(page);
     m_codecFont = font;
@@ -1040,6 +1168,10 @@ Codec *Reading::codecFor(int codePage)
     if (slot)
         return slot.get();
     slot = std::make_unique<Codec>();
+    if (codePage == RtfCodePage::kSymbolFont || codePage == RtfCodePage::kWingdingsFont) {
+        slot->symbolFont = codePage;
+        return slot.get();
+    }
     slot->multiByte = RtfCodePage::isMultiByte(codePage);
     if (slot->multiByte) {
         slot->decoder = RtfCodePage::decoder(codePage);
@@ -1065,6 +1197,11 @@ Codec *Reading::codecFor(int codePage)
 void Reading::appendByte(unsigned char byte)
 {
     Codec *codec = currentCodec();
+    if (codec->symbolFont) {
+        flushBytes();
+        appendCodePoint(RtfCodePage::symbolCharacter(codec->symbolFont, byte));
+        return;
+    }
     if (codec->multiByte) {
         if (m_bytesCodec != codec) {
             flushBytes();
@@ -1095,6 +1232,91 @@ void Reading::appendChar(char16_t c)
 {
     flushBytes();
     m_builder.appendUnit(c, top().chr, top().align);
+}
+
+// A note's number in the style \ftnn... or \aftnn... asks for.
+QString noteNumber(int number, char16_t style)
+{
+    switch (style) {
+    case 'a':
+    case 'A': {
+        // a to z, then aa to zz, ...
+        if (number < 1)
+            break;
+        const QChar letter(char16_t(style + (number - 1) % 26));
+        return QString((number - 1) / 26 + 1 > 64 ? 1 : (number - 1) / 26 + 1, letter);
+    }
+    case 'i':
+    case 'I': {
+        if (number < 1 || number > 3999)
+            break;
+        static const char *const kOnes[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix"};
+        static const char *const kTens[] = {"", "x", "xx", "xxx", "xl", "l", "lx", "lxx", "lxxx", "xc"};
+        static const char *const kHundreds[] = {"", "c", "cc", "ccc", "cd", "d", "dc", "dcc", "dccc", "cm"};
+        QString roman = QString(number / 1000, QLatin1Char('m')) + QLatin1String(kHundreds[number / 100 % 10])
+                        + QLatin1String(kTens[number / 10 % 10]) + QLatin1String(kOnes[number % 10]);
+        return style == 'I' ? roman.toUpper() : roman;
+    }
+    case '*':
+        if (number >= 1 && number <= 64)
+            return QString(number, QLatin1Char('*'));
+        break;
+    default:
+        break;
+    }
+    return QString::number(number);
+}
+
+// \chftn: the number of the note that follows, footnotes and endnotes each
+// counted in order.
+void Reading::noteMark()
+{
+    const bool endnote = nextGroupIsEndnote();
+    const QString number = endnote ? noteNumber(m_endnoteNumber++, m_endnoteStyle)
+                                   : noteNumber(m_footnoteNumber++, m_footnoteStyle);
+    flushBytes();
+    // Written back as the mark it is, not as its number.
+    RtfCharState mark = top().chr;
+    mark.noteMark = true;
+    for (const QChar c : number)
+        m_builder.appendUnit(c.unicode(), mark, top().align);
+}
+
+// Whether the note after the mark, {\footnote ...} with \ftnalt among its
+// first words, is an endnote.
+bool Reading::nextGroupIsEndnote() const
+{
+    const std::string_view rest = m_tokens.rest().substr(0, 256);
+    size_t i = 0;
+    auto skip = [&](std::string_view set) {
+        while (i < rest.size() && set.find(rest[i]) != std::string_view::npos)
+            ++i;
+    };
+    skip("} \r\n");
+    if (i >= rest.size() || rest[i] != '{')
+        return false;
+    ++i;
+    skip(" \r\n");
+    if (rest.substr(i, 2) == "\\*")
+        i += 2;
+    skip(" \r\n");
+    if (rest.substr(i, 9) != "\\footnote")
+        return false;
+    std::string_view words = rest.substr(i + 9, 64);
+    words = words.substr(0, std::min(words.find('{'), words.find('}')));
+    const size_t alt = words.find("\\ftnalt");
+    return alt != std::string_view::npos
+           && (alt + 7 >= words.size() || !std::isalpha(static_cast<unsigned char>(words[alt + 7])));
+}
+
+void Reading::appendCodePoint(char32_t c)
+{
+    if (c > 0xFFFF) {
+        m_builder.appendUnit(QChar::highSurrogate(c), top().chr, top().align);
+        m_builder.appendUnit(QChar::lowSurrogate(c), top().chr, top().align);
+    } else if (c) {
+        m_builder.appendUnit(char16_t(c), top().chr, top().align);
+    }
 }
 
 void Reading::finish()

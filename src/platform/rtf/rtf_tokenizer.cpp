@@ -37,7 +37,8 @@ constexpr auto kSpecial = [] {
 } // namespace
 
 RtfTokenizer::RtfTokenizer(QByteArrayView data)
-    : m_p(data.data())
+    : m_begin(data.data())
+    , m_p(data.data())
     , m_end(data.data() + data.size())
 {
 }
@@ -50,15 +51,11 @@ RtfTokenizer::Token RtfTokenizer::next()
         switch (c) {
         case '{':
             ++m_p;
-            if (m_depth >= kMaxDepth) {
-                ++m_depth;
-                skipGroup();
-                return Token::SkippedGroup;
-            }
-            ++m_depth;
+            m_groupDepth = ++m_depth;
             return Token::OpenGroup;
         case '}':
             ++m_p;
+            m_groupDepth = m_depth;
             if (m_depth > 0)
                 --m_depth;
             return Token::CloseGroup;

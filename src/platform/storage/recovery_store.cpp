@@ -58,16 +58,21 @@ QString RecoveryStore::copyPath() const
     return active() ? filePath(kPrefix + m_id, QStringLiteral(".rtf")) : QString();
 }
 
-bool RecoveryStore::write(const SafeFile::ContentWriter &writeContent, const QString &docPath,
-                          const QString &docTitle, QString *error)
+bool RecoveryStore::write(const SafeFile::ContentWriter &writeContent, const Companion &values,
+                          QString *error)
 {
     if (!active())
         return false;
     if (!SafeFile::replace(copyPath(), writeContent, error))
         return false;
     QJsonObject companion;
-    companion.insert(QStringLiteral("DocPath"), docPath);
-    companion.insert(QStringLiteral("DocTitle"), docTitle);
+    companion.insert(QStringLiteral("DocPath"), values.docPath);
+    companion.insert(QStringLiteral("DocTitle"), values.docTitle);
+    if (values.fileSize >= 0) {
+        // As text: a JSON number would not keep nanoseconds exactly.
+        companion.insert(QStringLiteral("FileSize"), QString::number(values.fileSize));
+        companion.insert(QStringLiteral("FileModifiedNs"), QString::number(values.fileModifiedNs));
+    }
     const QByteArray bytes = QJsonDocument(companion).toJson();
     return SafeFile::replace(
         filePath(kPrefix + m_id, QStringLiteral(".json")),
@@ -116,6 +121,12 @@ QList<RecoveryStore::LeftCopy> RecoveryStore::takeLeftCopies()
             const QJsonObject values = QJsonDocument::fromJson(companion.readAll()).object();
             copy.docPath = values.value(QStringLiteral("DocPath")).toString();
             copy.docTitle = values.value(QStringLiteral("DocTitle")).toString();
+            bool sized = false;
+            const qint64 size = values.value(QStringLiteral("FileSize")).toString().toLongLong(&sized);
+            if (sized) {
+                copy.fileSize = size;
+                copy.fileModifiedNs = values.value(QStringLiteral("FileModifiedNs")).toString().toLongLong();
+            }
         }
         copies.append(copy);
     }

@@ -11,7 +11,8 @@ class QLockFile;
 
 // The recovery copies in the state folder. Every running Nivra owns one copy,
 // copy-<id>.rtf with its companion copy-<id>.json (the document's DocPath and
-// DocTitle, UTF-8), and holds copy-<id>.lock for as long as it runs, so that
+// DocTitle, UTF-8, and the size and time its file had when it was last opened
+// or saved), and holds copy-<id>.lock for as long as it runs, so that
 // no other Nivra takes its copy. A copy whose lock no running Nivra holds was
 // left by one that did not end properly; the one copy last turned down is
 // kept aside as discarded.rtf and discarded.json. Used by Recovery.
@@ -23,6 +24,8 @@ public:
         QString rtfPath;
         QString docPath;
         QString docTitle;
+        qint64 fileSize = -1; // the document's file when last opened or saved; -1 unknown
+        qint64 fileModifiedNs = 0;
         std::shared_ptr<QLockFile> lock;
     };
 
@@ -38,10 +41,16 @@ public:
     // This Nivra's copy, whether or not it exists now.
     QString copyPath() const;
 
+    // What the companion file holds.
+    struct Companion {
+        QString docPath;
+        QString docTitle;
+        qint64 fileSize = -1;
+        qint64 fileModifiedNs = 0;
+    };
     // Replaces this Nivra's copy (atomically) with what writeContent writes,
-    // and its companion file with docPath and docTitle.
-    bool write(const SafeFile::ContentWriter &writeContent, const QString &docPath, const QString &docTitle,
-               QString *error);
+    // and its companion file.
+    bool write(const SafeFile::ContentWriter &writeContent, const Companion &companion, QString *error);
     // Deletes this Nivra's copy.
     void remove();
 

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTreeView>
 
 namespace {
@@ -96,6 +97,9 @@ private:
     {
         setViewMode(QFileDialog::Detail);
         resize(780, 480);
+        // The places on the left ("Počítač", the home folder) are not cut either.
+        if (auto *splitter = findChild<QSplitter *>(QStringLiteral("splitter")))
+            splitter->setSizes({150, 630});
         auto *tree = findChild<QTreeView *>(QStringLiteral("treeView"));
         if (!tree)
             return;

@@ -1,0 +1,219 @@
+#!/usr/bin/env bash
+# Smoke test of the real program under Wayland: copies the nivra executable
+# into a fresh folder and starts it as a native Wayland client of a Weston
+# compositor of its own (its own runtime folder and socket, so that test runs
+# side by side do not meet). The Wayland messages that the client logs
+# (WAYLAND_DEBUG) show that it asks to be full screen on the output, that
+# Weston configures its window at the output's size and that it draws a
+# picture of that size; Esc then opens the menu window, a second window with
+# the main window as its parent; the program ends on SIGTERM within a few
+# seconds. Two ways to run Weston:
+#   headless  Weston's headless backend. It has no keyboard, so the Esc step
+#             is skipped there, with the reason in the log.
+#   nested    Weston's X11 backend in an Xvfb server of its own, where
+#             xdotool's keys reach Weston and Weston hands them on.
+# Exits 77 (skipped) when weston or Qt's Wayland plug-in is missing (or, for
+# nested, Xvfb or xdotool).
+#
+# Usage: wayland.sh headless|nested NIVRA_EXECUTABLE
+set -u
+
+readonly SKIP=77
+readonly OUTPUT_W=1200 OUTPUT_H=750
+mode=${1:?usage: wayland.sh headless|nested NIVRA_EXECUTABLE}
+nivra_source=${2:?usage: wayland.sh headless|nested NIVRA_EXECUTABLE}
+work=""
+slowdown=1
+xvfb_pid=""
+weston_pid=""
+nivra_pid=""
+
+log() { echo "wayland: $*"; }
+skip() {
+    echo "wayland: skipped: $*"
+    exit "$SKIP"
+}
+fail() {
+    echo "wayland: FAILED: $*" >&2
+    [ -n "$work" ] && [ -s "$work/weston.log" ] && tail -n 20 "$work/weston.log" | sed 's/^/weston: /' >&2
+    [ -n "$work" ] && [ -s "$work/nivra.log" ] && grep -v '^\[' "$work/nivra.log" | tail -n 20 | sed 's/^/nivra: /' >&2
+    exit 1
+}
+
+wait_until() {
+    local deadline=$(($(date +%s%N) + $1 * 1000000000))
+    shift
+    until "$@"; do
+        (($(date +%s%N) < deadline)) || return 1
+        sleep 0.1
+    done
+}
+
+alive() {
+    local state
+    state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
+    [ -n "$state" ] && [ "$state" != Z ]
+}
+
+stop() {
+    [ -n "$1" ] || return 0
+    kill -TERM "$1" 2>/dev/null
+    wait_until 2 eval "! alive $1" || kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+cleanup() {
+    stop "$nivra_pid"
+    stop "$weston_pid"
+    stop "$xvfb_pid"
+    [ -n "$work" ] && rm -rf "$work"
+}
+
+seconds() { echo $(($1 * slowdown)); }
+
+check_tools() {
+    case $mode in
+    headless) ;;
+    nested)
+        command -v Xvfb >/dev/null || skip "Xvfb is not installed"
+        command -v xdotool >/dev/null || skip "xdotool is not installed"
+        ;;
+    *) fail "usage: wayland.sh headless|nested NIVRA_EXECUTABLE" ;;
+    esac
+    command -v weston >/dev/null || skip "weston is not installed"
+    [ -x "$nivra_source" ] || fail "no executable at $nivra_source"
+    local plugins
+    plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
+    compgen -G "$plugins/platforms/libqwayland*.so" >/dev/null || skip "Qt's Wayland plug-in is not installed"
+    if grep -qa __asan_init "$nivra_source"; then
+        slowdown=4
+        local supp
+        supp="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp"
+        case ${LSAN_OPTIONS:-} in
+        *suppressions=*) ;;
+        *) [ -f "$supp" ] && export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$supp" ;;
+        esac
+    fi
+}
+
+socket_ready() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
+x_ready() { timeout 2 xdotool getdisplaygeometry >/dev/null 2>&1; }
+
+# An X server on a free display of its own choosing, for nested Weston.
+start_x() {
+    Xvfb -displayfd 9 -screen 0 "$((OUTPUT_W + 100))x$((OUTPUT_H + 100))x24" -nolisten tcp -noreset \
+        9>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$work/display")"
+    wait_until 10 x_ready || fail "Xvfb on $DISPLAY does not answer"
+}
+
+# Starts Weston with one output of the given size on a socket whose name no
+# other run uses, in a runtime folder of its own.
+start_weston() {
+    export XDG_RUNTIME_DIR="$work/runtime"
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+    socket="nivra-smoke-$$-$RANDOM"
+    local backend=headless-backend.so
+    if [ "$mode" = nested ]; then
+        start_x
+        backend=x11-backend.so
+    fi
+    weston --backend="$backend" --socket="$socket" --width="$OUTPUT_W" --height="$OUTPUT_H" \
+        --idle-time=0 --no-config >"$work/weston.log" 2>&1 &
+    weston_pid=$!
+    wait_until 10 socket_ready || fail "weston did not open its socket $socket"
+    log "$mode Weston on $socket, output ${OUTPUT_W}x$OUTPUT_H"
+}
+
+start_nivra() {
+    mkdir -p "$work/app" "$work/home" "$work/state" "$work/config"
+    cp "$nivra_source" "$work/app/nivra"
+    # The user's own folders stay out of it: no recovery copy of another run.
+    export HOME="$work/home" XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config"
+    (cd "$work/app" && exec env QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" WAYLAND_DEBUG=client ./nivra) \
+        >"$work/nivra.log" 2>&1 &
+    nivra_pid=$!
+    log "nivra runs as process $nivra_pid"
+}
+
+# The client's messages, "->" for those it sends.
+logged() { grep -Eq -- "$1" "$work/nivra.log"; }
+
+drawn_full_size() {
+    alive "$nivra_pid" || fail "nivra ended at start-up"
+    logged "-> wl_shm_pool@[0-9]+\.create_buffer\(new id wl_buffer@[0-9]+, [0-9]+, $OUTPUT_W, $OUTPUT_H, " &&
+        logged "-> wl_surface@[0-9]+\.attach\(wl_buffer@"
+}
+
+check_full_screen() {
+    wait_until "$(seconds 20)" drawn_full_size ||
+        fail "no picture of ${OUTPUT_W}x$OUTPUT_H drawn within $(seconds 20) s"
+    logged "wl_output@[0-9]+\.mode\([0-9]+, $OUTPUT_W, $OUTPUT_H, " ||
+        fail "the output was not announced at ${OUTPUT_W}x$OUTPUT_H"
+    logged "-> xdg_toplevel@[0-9]+\.set_fullscreen\(wl_output@" || fail "nivra did not ask to be full screen"
+    logged "xdg_toplevel@[0-9]+\.configure\($OUTPUT_W, $OUTPUT_H, " ||
+        fail "Weston did not configure the window at ${OUTPUT_W}x$OUTPUT_H: $(grep -E 'xdg_toplevel@[0-9]+\.configure' "$work/nivra.log" | head -n 3)"
+    logged "-> xdg_surface@[0-9]+\.ack_configure\(" || fail "nivra did not take up the configuration"
+    log "the window asks for full screen, is configured at ${OUTPUT_W}x$OUTPUT_H and draws at that size"
+}
+
+menu_opened() {
+    alive "$nivra_pid" || fail "nivra ended after Esc"
+    logged "-> xdg_toplevel@[0-9]+\.set_parent\(xdg_toplevel@"
+}
+
+# Keys reach a Wayland client only through a seat with a keyboard, which
+# headless Weston does not have; nested Weston takes xdotool's keys from its
+# X window and hands them to the window that has the focus.
+check_menu_on_esc() {
+    if [ "$mode" = headless ]; then
+        log "step skipped: headless Weston has no keyboard, so Esc cannot be delivered to open the menu"
+        return 0
+    fi
+    logged "wl_seat@[0-9]+\.capabilities\(" || fail "Weston offers no seat"
+    menu_opened && fail "a second window is there before Esc"
+    # A click gives the window the keyboard focus; Weston tells the client.
+    timeout 5 xdotool mousemove --sync $((OUTPUT_W / 2)) $((OUTPUT_H / 2)) || fail "xdotool mousemove failed"
+    local tries
+    for ((tries = 0; tries < 5 * slowdown; tries++)); do
+        logged "wl_keyboard@[0-9]+\.enter\(" && break
+        timeout 5 xdotool click 1 || fail "xdotool click failed"
+        wait_until 2 logged "wl_keyboard@[0-9]+\.enter\(" && break
+    done
+    logged "wl_keyboard@[0-9]+\.enter\(" ||
+        fail "the window never got the keyboard focus; pointer events seen: $(grep -cE 'wl_pointer@[0-9]+\.(enter|button)\(' "$work/nivra.log"), keyboards: $(grep -cE 'get_keyboard' "$work/nivra.log")"
+    # A key that comes before the client has taken the focus in is lost:
+    # Esc again, as long as no menu has come.
+    for ((tries = 0; tries < 5; tries++)); do
+        timeout 5 xdotool key Escape || fail "xdotool key failed"
+        wait_until "$(seconds 2)" menu_opened && break
+    done
+    menu_opened || fail "Esc opened no menu window in $tries tries"
+    log "Esc opened the menu window over the main window"
+}
+
+check_ends_on_sigterm() {
+    kill -TERM "$nivra_pid" || fail "cannot signal nivra"
+    wait_until "$(seconds 5)" eval '! alive "$nivra_pid"' || fail "nivra still runs $(seconds 5) s after SIGTERM"
+    wait "$nivra_pid"
+    local status=$?
+    nivra_pid=""
+    [ "$status" = 143 ] || [ "$status" = 0 ] || fail "nivra ended with status $status on SIGTERM"
+    log "nivra ended on SIGTERM (status $status)"
+}
+
+main() {
+    check_tools
+    work=$(mktemp -d "${TMPDIR:-/tmp}/nivra-wayland.XXXXXX")
+    trap cleanup EXIT
+    start_weston
+    start_nivra
+    check_full_screen
+    check_menu_on_esc
+    check_ends_on_sigterm
+    log "passed"
+}
+
+main
