@@ -66,6 +66,7 @@ constexpr std::array kKeywords = std::to_array<Keyword>({
     {"do", Kind::Destination, Id::Drawing},
     {"doccomm", Kind::Destination, Id::Skip},
     {"docvar", Kind::Destination, Id::Skip},
+    {"dptxbx", Kind::Flag, Id::Dptxbx},
     {"dptxbxtext", Kind::Destination, Id::ShapeText},
     {"emdash", Kind::Symbol, Id::Char, 0x2014},
     {"emspace", Kind::Symbol, Id::Char, 0x2003},

@@ -58,8 +58,9 @@ struct GroupState {
     Dest shownDest = Dest::Text; // what the shown child is: text, or a font table's fonts
     bool awaitFirst = false;     // a container's child whose first word decides
     int uc = 1;
-    qsizetype start = 0;    // where the group's brace stands
-    bool shapeText = false; // the group holds a shape's text
+    qsizetype start = 0;      // where the group's brace stands
+    bool shapeText = false;   // the group holds a shape's text
+    bool textBoxNext = false; // a drawing's next group is its text box's text
 };
 
 // One code page as the reader uses it: the characters bytes show, for a
@@ -310,9 +311,15 @@ void Reading::openGroup()
     }
     if (top().dest != Dest::Container)
         flushBytes();
+    const bool textBox = std::exchange(top().textBoxNext, false);
     m_stack.push_back(top());
     top().start = m_tokens.offset() - 1;
     top().shapeText = false;
+    if (textBox && top().dest == Dest::Hidden) {
+        m_builder.separateParagraph(top().chr, top().align);
+        top().dest = Dest::Text;
+        top().shapeText = true;
+    }
     if (top().dest == Dest::Container)
         top().awaitFirst = true;
     m_atGroupStart = true;
@@ -361,6 +368,9 @@ void Reading::controlWord(const Keyword &keyword)
     case Id::Drawing:
         if (g.dest != Dest::FontTable && g.dest != Dest::ColorTable)
             g.dest = Dest::Hidden;
+        return;
+    case Id::Dptxbx:
+        g.textBoxNext = g.dest == Dest::Hidden;
         return;
     case Id::ShapeText:
         if (g.dest == Dest::Hidden || g.dest == Dest::Text) {
