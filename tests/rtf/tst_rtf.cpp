@@ -523,6 +523,10 @@ void RtfTest::readsConstructs_data()
     row("paragraphs, the final mark ends the last one", "{\\rtf1 a\\par b\\par}", QStringLiteral("a\nb"));
     row("empty paragraphs are kept", "{\\rtf1 a\\par\\par b}", QStringLiteral("a\n\nb"));
     row("whitespace before the document", " \r\n\t{\\rtf1 x}", QStringLiteral("x"));
+    row("a destination nested too deep is skipped alone",
+        "{\\rtf1 " + QByteArray(399, '{') + "a{{\\*\\foo hidden}{\\fonttbl{\\f1 F;}}b}c"
+            + QByteArray(399, '}') + "d}",
+        QStringLiteral("abcd"));
     row("line, tab and escaped characters", "{\\rtf1 a\\line b\\tab c \\{\\}\\\\}",
         QStringLiteral("a\nb\tc {}\\"));
     row("special characters",
@@ -531,11 +535,16 @@ void RtfTest::readsConstructs_data()
     row("line ends in the file are no text", "{\\rtf1 a\r\nb\rc\nd}", QStringLiteral("abcd"));
     row("backslash before a line end is a paragraph", "{\\rtf1 a\\\nb}", QStringLiteral("a\nb"));
     row("section and page breaks end paragraphs", "{\\rtf1 a\\sect b\\page c}", QStringLiteral("a\nb\nc"));
+    // A table stands between two paragraphs of its own, the one before it
+    // empty here.
     row("table cells and rows",
         "{\\rtf1 \\trowd\\cellx100 \\pard\\intbl a\\cell b\\cell\\row c\\cell d\\cell\\row}",
+        QStringLiteral("\na\tb\nc\td\n"));
+    row("cell text ended with par",
+        "{\\rtf1 \\trowd\\cellx100\\cellx200 \\pard\\intbl a\\par\\cell b\\par\\cell\\row}",
+        QStringLiteral("\na\tb\n"));
+    row("cells without \\intbl as tab-separated text", "{\\rtf1 a\\cell b\\cell\\row c\\cell d}",
         QStringLiteral("a\tb\nc\td"));
-    row("cell text ended with par", "{\\rtf1 {\\intbl a\\par}\\cell {b\\par}\\cell\\row}",
-        QStringLiteral("a\tb"));
     row("unicode with fallback", "{\\rtf1\\uc1 \\u345\\'f8\\u269?x}", QStringLiteral("řčx"));
     row("negative unicode", "{\\rtf1\\uc1 \\u-4064?}", QStringLiteral("\uF020"));
     row("fallback of two", "{\\rtf1\\uc2 \\u345 ab\\u269\\'e8\\'e8c}", QStringLiteral("řčc"));
@@ -723,6 +732,28 @@ void RtfTest::readsCharacterFormats_data()
         "color=#008000");
     row("highlight", "{\\rtf1" + colors + "\\highlight2 h}", "h", "bg=#0000ff");
     row("background", "{\\rtf1" + colors + "\\cb1 h}", "h", "bg=#ff0000");
+    row("last colour of the table",
+        "{\\rtf1{\\colortbl" + QByteArray(65535, ';') + "\\red1\\green2\\blue3;}\\cf65535 x}", "x",
+        "color=#010203");
+    row("colour beyond the table's limit is auto",
+        "{\\rtf1{\\colortbl" + QByteArray(65536, ';') + "\\red1\\green2\\blue3;}\\cf65536 x}", "x",
+        "color=auto");
+    row("text nested too deep keeps the deepest format",
+        "{\\rtf1 " + QByteArray(1000, '{').replace("{", "{\\b") + " x" + QByteArray(1000, '}') + "}", "x",
+        "bold");
+    row("format after a group nested too deep",
+        "{\\rtf1 {\\b " + QByteArray(1000, '{') + "\\b0\\i x" + QByteArray(1000, '}') + "y}z}", "y", "bold");
+    row("format changes nested too deep end with their group",
+        "{\\rtf1 " + QByteArray(399, '{') + "\\b {\\i x}y" + QByteArray(399, '}') + "}", "y", "!italic");
+    QByteArray fonts = "{\\rtf1{\\fonttbl";
+    QByteArray fontText;
+    for (int i = 0; i <= 4096; ++i) {
+        fonts += "{\\f" + QByteArray::number(i) + " F" + QByteArray::number(i) + ";}";
+        fontText += "{\\f" + QByteArray::number(i) + (i == 4095 ? " last}" : i == 4096 ? " beyond}" : " a}");
+    }
+    fonts += "}" + fontText + "}";
+    row("fonts up to the limit of families keep theirs", fonts, "last", "font=F4095");
+    row("fonts beyond the limit take the text area's family", fonts, "beyond", "font=Courier New");
     row("superscript", "{\\rtf1 a\\super s\\nosupersub n}", "s", "super");
     row("format change between double-byte characters",
         "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS;}}\\f0 \\'82\\'a0\\b \\'82\\'a2}", "あ", "!bold");
@@ -803,7 +834,7 @@ void RtfTest::survivesHostileInput_data()
     const int mb = 1 << 20;
     QTest::newRow("deep nesting") << "{\\rtf1 a" + QByteArray(200000, '{') + "x" + QByteArray(200000, '}')
                                          + "b}"
-                                  << QStringLiteral("a") << 10;
+                                  << QStringLiteral("axb") << 10;
     QTest::newRow("deep nesting never closed")
         << "{\\rtf1 a" + QByteArray(500000, '{') << QStringLiteral("a") << 10;
     QTest::newRow("deep nesting of formats")
@@ -838,6 +869,19 @@ void RtfTest::survivesHostileInput_data()
     QTest::newRow("bad escape") << QByteArray("{\\rtf1 a\\'zzb}") << QStringLiteral("azzb") << 4;
     QTest::newRow("cut control word") << QByteArray("{\\rtf1 a\\") << QStringLiteral("a") << 1;
     QTest::newRow("only closing braces") << QByteArray("{\\rtf1}}}}}}") << QString() << 0;
+    QByteArray manyFonts("{\\rtf1{\\fonttbl");
+    for (int i = 0; i < 20000; ++i)
+        manyFonts += "{\\f" + QByteArray::number(i) + " Font " + QByteArray::number(i) + ";}";
+    manyFonts += '}';
+    for (int i = 0; i < 20000; ++i)
+        manyFonts += "{\\f" + QByteArray::number(i) + " x}";
+    QTest::newRow("many distinct fonts") << manyFonts + '}' << QString(20000, QLatin1Char('x')) << 20000;
+    QTest::newRow("deep nesting with text at every level")
+        << "{\\rtf1 " + QByteArray(100000, '{').replace("{", "{\\i y") + QByteArray(100000, '}') + "z}"
+        << QString(100000, QLatin1Char('y')) + QLatin1Char('z') << 100001;
+    QTest::newRow("colour table of many entries")
+        << "{\\rtf1{\\colortbl" + QByteArray(mb, ';').replace(";", "\\red1\\green2\\blue3;") + "}\\cf99999 x}"
+        << QStringLiteral("x") << 1;
     QTest::newRow("huge colour table")
         << "{\\rtf1{\\colortbl" + QByteArray(mb, ';') + "}\\cf999999 x}" << QStringLiteral("x") << 1;
     QTest::newRow("huge font table") << "{\\rtf1{\\fonttbl" + QByteArray(50000, 'f').replace("f", "{\\f7 A;}")
@@ -1230,7 +1274,10 @@ void RtfTest::showsUserColoursAsChosen()
     const QString saved = dir.filePath(QStringLiteral("saved.rtf"));
     QVERIFY2(box.SaveFile(saved), qPrintable(box.errorString()));
     const QByteArray rtf = readFile(saved);
-    QVERIFY2(rtf.contains("{\\colortbl ;\\red0\\green0\\blue128;\\red0\\green0\\blue1;}"), rtf.constData());
+    // The file's colour table comes first, kept; the user's colours follow it.
+    QVERIFY2(rtf.contains("\\red0\\green0\\blue255;\\red0\\green0\\blue128;\\red0\\green0\\blue1;}"),
+             rtf.constData());
+    QVERIFY2(rtf.contains("\\cf2") && rtf.contains("\\cf3 WW"), rtf.constData());
 }
 
 void RtfTest::saveFailsWhereNoFileCanBeMade()

@@ -209,7 +209,12 @@ void RtfTables::close()
             if (span > 1)
                 table->mergeCells(row, column, 1, std::min(span, columns - column));
         }
-        if (!cells.empty() && int(cells.size()) < columns)
+        bool restEmpty = !cells.empty() && int(cells.size()) < columns;
+        for (int column = int(cells.size()); restEmpty && column < columns; ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            restEmpty = cell.firstPosition() == cell.lastPosition();
+        }
+        if (restEmpty)
             table->mergeCells(row, int(cells.size()) - 1, 1, columns - int(cells.size()) + 1);
     }
     for (int column = 0; column < columns; ++column) {
@@ -223,6 +228,17 @@ void RtfTables::close()
                 ++span;
             if (span > 1)
                 table->mergeCells(row, column, span, 1);
+        }
+    }
+    // Cells the file left empty have no paragraph format of their own (Qt gives
+    // new cells the format of the paragraph the table was put after).
+    for (int row = 0; row < table->rows(); ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.row() == row && cell.column() == column && cell.firstPosition() == cell.lastPosition()) {
+                QTextCursor empty = cell.firstCursorPosition();
+                empty.setBlockFormat(QTextBlockFormat());
+            }
         }
     }
     m_cursor->setPosition(table->lastPosition() + 1);

@@ -46,19 +46,16 @@ RtfTokenizer::RtfTokenizer(QByteArrayView data)
 RtfTokenizer::Token RtfTokenizer::next()
 {
     while (m_p < m_end) {
+        m_tokenStart = m_p;
         const char c = *m_p;
         switch (c) {
         case '{':
             ++m_p;
-            if (m_depth >= kMaxDepth) {
-                ++m_depth;
-                skipGroup();
-                return Token::SkippedGroup;
-            }
-            ++m_depth;
+            m_groupDepth = ++m_depth;
             return Token::OpenGroup;
         case '}':
             ++m_p;
+            m_groupDepth = m_depth;
             if (m_depth > 0)
                 --m_depth;
             return Token::CloseGroup;
@@ -162,6 +159,7 @@ void RtfTokenizer::skipBinary()
 
 void RtfTokenizer::skipGroup()
 {
+    m_groupClosed = false;
     int level = 1;
     while (m_p < m_end) {
         const char c = *m_p++;
@@ -178,8 +176,10 @@ void RtfTokenizer::skipGroup()
         } else if (c == '{') {
             ++level;
         } else if (c == '}') {
-            if (--level == 0)
+            if (--level == 0) {
+                m_groupClosed = true;
                 break;
+            }
         }
     }
     // Also when the file ended inside the skipped group.

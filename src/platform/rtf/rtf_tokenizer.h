@@ -7,26 +7,30 @@
 // Cuts RTF into tokens: group braces, control words with their parameters,
 // control symbols, \'hh bytes, spans of plain text and \bin payloads, and
 // skips a whole group fast when the reader has no use for it. The limits on
-// what a file can ask for live here, where the bytes enter: groups nest at
-// most kMaxDepth deep (deeper ones are skipped whole), a parameter is clamped
-// to an int, and a control word longer than kMaxWordLength letters is no word
-// the reader knows. Used by the RtfReader.
+// what a file can ask for live here, where the bytes enter: groups nested
+// deeper than kMaxDepth get no level of their own (the reader reads their text
+// in the format of the deepest level), a parameter is clamped to an int, a
+// control word longer than kMaxWordLength letters is no word the reader
+// knows, the colour table holds at most kMaxColors entries and the formats at
+// most kMaxFontFamilies distinct font families (text in further fonts takes
+// the document's own). Used by the RtfReader and its document builder.
 class RtfTokenizer {
 public:
     enum class Token {
-        End,          // the data is used up
-        OpenGroup,    // {
-        CloseGroup,   // }
-        SkippedGroup, // a group nested too deep, skipped whole
-        Word,         // \word or \word-123: word(), hasParam(), param()
-        Symbol,       // \ and one character that is no letter: symbol()
-        Byte,         // \'hh: byte(); an \' without two hex digits is a Symbol
-        Text,         // plain bytes up to the next \ { } or line break: text()
-        Binary,       // \binN and its N bytes, text() the payload
+        End,        // the data is used up
+        OpenGroup,  // {: groupDepth()
+        CloseGroup, // }: groupDepth()
+        Word,       // \word or \word-123: word(), hasParam(), param()
+        Symbol,     // \ and one character that is no letter: symbol()
+        Byte,       // \'hh: byte(); an \' without two hex digits is a Symbol
+        Text,       // plain bytes up to the next \ { } or line break: text()
+        Binary,     // \binN and its N bytes, text() the payload
     };
 
     static constexpr int kMaxDepth = 400;
     static constexpr int kMaxWordLength = 32;
+    static constexpr int kMaxColors = 65536;
+    static constexpr int kMaxFontFamilies = 4096;
 
     explicit RtfTokenizer(QByteArrayView data);
 
@@ -34,6 +38,12 @@ public:
     // Skips the rest of the innermost open group, its subgroups and its
     // closing brace.
     void skipGroup();
+    // Whether the last skipped group ended with its brace, not with the file.
+    bool groupClosed() const { return m_groupClosed; }
+    // Where the last token starts in the data, and where reading goes on: the
+    // RTF between two such places is kept as it is for writing back.
+    const char *tokenStart() const { return m_tokenStart; }
+    const char *position() const { return m_p; }
     // How far the data has been read, and what is left of it.
     qsizetype offset() const { return m_p - m_begin; }
     std::string_view rest() const { return std::string_view(m_p, m_end - m_p); }
@@ -43,6 +53,10 @@ public:
     }
     // Groups open now.
     int depth() const { return m_depth; }
+    // The depth of the group that the last brace opened or closed; 1 for the
+    // outermost group.
+    int groupDepth() const { return m_groupDepth; }
+    static bool tooDeep(int depth) { return depth > kMaxDepth; }
 
     // The last token's content.
     std::string_view word() const { return m_word; }
@@ -59,7 +73,10 @@ private:
     const char *m_begin;
     const char *m_p;
     const char *m_end;
+    const char *m_tokenStart = nullptr;
+    bool m_groupClosed = false;
     int m_depth = 0;
+    int m_groupDepth = 0;
 
     std::string_view m_word;
     bool m_hasParam = false;
