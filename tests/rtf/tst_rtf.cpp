@@ -604,6 +604,8 @@ void RtfTest::readsConstructs_data()
         "b\\par}\\dpx0"
         "\\dpy0}c}",
         QStringLiteral("a\nb\nc"));
+    row("drawing object's text box without its word",
+        "{\\rtf1 a\\par{\\*\\do\\dobxcolumn\\dptxbx{\\pard b\\par}{\\dpx0 c}}d}", QStringLiteral("a\nb\nd"));
     row("shape without text stays hidden",
         "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 1}}hidden}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext "
         "dup}}}}b}",

@@ -98,6 +98,7 @@ constexpr std::array kKeywords = std::to_array<Keyword>({
     {"docvar", Kind::Destination, Id::KeepDocument},
     {"donotembedlingdata", Kind::Value, Id::DocumentWord},
     {"donotembedsysfont", Kind::Value, Id::DocumentWord},
+    {"dptxbx", Kind::Flag, Id::Dptxbx},
     {"dptxbxtext", Kind::Destination, Id::ShapeText},
     {"emdash", Kind::Symbol, Id::Char, 0x2014},
     {"emspace", Kind::Symbol, Id::Char, 0x2003},

@@ -44,6 +44,7 @@ enum class Id : std::uint8_t {
     NestTableProps,
     Drawing,   // a shape (\shp, \shpinst) or drawing object (\do): hidden but its text
     ShapeText, // the text of a shape or text box: shown
+    Dptxbx,    // a drawing object is a text box: its next group is the text
     Footnote,  // a footnote or, with \ftnalt, an endnote: not shown
     // Document settings
     Ansi,

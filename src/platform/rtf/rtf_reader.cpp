@@ -58,9 +58,10 @@ struct GroupState {
     Dest shownDest = Dest::Text; // what the shown child is: text, or a font table's fonts
     bool awaitFirst = false;     // a container's child whose first word decides
     int uc = 1;
-    qsizetype start = 0;    // where the group's brace stands
-    bool shapeText = false; // the group holds a shape's text
-    RtfParaState para;      // the paragraph's format beyond its alignment
+    qsizetype start = 0;      // where the group's brace stands
+    bool shapeText = false;   // the group holds a shape's text
+    bool textBoxNext = false; // a drawing's next group is its text box's text
+    RtfParaState para;        // the paragraph's format beyond its alignment
 
     // A field or object group: where its RTF goes on after its first word,
     // the field its result shows, and whether a result came.
@@ -384,6 +385,7 @@ void Reading::openGroup()
     m_atGroupStart = true;
     if (!ownLevel)
         return;
+    const bool textBox = std::exchange(top().textBoxNext, false);
     m_stack.push_back(top());
     top().start = m_tokens.offset() - 1;
     top().shapeText = false;
@@ -391,6 +393,11 @@ void Reading::openGroup()
     top().afterWord = -1;
     top().sawResult = false;
     top().listText = false;
+    if (textBox && top().dest == Dest::Hidden) {
+        m_builder.separateParagraph(top().chr, top().align);
+        top().dest = Dest::Text;
+        top().shapeText = true;
+    }
     if (top().dest == Dest::Container)
         top().awaitFirst = true;
 }
@@ -488,6 +495,9 @@ void Reading::controlWord(const Keyword &keyword)
             // Its text is shown; the drawing itself is not kept.
             m_builder.lost(QStringLiteral("tvary a kresby"));
         }
+        return;
+    case Id::Dptxbx:
+        g.textBoxNext = g.dest == Dest::Hidden;
         return;
     case Id::ShapeText:
         if (g.dest == Dest::Hidden || g.dest == Dest::Text) {
