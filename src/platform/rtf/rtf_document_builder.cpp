@@ -253,6 +253,7 @@ void RtfDocumentBuilder::finishParagraph()
 // paragraph's last character, or with the empty paragraph itself.
 void RtfDocumentBuilder::attachPendingKept()
 {
+    m_markKept = !m_pendingKept.isEmpty();
     if (m_pendingKept.isEmpty())
         return;
     const QByteArray kept = std::exchange(m_pendingKept, QByteArray());
@@ -271,8 +272,10 @@ void RtfDocumentBuilder::cellEnd(const RtfCharState &format, Qt::Alignment align
         // A table without \intbl: its cells as tab-separated text.
         m_runCurrent = false;
         // Some writers end a cell's text with \par before \cell: that mark
-        // ends the cell, not a paragraph of its own.
-        m_pendingParagraph = false;
+        // ends the cell, not a paragraph of its own. One that took kept RTF
+        // stays a paragraph, as the kept RTF goes after its last character.
+        if (!m_markKept)
+            m_pendingParagraph = false;
         // A tab between cells; the one after the last cell of a row is dropped.
         if (m_pendingTab)
             appendUnitSlowly('\t', format, align);
@@ -280,8 +283,9 @@ void RtfDocumentBuilder::cellEnd(const RtfCharState &format, Qt::Alignment align
         return;
     }
     // The cell's last paragraph ends with the cell; one ended by \par
-    // before \cell leaves no empty paragraph behind.
-    if (!m_pendingParagraph)
+    // before \cell leaves no empty paragraph behind, unless kept RTF waits
+    // for it: that stays in this cell.
+    if (!m_pendingParagraph || !m_pendingKept.isEmpty())
         markParagraph(format, align);
     m_tables.endCell(std::max(depth, 1));
     m_pendingParagraph = true;

@@ -624,9 +624,14 @@ bool Reading::keptWord(const Keyword &keyword)
     case Id::DocumentWord:
         m_builder.keepForDocument(lastWord());
         return true;
-    case Id::KeptWord:
-        m_builder.keep(lastWord());
+    case Id::KeptWord: {
+        // Kept with its delimiter, so that text written after it stays text.
+        const QByteArrayView word = lastWord();
+        m_builder.keep(word);
+        if (!word.endsWith(' '))
+            m_builder.keep(" ");
         return true;
+    }
     case Id::Pict: {
         const QByteArrayView rtf = keepGroup();
         if (rtf.isEmpty())

@@ -52,6 +52,8 @@ struct Run {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    // A symbol font, whose readers take its plain letters for its signs.
+    bool symbol = false;
     VerticalPosition vpos = VerticalPosition::Baseline;
 
     bool operator==(const Run &) const = default;
@@ -246,6 +248,7 @@ Run Writer::makeRun(const QTextCharFormat &format)
     if (family.isEmpty())
         family = m_defaultFont.family();
     run.font = fontIndex(family);
+    run.symbol = RtfCodePage::forSymbolFont(family, 2) != 0;
 
     const double points = RtfWriter::shownPointSize(format, m_defaultFont);
     run.halfPoints = std::clamp(int(std::lround(points * 2)), 2, 3276);
@@ -496,6 +499,11 @@ void Writer::text(const QString &text)
     const char16_t *end = p + text.size();
     for (; p < end; ++p) {
         const char16_t u = *p;
+        if (u >= 0x20 && u < 0x7F && m_current.symbol) {
+            word("\\u", int(u));
+            put(kFallback);
+            continue;
+        }
         if (u >= 0x20 && u < 0x7F) {
             if (u == '\\' || u == '{' || u == '}')
                 m_out.append('\\');
@@ -636,7 +644,8 @@ void Writer::openField(const QTextCharFormat &format)
     m_beforeField = m_current;
     const QByteArray object = format.property(RtfModel::ObjectRtf).toByteArray();
     if (!object.isEmpty()) {
-        put("{\\object");
+        // The object's words follow the delimiter its own word took.
+        put("{\\object ");
         m_out.append(object);
         put("{\\result ");
         return;
