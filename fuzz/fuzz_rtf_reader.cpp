@@ -1,14 +1,19 @@
 // Feeds arbitrary bytes to the RTF reader. Whatever it reads must also survive
 // the writer: Nivra's own output of it reads back to the same text, the same
-// paragraph alignment and the same character formats (all but the font name,
-// which RTF cannot always spell).
+// paragraph formats, lists and table cells, the same character formats (all
+// but the font name, which RTF cannot always spell), the same pictures and
+// the same kept RTF.
+#include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 
 #include <cstdint>
 #include <cstdio>
@@ -16,14 +21,72 @@
 
 namespace {
 
+QString digest(const QVariant &value)
+{
+    const QByteArray bytes = value.toByteArray();
+    return bytes.isEmpty()
+               ? QString()
+               : QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+// What a character keeps: its link or field, its picture, the RTF around it.
+QString kept(const QTextCharFormat &f)
+{
+    QString out;
+    if (f.isAnchor())
+        out += QStringLiteral(" link ") + f.anchorHref();
+    if (f.hasProperty(RtfModel::FieldInstruction))
+        out += QStringLiteral(" field ") + digest(f.property(RtfModel::FieldInstruction));
+    if (f.boolProperty(RtfModel::NoteMark))
+        out += QStringLiteral(" note");
+    if (f.hasProperty(RtfModel::KeptBefore))
+        out += QStringLiteral(" before ") + digest(f.property(RtfModel::KeptBefore));
+    if (f.hasProperty(RtfModel::KeptAfter))
+        out += QStringLiteral(" after ") + digest(f.property(RtfModel::KeptAfter));
+    if (f.isImageFormat())
+        out += QStringLiteral(" picture ") + digest(f.property(RtfModel::PictureRtf));
+    return out;
+}
+
 // The document as runs of text with their formats as the user sees them.
 QStringList describe(const QTextDocument &document)
 {
     const QFont base = document.defaultFont();
     QStringList out;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const Qt::Alignment align = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
-        out << QStringLiteral("paragraph %1").arg(int(align));
+        const QTextBlockFormat b = block.blockFormat();
+        const Qt::Alignment align = b.alignment() & Qt::AlignHorizontal_Mask;
+        QString where;
+        if (const QTextTable *table = QTextCursor(block).currentTable()) {
+            const QTextTableCell cell = table->cellAt(block.position());
+            int depth = 0;
+            for (const QTextFrame *frame = table; frame; frame = frame->parentFrame())
+                depth += qobject_cast<const QTextTable *>(frame) != nullptr;
+            where = QStringLiteral(" table %1 of %2x%3 cell %4,%5 span %6x%7")
+                        .arg(depth)
+                        .arg(table->rows())
+                        .arg(table->columns())
+                        .arg(cell.row())
+                        .arg(cell.column())
+                        .arg(cell.rowSpan())
+                        .arg(cell.columnSpan());
+        }
+        QStringList tabs;
+        for (const QTextOption::Tab &tab : b.tabPositions())
+            tabs << QStringLiteral("%1/%2").arg(RtfModel::twips(tab.position)).arg(int(tab.type));
+        out << QStringLiteral("paragraph %1 list \"%2\" indents %3 %4 %5 space %6 %7 line %8/%9 tabs %10%11")
+                   .arg(int(align))
+                   .arg(RtfModel::listMarker(block))
+                   .arg(block.textList() ? 0 : RtfModel::twips(b.leftMargin()))
+                   .arg(RtfModel::twips(b.rightMargin()))
+                   .arg(block.textList() ? 0 : RtfModel::twips(b.textIndent()))
+                   .arg(RtfModel::twips(b.topMargin()))
+                   .arg(RtfModel::twips(b.bottomMargin()))
+                   .arg(b.lineHeightType())
+                   .arg(b.lineHeightType() == QTextBlockFormat::ProportionalHeight
+                            ? int(b.lineHeight())
+                            : RtfModel::twips(b.lineHeight()))
+                   .arg(tabs.join(QLatin1Char(',')), where);
         QString last;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -41,7 +104,8 @@ QStringList describe(const QTextDocument &document)
                                                                      : QStringLiteral("auto"))
                     .arg(f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name()
                                                                      : QStringLiteral("none"))
-                    .arg(int(f.verticalAlignment()));
+                    .arg(int(f.verticalAlignment()))
+                + kept(f);
             if (key == last) {
                 out.last().append(fragment.text());
             } else {
@@ -74,6 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     RtfReader second;
     if (!second.read(buffer.data(), &again))
         std::abort();
+    // The document keeps the same RTF of its own.
+    for (const int property : {int(RtfModel::DocumentRtf)}) {
+        if (RtfModel::documentProperty(&again, property) != RtfModel::documentProperty(&document, property)) {
+            std::fprintf(stderr, "round trip changed the document's kept RTF\n");
+            std::abort();
+        }
+    }
     if (again.toPlainText() != document.toPlainText()) {
         std::fprintf(stderr, "round trip changed the text\n");
         std::abort();

@@ -1,5 +1,6 @@
 #include "commands/document_commands.h"
 
+#include "platform/rtf/rtf_model.h"
 #include "platform/storage/safe_file.h"
 #include "platform/system/common_dialog1.h"
 #include "platform/system/dialogs.h"
@@ -117,11 +118,15 @@ bool DocumentCommands::store(bool askName)
     } else if (!mayReplaceFile(s.DocPath)) {
         return false;
     }
+    if (!mayLoseParts(s.DocPath))
+        return false;
     QString why;
     if (!m_store(m_text, s.DocPath, &why)) {
         Dialogs::error(window(), saveFailure(s.DocPath, why));
         return false;
     }
+    // What could not be kept is gone from the file now; later saves need not ask.
+    RtfModel::setDocumentProperty(m_text->document(), RtfModel::LostParts, QVariant());
     rememberFile(s.DocPath);
     setStatus(StatusText::ulozenoJako(s.DocTitle));
     s.Modified = false;
@@ -143,6 +148,27 @@ bool DocumentCommands::mayReplaceFile(const QString &path)
     return Dialogs::question(window(),
                              QStringLiteral("Soubor „%1“ mezitím změnil jiný program. Přepsat ho?")
                                  .arg(Module1::state().DocTitle),
+                             QString(), Dialogs::Buttons::YesNo)
+           == Dialogs::Yes;
+}
+
+// A file that held parts the document could not keep loses them when it is
+// stored over: the user decides, once per save, whether to go on.
+bool DocumentCommands::mayLoseParts(const QString &path)
+{
+    if (path != Module1::state().DocFile.path)
+        return true;
+    const QStringList parts =
+        RtfModel::documentProperty(m_text->document(), RtfModel::LostParts).toStringList();
+    if (parts.isEmpty())
+        return true;
+    QStringList quoted;
+    for (const QString &part : parts)
+        quoted << QStringLiteral("„%1“").arg(part);
+    return Dialogs::question(window(),
+                             QStringLiteral("Dokument obsahuje části, které Nivra neumí uložit (%1). "
+                                            "Při uložení se ztratí. Uložit přesto?")
+                                 .arg(quoted.join(QStringLiteral(", "))),
                              QString(), Dialogs::Buttons::YesNo)
            == Dialogs::Yes;
 }

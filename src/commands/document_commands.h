@@ -65,6 +65,7 @@ private:
     void emptyDocument();
     void documentSafe();
     bool mayReplaceFile(const QString &path);
+    bool mayLoseParts(const QString &path);
     void rememberFile(const QString &path);
 
     QPointer<RichTextBox1> m_text;

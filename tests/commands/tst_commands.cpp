@@ -1,5 +1,6 @@
 #include "commands/document_commands.h"
 #include "platform/rtf/rtf_file.h"
+#include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_writer.h"
 #include "platform/storage/safe_file.h"
 #include "platform/system/common_dialog1.h"
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void secondF5StoresWithoutDialog();
     void f4MovesLaterSavesToTheNewName();
     void failedOpenKeepsNameForLaterSave();
+    void savingOverAFileAsksBeforeLosingParts_data();
+    void savingOverAFileAsksBeforeLosingParts();
     void failedSaveNamesFileAndReasonInCzech();
     void errorBoxNamesTheFileOnce_data();
     void errorBoxNamesTheFileOnce();
@@ -399,6 +402,71 @@ void CommandsTest::failedOpenKeepsNameForLaterSave()
     run(Qt::Key_F5);
     QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), QStringLiteral("one two"));
     QCOMPARE(QFile(path(QStringLiteral("broken.rtf"))).size(), qint64(21));
+}
+
+void CommandsTest::savingOverAFileAsksBeforeLosingParts_data()
+{
+    QTest::addColumn<QStringList>("lost"); // what reading the file could not keep
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("stored");
+    const QStringList wmf{QStringLiteral("obrázky WMF")};
+    QTest::addRow("yes stores") << wmf << int(Qt::Key_F5) << QStringList{"yes"} << true << true;
+    QTest::addRow("no stores nothing") << wmf << int(Qt::Key_F5) << QStringList{"no"} << true << false;
+    QTest::addRow("save as over the same file asks")
+        << wmf << int(Qt::Key_F4) << QStringList{"file:$doc.rtf", "yes", "no"} << true << false;
+    QTest::addRow("save as to another file does not ask")
+        << wmf << int(Qt::Key_F4) << QStringList{"file:$other.rtf"} << false << false;
+    QTest::addRow("nothing lost, nothing asked")
+        << QStringList() << int(Qt::Key_F5) << QStringList() << false << true;
+}
+
+void CommandsTest::savingOverAFileAsksBeforeLosingParts()
+{
+    QFETCH(QStringList, lost);
+    QFETCH(int, key);
+    QFETCH(QStringList, script);
+    QFETCH(bool, asked);
+    QFETCH(bool, stored);
+    const QByteArray original = "{\\rtf1\\ansi original}";
+    writeFile(QStringLiteral("doc.rtf"), original);
+    m_program->person.script << QStringLiteral("file:$doc.rtf");
+    run(Qt::Key_F3);
+    QCOMPARE(m_text->toPlainText(), QStringLiteral("original"));
+    RtfModel::setDocumentProperty(m_text->document(), RtfModel::LostParts, lost);
+    m_program->person.asked.clear();
+    type(QStringLiteral("x"));
+    m_program->person.script << script;
+    run(key);
+    // The last question (a save dialog asks first whether to replace the file).
+    const auto question =
+        std::find_if(m_program->person.asked.crbegin(), m_program->person.asked.crend(),
+                     [](const Dialogs::Request &r) { return r.kind == Dialogs::Kind::Question; });
+    QCOMPARE(question != m_program->person.asked.crend(), asked);
+    if (asked) {
+        const Dialogs::Request &request = *question;
+        QCOMPARE(request.text,
+                 QStringLiteral("Dokument obsahuje části, které Nivra neumí uložit („obrázky WMF“). "
+                                "Při uložení se ztratí. Uložit přesto?"));
+        QCOMPARE(request.title, QStringLiteral("Nivra!"));
+        QCOMPARE(int(request.buttons), int(Dialogs::Buttons::YesNo));
+    }
+    QFile file(path(QStringLiteral("doc.rtf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll() != original, stored);
+    if (!stored && asked) {
+        // As after a cancelled dialog: still modified, the status unchanged.
+        QVERIFY(Module1::state().Modified);
+        QCOMPARE(m_status, StatusText::upraveno());
+    }
+    if (stored) {
+        // Asked once: the next save goes without a question.
+        m_program->person.asked.clear();
+        type(QStringLiteral("y"));
+        run(Qt::Key_F5);
+        QVERIFY(m_program->person.asked.isEmpty());
+    }
 }
 
 void CommandsTest::failedSaveNamesFileAndReasonInCzech()

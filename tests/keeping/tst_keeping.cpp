@@ -8,10 +8,13 @@
 #include "platform/rtf/rtf_tables.h"
 #include "platform/rtf/rtf_writer.h"
 #include "platform/widgets/rich_text_box1.h"
+#include "support/document_text.h"
+#include "support/rtf_fixtures.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -34,6 +37,44 @@ std::unique_ptr<QTextDocument> newDocument()
     auto document = std::make_unique<QTextDocument>();
     document->setDefaultFont(RichTextBox1::designFont());
     return document;
+}
+
+std::unique_ptr<QTextDocument> readRtf(const QByteArray &rtf)
+{
+    auto document = newDocument();
+    RtfReader reader;
+    if (!reader.read(rtf, document.get()))
+        return nullptr;
+    return document;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The character format at the first character of needle.
+QTextCharFormat formatAt(const QTextDocument *document, const QString &needle)
+{
+    const QTextCursor found = document->find(needle);
+    if (found.isNull())
+        return {};
+    QTextCursor cursor(const_cast<QTextDocument *>(document));
+    cursor.setPosition(found.selectionStart() + 1);
+    return cursor.charFormat();
+}
+
+// The formats of the pictures in the document, in order.
+QList<QTextImageFormat> pictures(const QTextDocument *document)
+{
+    QList<QTextImageFormat> out;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                for (int i = 0; i < it.fragment().length(); ++i)
+                    out << it.fragment().charFormat().toImageFormat();
+    return out;
 }
 
 QByteArray writeRtf(const QTextDocument *document)
@@ -169,6 +210,7 @@ private Q_SLOTS:
     void writesParagraphFormats();
     void writesKeptRtfWhereItWas();
     void keptElementGoesWithItsCharacter();
+    void copyAndPasteWithinNivraCarryKeptRtf();
     void libreOfficeReadsTheStructuresNivraWrites();
 
     // the parts the reader builds with
@@ -178,6 +220,23 @@ private Q_SLOTS:
     void listTablesGiveMarkers();
     void oldNumberingGivesMarkers();
     void tablesAreBuiltFromRowsAndCells();
+
+    // reader
+    void readsPicturesAsTheFileHasThem();
+    void readsLinksFieldsAndObjects();
+    void readsKeptRtfWhereItStands();
+    void readsParagraphFormats();
+    void readsListsAsTheFileNumbersThem_data();
+    void readsListsAsTheFileNumbersThem();
+    void readsTablesIntoCells();
+    void namesWhatItCannotKeep_data();
+    void namesWhatItCannotKeep();
+
+    // round trips
+    void nivraOutputRoundTripsUnchanged_data();
+    void nivraOutputRoundTripsUnchanged();
+    void libreOfficeReadsTheResaveAsTheOriginal_data();
+    void libreOfficeReadsTheResaveAsTheOriginal();
 };
 
 // ---------------------------------------------------------------- writer
@@ -472,6 +531,30 @@ void KeepingTest::keptElementGoesWithItsCharacter()
     QVERIFY(!writeRtf(document.get()).contains("bkmkstart"));
 }
 
+void KeepingTest::copyAndPasteWithinNivraCarryKeptRtf()
+{
+    RichTextBox1 box;
+    QTextCursor cursor(box.document());
+    cursor.insertText(QStringLiteral("ab"));
+    QTextCharFormat marked;
+    marked.setProperty(RtfModel::KeptBefore, QByteArray("{\\*\\bkmkstart here}"));
+    cursor.insertText(QStringLiteral("X"), marked);
+    cursor.insertText(QStringLiteral("cd"), QTextCharFormat());
+    cursor.setPosition(1);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+    box.cut();
+    QCOMPARE(box.toPlainText(), QStringLiteral("ad"));
+    QVERIFY(!writeRtf(box.document()).contains("bkmkstart"));
+    cursor.movePosition(QTextCursor::End);
+    box.setTextCursor(cursor);
+    box.paste();
+    box.paste();
+    QCOMPARE(box.toPlainText(), QStringLiteral("adbXcbXc"));
+    const QByteArray rtf = writeRtf(box.document());
+    QVERIFY2(rtf.count("{\\*\\bkmkstart here}X") == 2, rtf.constData());
+}
+
 void KeepingTest::libreOfficeReadsTheStructuresNivraWrites()
 {
     if (libreOfficeProgram().isEmpty())
@@ -744,6 +827,287 @@ void KeepingTest::tablesAreBuiltFromRowsAndCells()
     QCOMPARE(document.begin().text(), QStringLiteral("before"));
     QCOMPARE(document.lastBlock().text(), QStringLiteral("after"));
     QVERIFY(!QTextCursor(document.lastBlock()).currentTable());
+}
+
+// ---------------------------------------------------------------- reader
+
+void KeepingTest::readsPicturesAsTheFileHasThem()
+{
+    const QImage image = testImage(30, 20);
+    const QByteArray png = encoded(image, "PNG").toHex();
+    const QByteArray plain = "{\\pict\\pngblip\\picw30\\pich20\\picwgoal900\\pichgoal600 " + png + "}";
+    const QByteArray word = "{\\*\\shppict{\\pict\\pngblip\\picwgoal450\\pichgoal300 " + png
+                            + "}}{\\nonshppict{\\pict\\wmetafile8\\picw10\\pich10 0100}}";
+    const QByteArray emf = "{\\pict\\emfblip\\picwgoal1440\\pichgoal720 01000000}";
+    const auto document = readRtf("{\\rtf1 a" + plain + "b" + word + "c" + emf + "d}");
+    QVERIFY(document);
+    QCOMPARE(document->toPlainText(), QStringLiteral("a\uFFFCb\uFFFCc\uFFFCd"));
+    const QList<QTextImageFormat> found = pictures(document.get());
+    QCOMPARE(found.size(), 3);
+    // Each keeps its RTF, Word's two forms of one picture together.
+    QCOMPARE(found.at(0).property(RtfModel::PictureRtf).toByteArray(), plain);
+    QCOMPARE(found.at(1).property(RtfModel::PictureRtf).toByteArray(), word);
+    QCOMPARE(found.at(2).property(RtfModel::PictureRtf).toByteArray(), emf);
+    // Shown at their size, the PNGs as they are, the metafile as a placeholder.
+    QCOMPARE(found.at(0).width(), 60.0);
+    QCOMPARE(found.at(1).height(), 20.0);
+    QCOMPARE(found.at(2).width(), 96.0);
+    const auto shown = [&](int i) {
+        return document->resource(QTextDocument::ImageResource, QUrl(found.at(i).name())).value<QImage>();
+    };
+    QCOMPARE(shown(0).convertToFormat(QImage::Format_RGB32), image);
+    QCOMPARE(shown(1).convertToFormat(QImage::Format_RGB32), image);
+    QCOMPARE(shown(2).size(), QSize(96, 48));
+    // Written back as they came.
+    const QByteArray rtf = writeRtf(document.get());
+    QVERIFY(rtf.contains("a" + plain + "b" + word + "c" + emf + "d"));
+}
+
+void KeepingTest::readsLinksFieldsAndObjects()
+{
+    const QByteArray link =
+        "{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/x\"}}{\\fldrslt{\\ul odkaz}}}";
+    const QByteArray page = "{\\field\\flddirty{\\*\\fldinst  PAGE }{\\fldrslt 7}}";
+    const QByteArray toc = "{\\field{\\*\\fldinst TOC \\\\o}}";
+    const QByteArray object = "{\\object\\objemb{\\*\\objclass Excel}{\\*\\objdata 0102}{\\result tabulka}}";
+    const auto document = readRtf("{\\rtf1 a " + link + " b " + page + " c" + toc + " d " + object + " e}");
+    QVERIFY(document);
+    QCOMPARE(document->toPlainText(), QStringLiteral("a odkaz b 7 c d tabulka e"));
+    const QTextCharFormat linkFormat = formatAt(document.get(), QStringLiteral("odkaz"));
+    QVERIFY(linkFormat.isAnchor());
+    QCOMPARE(linkFormat.anchorHref(), QStringLiteral("https://example.org/x"));
+    QCOMPARE(formatAt(document.get(), QStringLiteral("7")).property(RtfModel::FieldInstruction).toByteArray(),
+             QByteArray("\\flddirty{\\*\\fldinst  PAGE }"));
+    QCOMPARE(formatAt(document.get(), QStringLiteral("tabulka")).property(RtfModel::ObjectRtf).toByteArray(),
+             QByteArray("\\objemb{\\*\\objclass Excel}{\\*\\objdata 0102}"));
+    // A field without a result has nothing to show: it is named as lost.
+    QCOMPARE(RtfModel::documentProperty(document.get(), RtfModel::LostParts).toStringList(),
+             QStringList{QStringLiteral("pole bez výsledku")});
+    const QByteArray rtf = writeRtf(document.get());
+    QVERIFY2(rtf.contains("{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/x\"}}{\\fldrslt "),
+             rtf.constData());
+    QVERIFY(rtf.contains("{\\field\\flddirty{\\*\\fldinst  PAGE }{\\fldrslt 7}}"));
+    QVERIFY(rtf.contains("{\\object\\objemb{\\*\\objclass Excel}{\\*\\objdata 0102}{\\result tabulka}}"));
+}
+
+void KeepingTest::readsKeptRtfWhereItStands()
+{
+    const QByteArray info = "{\\info{\\title N\\'e1zev}{\\author A}}";
+    const QByteArray styles = "{\\stylesheet{\\s0 Normal;}{\\s1\\f1 Nadpis;}}";
+    const QByteArray header = "{\\header \\pard\\f1 Z\\'e1hlav\\'ed\\par}";
+    const QByteArray note = "{\\footnote \\pard\\plain{\\super\\chftn} Pozn\\'e1mka.}";
+    const QByteArray mark = "{\\*\\bkmkstart tady}";
+    const QByteArray comment = "{\\*\\atnid JN}{\\*\\annotation koment\\'e1\\'f8}";
+    const QByteArray unknown = "{\\*\\nivrazkouska 1}";
+    const auto document = readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}{\\f1\\fcharset238 Arial;}}" + styles
+                                  + info + "\\paperw11906\\paperh16838\\margl1417 " + header + "\\pard Text"
+                                  + note + " a " + mark + "b" + comment + unknown + ".\\par}");
+    QVERIFY(document);
+    QCOMPARE(document->toPlainText(), QStringLiteral("Text a b."));
+    const QByteArray kept = RtfModel::documentProperty(document.get(), RtfModel::DocumentRtf).toByteArray();
+    QCOMPARE(kept, styles + info + "\\paperw11906\\paperh16838\\margl1417 " + header);
+    QCOMPARE(formatAt(document.get(), QStringLiteral("t a")).property(RtfModel::KeptAfter).toByteArray(),
+             note);
+    QCOMPARE(formatAt(document.get(), QStringLiteral("b")).property(RtfModel::KeptBefore).toByteArray(),
+             mark);
+    QCOMPARE(formatAt(document.get(), QStringLiteral(".")).property(RtfModel::KeptBefore).toByteArray(),
+             comment + unknown);
+    // Written back where they were, their fonts under their numbers.
+    const QByteArray rtf = writeRtf(document.get());
+    QVERIFY2(rtf.contains("{\\f1\\fnil\\fcharset238 Arial;}"), rtf.constData());
+    QVERIFY(rtf.contains("{\\*\\generator Nivra;}" + kept));
+    QVERIFY(rtf.contains("Text" + note));
+    QVERIFY(rtf.contains(mark + "b" + comment + unknown + "."));
+}
+
+void KeepingTest::readsParagraphFormats()
+{
+    const auto document = readRtf(
+        "{\\rtf1 \\pard\\li720\\ri360\\fi-180\\sb120\\sa240\\sl360\\slmult1\\tqr\\tx1440\\tx2880 one\\par"
+        "\\pard\\sl-300\\slmult0 two\\par\\pard three\\par}");
+    QVERIFY(document);
+    const QTextBlockFormat one = document->findBlockByNumber(0).blockFormat();
+    QCOMPARE(one.leftMargin(), 48.0);
+    QCOMPARE(one.rightMargin(), 24.0);
+    QCOMPARE(one.textIndent(), -12.0);
+    QCOMPARE(one.topMargin(), 8.0);
+    QCOMPARE(one.bottomMargin(), 16.0);
+    QCOMPARE(one.lineHeightType(), int(QTextBlockFormat::ProportionalHeight));
+    QCOMPARE(one.lineHeight(), 150.0);
+    QCOMPARE(one.tabPositions().size(), 2);
+    QCOMPARE(one.tabPositions().at(0).type, QTextOption::RightTab);
+    QCOMPARE(one.tabPositions().at(1).position, 192.0);
+    const QTextBlockFormat two = document->findBlockByNumber(1).blockFormat();
+    QCOMPARE(two.lineHeightType(), int(QTextBlockFormat::FixedHeight));
+    QCOMPARE(two.lineHeight(), 20.0);
+    QCOMPARE(document->findBlockByNumber(2).blockFormat().leftMargin(), 0.0);
+    QVERIFY(writeRtf(document.get())
+                .contains("\\pard\\li720\\ri360\\fi-180\\sb120\\sa240\\sl360\\slmult1\\tqr"
+                          "\\tx1440\\tx2880"));
+}
+
+void KeepingTest::readsListsAsTheFileNumbersThem_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    const QByteArray table = "{\\*\\listtable{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}"
+                             "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}}\\listid7}}"
+                             "{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}";
+    QTest::addRow("markers given as text give way to the list's")
+        << "{\\rtf1" + table + "{\\listtext 1.\\tab}\\pard\\ls1 a\\par{\\listtext 2.\\tab}\\pard\\ls1 b\\par}"
+        << QStringLiteral("1.\ta\n2.\tb");
+    QTest::addRow("markers without \\listtext")
+        << "{\\rtf1" + table
+               + "\\pard\\ls1 a\\par\\pard\\ls1\\ilvl1 b\\par\\pard\\ls1\\ilvl1 c\\par\\pard\\ls1 d}"
+        << QStringLiteral("1.\ta\na)\tb\nb)\tc\n2.\td");
+    QTest::addRow("list groups outside the table hidden, and read") << QByteArray(
+        "{\\rtf1{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}}"
+        "{\\listname Odr\\'e1\\'9eky;}\\listid3}{\\listoverride\\listid3\\ls2}\\pard\\ls2 x\\par}")
+                                                                    << QStringLiteral("\u2022\tx");
+    QTest::addRow("old numbering with \\pntext")
+        << QByteArray("{\\rtf1{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}a\\par"
+                      "{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}b\\par}")
+        << QStringLiteral("1.\ta\n2.\tb");
+    QTest::addRow("an unknown list keeps its text")
+        << QByteArray("{\\rtf1{\\listtext -\\tab}\\pard\\ls9 a\\par}") << QStringLiteral("-\ta");
+}
+
+void KeepingTest::readsListsAsTheFileNumbersThem()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    const auto document = readRtf(rtf);
+    QVERIFY(document);
+    QCOMPARE(DocumentText::text(document.get()), text);
+    // The same once Nivra has written it.
+    const auto again = readRtf(writeRtf(document.get()));
+    QVERIFY(again);
+    QCOMPARE(DocumentText::text(again.get()), text);
+}
+
+void KeepingTest::readsTablesIntoCells()
+{
+    const QByteArray rtf = "{\\rtf1 before\\par"
+                           "\\trowd\\trgaph108\\clbrdrt\\brdrs\\cellx1440\\clvmgf\\cellx4320"
+                           "\\pard\\intbl a\\cell b\\par b2\\cell\\row"
+                           "\\trowd\\trgaph108\\cellx1440\\clvmrg\\cellx4320"
+                           "\\pard\\intbl c\\par\\pard\\intbl\\itap2 x\\nestcell y\\nestcell"
+                           "{\\*\\nesttableprops\\trowd\\cellx700\\cellx1400\\nestrow}{\\nonesttables\\par}"
+                           "\\pard\\intbl\\cell\\cell\\row"
+                           "\\pard after\\par}";
+    const auto document = readRtf(rtf);
+    QVERIFY(document);
+    QCOMPARE(DocumentText::text(document.get()), QStringLiteral("before\na\tb\nb2\nc\nx\ty\n\t\nafter"));
+    auto *table = qobject_cast<QTextTable *>(document->rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->columns(), 2);
+    QCOMPARE(table->cellAt(0, 1).rowSpan(), 2);
+    QCOMPARE(table->format().columnWidthConstraints().at(1).rawValue(), 192.0);
+    QCOMPARE(table->cellAt(0, 0).format().property(RtfModel::CellRtf).toByteArray(),
+             QByteArray("\\clbrdrt\\brdrs"));
+    // Written back as rows with their words, read back to the same cells.
+    const QByteArray written = writeRtf(document.get());
+    QVERIFY2(written.contains("\\trowd\\trgaph108\\clbrdrt\\brdrs\\cellx1440\\clvmgf\\cellx4320"),
+             written.constData());
+    const auto again = readRtf(written);
+    QVERIFY(again);
+    QCOMPARE(DocumentText::text(again.get()), DocumentText::text(document.get()));
+}
+
+void KeepingTest::namesWhatItCannotKeep_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("lost");
+    QTest::addRow("hidden text") << QByteArray("{\\rtf1 a{\\v skryt\\'e9}b}") << QStringList{"skrytý text"};
+    QTest::addRow("page breaks and small capitals")
+        << QByteArray("{\\rtf1 a\\page b {\\scaps c}}") << QStringList{"konce stránek", "písmo kapitálkami"};
+    QTest::addRow("all kept") << QByteArray(
+        "{\\rtf1{\\info{\\title t}}a{\\*\\bkmkstart x}b{\\footnote n}\\v0 c}")
+                              << QStringList();
+}
+
+void KeepingTest::namesWhatItCannotKeep()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, lost);
+    const auto document = readRtf(rtf);
+    QVERIFY(document);
+    QCOMPARE(RtfModel::documentProperty(document.get(), RtfModel::LostParts).toStringList(), lost);
+    // Nivra's own file of it holds nothing it cannot keep.
+    const auto again = readRtf(writeRtf(document.get()));
+    QVERIFY(again);
+    QVERIFY(RtfModel::documentProperty(again.get(), RtfModel::LostParts).toStringList().isEmpty());
+}
+
+// ---------------------------------------------------------------- round trips
+
+void KeepingTest::nivraOutputRoundTripsUnchanged_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addRow("structures by LibreOffice") << QStringLiteral(NIVRA_TEST_DATA_DIR "/structures.rtf");
+    for (const QString &file : QDir(RtfFixtures::folder()).entryList({QStringLiteral("*.rtf")}, QDir::Files))
+        QTest::newRow(qPrintable(file)) << RtfFixtures::folder() + QLatin1Char('/') + file;
+}
+
+// Once Nivra has written a file, reading and writing it again gives the same
+// bytes.
+void KeepingTest::nivraOutputRoundTripsUnchanged()
+{
+    QFETCH(QString, path);
+    const auto first = readRtf(readFile(path));
+    if (!first)
+        QSKIP("not RTF");
+    const QByteArray once = writeRtf(first.get());
+    const auto second = readRtf(once);
+    QVERIFY(second);
+    const QByteArray twice = writeRtf(second.get());
+    if (once != twice) {
+        qsizetype at = 0;
+        while (at < once.size() && at < twice.size() && once[at] == twice[at])
+            ++at;
+        QFAIL(qPrintable(QStringLiteral("differs at %1:\n%2\n%3")
+                             .arg(at)
+                             .arg(QString::fromLatin1(once.mid(std::max<qsizetype>(0, at - 80), 200)),
+                                  QString::fromLatin1(twice.mid(std::max<qsizetype>(0, at - 80), 200)))));
+    }
+}
+
+void KeepingTest::libreOfficeReadsTheResaveAsTheOriginal_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addRow("structures by LibreOffice") << QStringLiteral(NIVRA_TEST_DATA_DIR "/structures.rtf");
+    // Files by other programs with pictures, tables, lists, links and notes.
+    // Left out: pandoc-list_legacy (LibreOffice makes no list of its old
+    // numbering, Nivra does) and pandoc-table_simple (four cells on one
+    // \cellx edge: LibreOffice shows one wide cell, Nivra four).
+    for (const char *name : {"rtfjs-sample", "striprtf-Example_text", "rtfjs-simplepng", "rtfjs-simplepict",
+                             "rtfpipe-List", "striprtf-simple_table", "pandoc-footnote", "striprtf-hyperlink",
+                             "tika-testRTF_parInsideHyperlink", "lo74-from-odt-czech-formatting",
+                             "rtfparserkit-testNegativeUnicode", "abiword305-from-html-czech-formatting",
+                             "pandoc217-from-md-czech", "striprtf-ansicpg1250", "tika-testRTF"})
+        QTest::newRow(name) << RtfFixtures::path(QString::fromLatin1(name));
+}
+
+// Open, save, and LibreOffice finds the same pictures (the same bytes), table
+// cells, list items, links, notes and header and footer paragraphs.
+void KeepingTest::libreOfficeReadsTheResaveAsTheOriginal()
+{
+    QFETCH(QString, path);
+    if (libreOfficeProgram().isEmpty())
+        QSKIP("LibreOffice is not installed");
+    if (!QFile::exists(path))
+        QSKIP("the folder of RTF fixtures is absent");
+    QTemporaryDir dir;
+    auto document = newDocument();
+    QString error;
+    QVERIFY2(RtfFile::load(path, document.get(), &error), qPrintable(error));
+    const QString resaved = dir.filePath(QFileInfo(path).fileName());
+    QVERIFY2(RtfFile::save(resaved, document.get(), &error), qPrintable(error));
+    const LibreOfficeReading original = readWithLibreOffice(path, dir.path());
+    const LibreOfficeReading again = readWithLibreOffice(resaved, dir.path());
+    QVERIFY2(original.error.isEmpty(), qPrintable(original.error));
+    QVERIFY2(again.sameAs(original), qPrintable(original.summary() + QStringLiteral("\n") + again.summary()));
 }
 
 QTEST_MAIN(KeepingTest)

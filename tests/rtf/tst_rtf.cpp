@@ -535,11 +535,16 @@ void RtfTest::readsConstructs_data()
     row("line ends in the file are no text", "{\\rtf1 a\r\nb\rc\nd}", QStringLiteral("abcd"));
     row("backslash before a line end is a paragraph", "{\\rtf1 a\\\nb}", QStringLiteral("a\nb"));
     row("section and page breaks end paragraphs", "{\\rtf1 a\\sect b\\page c}", QStringLiteral("a\nb\nc"));
+    // A table stands between two paragraphs of its own, the one before it
+    // empty here.
     row("table cells and rows",
         "{\\rtf1 \\trowd\\cellx100 \\pard\\intbl a\\cell b\\cell\\row c\\cell d\\cell\\row}",
+        QStringLiteral("\na\tb\nc\td\n"));
+    row("cell text ended with par",
+        "{\\rtf1 \\trowd\\cellx100\\cellx200 \\pard\\intbl a\\par\\cell b\\par\\cell\\row}",
+        QStringLiteral("\na\tb\n"));
+    row("cells without \\intbl as tab-separated text", "{\\rtf1 a\\cell b\\cell\\row c\\cell d}",
         QStringLiteral("a\tb\nc\td"));
-    row("cell text ended with par", "{\\rtf1 {\\intbl a\\par}\\cell {b\\par}\\cell\\row}",
-        QStringLiteral("a\tb"));
     row("unicode with fallback", "{\\rtf1\\uc1 \\u345\\'f8\\u269?x}", QStringLiteral("řčx"));
     row("negative unicode", "{\\rtf1\\uc1 \\u-4064?}", QStringLiteral("\uF020"));
     row("fallback of two", "{\\rtf1\\uc2 \\u345 ab\\u269\\'e8\\'e8c}", QStringLiteral("řčc"));
@@ -599,6 +604,8 @@ void RtfTest::readsConstructs_data()
         "b\\par}\\dpx0"
         "\\dpy0}c}",
         QStringLiteral("a\nb\nc"));
+    row("drawing object's text box without its word",
+        "{\\rtf1 a\\par{\\*\\do\\dobxcolumn\\dptxbx{\\pard b\\par}{\\dpx0 c}}d}", QStringLiteral("a\nb\nd"));
     row("shape without text stays hidden",
         "{\\rtf1 a{\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 1}}hidden}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext "
         "dup}}}}b}",
@@ -1267,7 +1274,10 @@ void RtfTest::showsUserColoursAsChosen()
     const QString saved = dir.filePath(QStringLiteral("saved.rtf"));
     QVERIFY2(box.SaveFile(saved), qPrintable(box.errorString()));
     const QByteArray rtf = readFile(saved);
-    QVERIFY2(rtf.contains("{\\colortbl ;\\red0\\green0\\blue128;\\red0\\green0\\blue1;}"), rtf.constData());
+    // The file's colour table comes first, kept; the user's colours follow it.
+    QVERIFY2(rtf.contains("\\red0\\green0\\blue255;\\red0\\green0\\blue128;\\red0\\green0\\blue1;}"),
+             rtf.constData());
+    QVERIFY2(rtf.contains("\\cf2") && rtf.contains("\\cf3 WW"), rtf.constData());
 }
 
 void RtfTest::saveFailsWhereNoFileCanBeMade()

@@ -1,16 +1,21 @@
 #include "platform/rtf/rtf_document_builder.h"
 
+#include "platform/rtf/rtf_model.h"
+#include "platform/rtf/rtf_picture.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QUrl>
 
 size_t qHash(const RtfCharState &c, size_t seed)
 {
-    return qHashMulti(seed, c.font, c.halfPoints, c.fg, c.bg, c.bold, c.italic, c.strike, c.underline,
-                      c.vpos);
+    return qHashMulti(seed, c.font, c.halfPoints, c.fg, c.bg, c.bold, c.italic, c.strike, c.underline, c.vpos,
+                      c.field, c.noteMark);
 }
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument *document)
     : m_cursor(document)
+    , m_tables(&m_cursor)
 {
     m_cursor.movePosition(QTextCursor::End);
     m_defaultFamily = document->defaultFont().family();
@@ -63,6 +68,8 @@ void RtfDocumentBuilder::appendUnitSlowly(char16_t c, const RtfCharState &format
         return;
     beginText(format, align);
     m_run.append(QChar(c));
+    if (m_keptRun)
+        flushRun();
 }
 
 void RtfDocumentBuilder::appendBytes(std::string_view bytes, const RtfCodePage::ByteTable &table,
@@ -91,10 +98,7 @@ void RtfDocumentBuilder::appendBytes(std::string_view bytes, const RtfCodePage::
 // Makes the run ready to take a character in the given format.
 void RtfDocumentBuilder::beginText(const RtfCharState &format, Qt::Alignment align)
 {
-    if (m_pendingParagraph) {
-        flushRun();
-        materializeParagraph(format, align);
-    }
+    ensureParagraph(format, align);
     if (m_pendingTab) {
         m_pendingTab = false;
         if (!m_run.isEmpty() && !(m_runFormat == format))
@@ -102,6 +106,11 @@ void RtfDocumentBuilder::beginText(const RtfCharState &format, Qt::Alignment ali
         if (m_run.isEmpty())
             m_runFormat = format;
         m_run.append(QChar('\t'));
+    }
+    if (!m_pendingKept.isEmpty() && !m_keptRun) {
+        // Kept RTF goes with the next character alone.
+        flushRun();
+        m_keptRun = true;
     }
     if (!m_run.isEmpty() && !(m_runFormat == format))
         flushRun();
@@ -116,59 +125,312 @@ void RtfDocumentBuilder::flushRun()
     m_runCurrent = false;
     if (m_run.isEmpty())
         return;
+    if (m_keptRun) {
+        QTextCharFormat format = qtFormat(m_runFormat);
+        format.setProperty(RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
+        m_keptRun = false;
+        m_cursor.insertText(m_run, format);
+        m_run.resize(0);
+        m_blockEmpty = false;
+        return;
+    }
     m_cursor.insertText(m_run, qtFormat(m_runFormat));
     // Keeps the capacity; the document has copied the text.
     m_run.resize(0);
     m_blockEmpty = false;
 }
 
-void RtfDocumentBuilder::materializeParagraph(const RtfCharState &format, Qt::Alignment align)
+// A paragraph is made when its first text or its mark comes, and also when
+// the text moves into or out of a table.
+void RtfDocumentBuilder::ensureParagraph(const RtfCharState &format, Qt::Alignment align)
 {
-    m_pendingParagraph = false;
+    if (m_pendingParagraph || m_tables.depth() != m_para.depth) {
+        flushRun();
+        materializeParagraph(format, align);
+    }
+}
+
+QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align) const
+{
     QTextBlockFormat block;
     if (align != Qt::AlignLeft)
         block.setAlignment(align);
-    m_cursor.insertBlock(block, qtFormat(format));
+    const RtfParaState &p = m_para;
+    // A list item shows the indent of its level; its own stays for writing.
+    const bool listed = (p.ls > 0 && m_lists.knows(p.ls)) || !p.pn.isEmpty();
+    if (p.li && !listed)
+        block.setLeftMargin(RtfModel::pixels(p.li));
+    if (p.fi && !listed)
+        block.setTextIndent(RtfModel::pixels(p.fi));
+    if (p.ri)
+        block.setRightMargin(RtfModel::pixels(p.ri));
+    if (p.sb)
+        block.setTopMargin(RtfModel::pixels(p.sb));
+    if (p.sa)
+        block.setBottomMargin(RtfModel::pixels(p.sa));
+    if (p.sl != 0) {
+        if (p.slmult && p.sl > 0)
+            block.setLineHeight(std::clamp(p.sl / 2.4, 1.0, 1000.0), QTextBlockFormat::ProportionalHeight);
+        else if (!p.slmult)
+            block.setLineHeight(RtfModel::pixels(std::abs(p.sl)),
+                                p.sl < 0 ? QTextBlockFormat::FixedHeight : QTextBlockFormat::MinimumHeight);
+    }
+    if (!p.tabs.empty()) {
+        QList<QTextOption::Tab> tabs;
+        for (const auto &[position, type] : p.tabs)
+            tabs << QTextOption::Tab(RtfModel::pixels(position), QTextOption::TabType(type));
+        block.setTabPositions(tabs);
+    }
+    return block;
+}
+
+void RtfDocumentBuilder::materializeParagraph(const RtfCharState &format, Qt::Alignment align)
+{
+    m_pendingParagraph = false;
+    // A new cell, or the paragraph after a table, is there already.
+    if (m_tables.enter(m_para.depth)) {
+        m_cursor.setBlockFormat(blockFormat(align));
+        m_cursor.setBlockCharFormat(qtFormat(format));
+    } else {
+        m_cursor.insertBlock(blockFormat(align), qtFormat(format));
+    }
     m_blockAlign = align;
+    m_blockPara = m_para;
     m_blockEmpty = true;
     m_blockHasCharFormat = true;
     m_blockChar = format;
+    m_listTextStart = m_listTextEnd = -1;
 }
 
-void RtfDocumentBuilder::paragraph(const RtfCharState &format, Qt::Alignment align)
+// The paragraph's mark: its alignment and format, its list, and the kept RTF
+// still waiting for a character.
+void RtfDocumentBuilder::markParagraph(const RtfCharState &format, Qt::Alignment align)
 {
     if (m_pendingHigh)
         appendUnitSlowly(0xFFFD, format, align);
     flushRun();
-    if (m_pendingParagraph)
-        materializeParagraph(format, align);
+    ensureParagraph(format, align);
     m_pendingTab = false;
     // The paragraph mark carries the paragraph's alignment and, for an empty
     // paragraph, the format of its (invisible) text.
-    if (align != m_blockAlign) {
-        QTextBlockFormat block;
-        block.setAlignment(align);
-        m_cursor.setBlockFormat(block);
+    if (align != m_blockAlign || !(m_para == m_blockPara)) {
+        m_cursor.setBlockFormat(blockFormat(align));
         m_blockAlign = align;
+        m_blockPara = m_para;
     }
     if (m_blockEmpty && (!m_blockHasCharFormat || !(m_blockChar == format))) {
         m_cursor.setBlockCharFormat(qtFormat(format));
         m_blockChar = format;
         m_blockHasCharFormat = true;
     }
+    finishParagraph();
+}
+
+void RtfDocumentBuilder::finishParagraph()
+{
+    attachPendingKept();
+    const RtfParaState &p = m_para;
+    bool listed = false;
+    if (p.ls > 0 && m_lists.knows(p.ls)) {
+        m_lists.addParagraph(m_cursor, p.ls, p.ilvl, p.li, p.fi);
+        listed = true;
+    } else if (!p.pn.isEmpty()) {
+        m_lists.addOldStyle(m_cursor, p.pn, p.li, p.fi);
+        listed = true;
+    }
+    // The list shows its own marker: the file's marker text goes.
+    if (listed && m_listTextStart >= 0 && m_listTextEnd > m_listTextStart
+        && m_listTextEnd <= m_cursor.position()) {
+        QTextCursor marker(m_cursor.document());
+        marker.setPosition(m_listTextStart);
+        marker.setPosition(m_listTextEnd, QTextCursor::KeepAnchor);
+        marker.removeSelectedText();
+    }
+    m_listTextStart = m_listTextEnd = -1;
+}
+
+// Kept RTF that found no character before the paragraph ended goes with the
+// paragraph's last character, or with the empty paragraph itself.
+void RtfDocumentBuilder::attachPendingKept()
+{
+    if (m_pendingKept.isEmpty())
+        return;
+    const QByteArray kept = std::exchange(m_pendingKept, QByteArray());
+    keepAfterLast(kept);
+}
+
+void RtfDocumentBuilder::paragraph(const RtfCharState &format, Qt::Alignment align)
+{
+    markParagraph(format, align);
     m_pendingParagraph = true;
 }
 
-void RtfDocumentBuilder::cellEnd(const RtfCharState &format, Qt::Alignment align)
+void RtfDocumentBuilder::cellEnd(const RtfCharState &format, Qt::Alignment align, int depth)
+{
+    if (depth == 0 && m_tables.depth() == 0) {
+        // A table without \intbl: its cells as tab-separated text.
+        m_runCurrent = false;
+        // Some writers end a cell's text with \par before \cell: that mark
+        // ends the cell, not a paragraph of its own.
+        m_pendingParagraph = false;
+        // A tab between cells; the one after the last cell of a row is dropped.
+        if (m_pendingTab)
+            appendUnitSlowly('\t', format, align);
+        m_pendingTab = true;
+        return;
+    }
+    // The cell's last paragraph ends with the cell; one ended by \par
+    // before \cell leaves no empty paragraph behind.
+    if (!m_pendingParagraph)
+        markParagraph(format, align);
+    m_tables.endCell(std::max(depth, 1));
+    m_pendingParagraph = true;
+}
+
+void RtfDocumentBuilder::rowEnd(const RtfCharState &format, Qt::Alignment align, int depth)
+{
+    if (m_tables.depth() == 0) {
+        if (m_pendingTab)
+            paragraph(format, align);
+        else if (depth == 0)
+            paragraph(format, align);
+        m_pendingTab = false;
+        return;
+    }
+    flushRun();
+    m_tables.endRow(std::max(depth, 1));
+    m_pendingParagraph = true;
+}
+
+void RtfDocumentBuilder::appendPicture(const QByteArray &rtf, QByteArrayView pict, const RtfCharState &format,
+                                       Qt::Alignment align)
+{
+    beginText(format, align);
+    flushRun();
+    const RtfPicture picture = RtfPicture::parse(pict);
+    const QString name = RtfModel::pictureName(rtf);
+    QTextDocument *document = m_cursor.document();
+    const QUrl url(name);
+    if (!document->resource(QTextDocument::ImageResource, url).isValid())
+        document->addResource(QTextDocument::ImageResource, url, picture.image());
+    QTextImageFormat image;
+    image.merge(qtFormat(format));
+    image.setName(name);
+    const QSize twips = picture.twipsSize();
+    image.setWidth(RtfModel::pixels(twips.width()));
+    image.setHeight(RtfModel::pixels(twips.height()));
+    image.setProperty(RtfModel::PictureRtf, rtf);
+    if (!m_pendingKept.isEmpty())
+        image.setProperty(RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
+    m_keptRun = false;
+    m_cursor.insertImage(image);
+    m_blockEmpty = false;
+    m_lastPicture = m_cursor.position() - 1;
+    ++m_pictures;
+}
+
+bool RtfDocumentBuilder::extendPicture(QByteArrayView rtf)
+{
+    if (m_lastPicture < 0 || !m_run.isEmpty() || m_lastPicture != m_cursor.position() - 1)
+        return false;
+    QTextCursor picture(m_cursor.document());
+    picture.setPosition(m_lastPicture);
+    picture.setPosition(m_lastPicture + 1, QTextCursor::KeepAnchor);
+    QTextCharFormat format = picture.charFormat();
+    if (!format.isImageFormat())
+        return false;
+    format.setProperty(RtfModel::PictureRtf, format.property(RtfModel::PictureRtf).toByteArray()
+                                                 + QByteArray(rtf.data(), rtf.size()));
+    picture.setCharFormat(format);
+    return true;
+}
+
+void RtfDocumentBuilder::keep(QByteArrayView rtf)
 {
     m_runCurrent = false;
-    // Some writers end a cell's text with \par before \cell: that mark ends the
-    // cell, not a paragraph of its own.
-    m_pendingParagraph = false;
-    // A tab between cells; the one after the last cell of a row is dropped.
-    if (m_pendingTab)
-        appendUnitSlowly('\t', format, align);
-    m_pendingTab = true;
+    m_pendingKept.append(rtf.data(), rtf.size());
+}
+
+void RtfDocumentBuilder::keepAfterLast(QByteArrayView rtf)
+{
+    flushRun();
+    if (!m_pendingParagraph && m_cursor.position() > m_cursor.block().position()) {
+        QTextCursor last = m_cursor;
+        last.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+        QTextCharFormat format = last.charFormat();
+        // The selection's format is that of the character after its start.
+        QTextCursor probe(m_cursor.document());
+        probe.setPosition(last.selectionEnd());
+        format = probe.charFormat();
+        format.setProperty(RtfModel::KeptAfter, format.property(RtfModel::KeptAfter).toByteArray()
+                                                    + QByteArray(rtf.data(), rtf.size()));
+        last.setCharFormat(format);
+        return;
+    }
+    if (!m_pendingParagraph) {
+        // An empty paragraph keeps it in its own format.
+        QTextCharFormat format = m_cursor.blockCharFormat();
+        format.setProperty(RtfModel::KeptAfter, format.property(RtfModel::KeptAfter).toByteArray()
+                                                    + QByteArray(rtf.data(), rtf.size()));
+        m_cursor.setBlockCharFormat(format);
+        m_blockHasCharFormat = false;
+        return;
+    }
+    keep(rtf);
+}
+
+void RtfDocumentBuilder::keepForDocument(QByteArrayView rtf)
+{
+    m_documentRtf.append(rtf.data(), rtf.size());
+}
+
+int RtfDocumentBuilder::addField(const QByteArray &fieldRtf, const QString &href, const QByteArray &objectRtf)
+{
+    m_fields.push_back(Field{fieldRtf, href, objectRtf});
+    return int(m_fields.size()) - 1;
+}
+
+void RtfDocumentBuilder::listTextStarts(const RtfCharState &format, Qt::Alignment align)
+{
+    ensureParagraph(format, align);
+    flushRun();
+    m_listTextStart = m_cursor.position();
+    m_listTextEnd = -1;
+}
+
+void RtfDocumentBuilder::listTextEnds()
+{
+    flushRun();
+    if (m_listTextStart >= 0)
+        m_listTextEnd = m_cursor.position();
+}
+
+void RtfDocumentBuilder::lost(const QString &what)
+{
+    if (!m_lost.contains(what))
+        m_lost << what;
+}
+
+void RtfDocumentBuilder::keepFont(int index, const QString &family, int charset)
+{
+    if (m_fonts.size() >= 4096)
+        return;
+    QByteArray entry = "{\\f" + QByteArray::number(index) + "\\fnil";
+    if (charset >= 0)
+        entry += "\\fcharset" + QByteArray::number(charset);
+    entry += ' ';
+    for (const QChar c : family) {
+        const char16_t u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}' || u == ';' || u < 0x20)
+            continue;
+        if (u < 0x80)
+            entry += char(u);
+        else
+            entry += "\\u" + QByteArray::number(int(static_cast<qint16>(u))) + "\\'3f";
+    }
+    entry += ";}";
+    m_fonts << QString::number(index) + QLatin1Char('\n') + family + QLatin1Char('\n')
+                   + QString::fromLatin1(entry);
 }
 
 void RtfDocumentBuilder::end(const RtfCharState &format, Qt::Alignment align)
@@ -178,11 +440,33 @@ void RtfDocumentBuilder::end(const RtfCharState &format, Qt::Alignment align)
     flushRun();
     // A last paragraph without its mark takes the alignment of its last text;
     // one already ended by \par keeps what it had there.
-    if (!m_pendingParagraph && !m_blockEmpty && m_alignAtLastText != m_blockAlign) {
-        QTextBlockFormat block;
-        block.setAlignment(m_alignAtLastText);
-        m_cursor.setBlockFormat(block);
+    if (!m_pendingParagraph && !m_blockEmpty) {
+        if (m_alignAtLastText != m_blockAlign) {
+            QTextBlockFormat block = m_cursor.blockFormat();
+            block.setAlignment(m_alignAtLastText);
+            m_cursor.setBlockFormat(block);
+        }
+        finishParagraph();
     }
+    attachPendingKept();
+    m_tables.finish();
+
+    // What the document keeps of the file as a whole.
+    QTextDocument *document = m_cursor.document();
+    if (!m_documentRtf.isEmpty())
+        RtfModel::setDocumentProperty(document, RtfModel::DocumentRtf, m_documentRtf);
+    if (!m_fonts.isEmpty()) {
+        RtfModel::setDocumentProperty(document, RtfModel::FileFonts, m_fonts);
+        RtfModel::setDocumentProperty(document, RtfModel::FileDefaultFont, m_defaultFont);
+    }
+    if (!m_colors.empty()) {
+        QVariantList colors;
+        for (const QColor &color : m_colors)
+            colors << color;
+        RtfModel::setDocumentProperty(document, RtfModel::FileColors, colors);
+    }
+    if (!m_lost.isEmpty())
+        RtfModel::setDocumentProperty(document, RtfModel::LostParts, m_lost);
     m_cursor.endEditBlock();
 }
 
@@ -244,6 +528,20 @@ QTextCharFormat RtfDocumentBuilder::qtFormat(const RtfCharState &c)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (c.vpos == RtfCharState::Subscript)
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (c.noteMark)
+        f.setProperty(RtfModel::NoteMark, true);
+    if (c.field >= 0 && size_t(c.field) < m_fields.size()) {
+        const Field &field = m_fields[c.field];
+        f.setProperty(RtfModel::FieldId, c.field + 1);
+        if (!field.objectRtf.isEmpty())
+            f.setProperty(RtfModel::ObjectRtf, field.objectRtf);
+        else
+            f.setProperty(RtfModel::FieldInstruction, field.fieldRtf);
+        if (!field.href.isEmpty()) {
+            f.setAnchor(true);
+            f.setAnchorHref(field.href);
+        }
+    }
     m_formats.insert(c, f);
     return f;
 }

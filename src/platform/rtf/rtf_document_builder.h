@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/rtf/rtf_code_page.h"
+#include "platform/rtf/rtf_lists.h"
+#include "platform/rtf/rtf_tables.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
 #include <QColor>
@@ -30,8 +32,25 @@ struct RtfCharState {
     bool strike = false;
     std::uint8_t underline = NoLine;
     std::uint8_t vpos = Baseline;
+    int field = -1;        // the field or object whose result the text is, -1: none
+    bool noteMark = false; // the text is a note's mark
 
     bool operator==(const RtfCharState &) const = default;
+};
+
+// A paragraph's format as the file states it, beyond its alignment: indents
+// and spacing in twips, tab stops, its list and its table depth.
+struct RtfParaState {
+    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
+    int sl = 0;
+    bool slmult = false;
+    std::vector<std::pair<int, int>> tabs; // position, QTextOption::TabType
+    int pendingTabType = 0;                // \tqr and the like, for the next \tx
+    int ls = 0, ilvl = 0;
+    QByteArray pn; // the old numbering's "{\*\pn ...}"
+    int depth = 0; // table nesting: \intbl, \itap
+
+    bool operator==(const RtfParaState &) const = default;
 };
 
 // Builds the document the reader reads: collects text in runs of one format
@@ -78,7 +97,7 @@ public:
     // The RTF of a footnote or endnote, {\footnote ...}, whose mark was
     // just shown. The note's text is not shown; this is where it would join
     // the document to be kept.
-    void note([[maybe_unused]] std::string_view rtf) {}
+    void note(std::string_view rtf) { keepAfterLast(QByteArrayView(rtf.data(), qsizetype(rtf.size()))); }
 
     // A paragraph mark with the paragraph's alignment and format.
     void paragraph(const RtfCharState &format, Qt::Alignment align);
@@ -89,8 +108,48 @@ public:
         if (!m_pendingParagraph && (!m_run.isEmpty() || !m_blockEmpty))
             paragraph(format, align);
     }
-    // The end of a table cell: a tab before the next cell's text.
-    void cellEnd(const RtfCharState &format, Qt::Alignment align);
+    // The end of a table cell at a nesting depth; outside any table (a file
+    // without \intbl) a tab before the next cell's text.
+    void cellEnd(const RtfCharState &format, Qt::Alignment align, int depth);
+    // The end of a table row; outside any table a paragraph mark.
+    void rowEnd(const RtfCharState &format, Qt::Alignment align, int depth);
+
+    // The format of the paragraph being read beyond its alignment.
+    void setParagraph(const RtfParaState &paragraph) { m_para = paragraph; }
+    RtfTables &tables() { return m_tables; }
+    RtfLists &lists() { return m_lists; }
+
+    // A picture: its RTF as in the file, shown as RtfPicture decodes it.
+    void appendPicture(const QByteArray &rtf, QByteArrayView pict, const RtfCharState &format,
+                       Qt::Alignment align);
+    // RTF that belongs to the picture just appended (Word's \nonshppict
+    // beside its \shppict); false when the last thing was no picture.
+    bool extendPicture(QByteArrayView rtf);
+    // Kept RTF at this place in the text: it goes with the next character,
+    // or with the paragraph's last when the paragraph ends first.
+    void keep(QByteArrayView rtf);
+    // Kept RTF that belongs to the character just read (a note to its mark).
+    void keepAfterLast(QByteArrayView rtf);
+    // Kept RTF of the whole document, in the file's order.
+    void keepForDocument(QByteArrayView rtf);
+    // A field or object whose result follows: the RTF before its result, and
+    // the link it makes. Returns the index for RtfCharState::field.
+    int addField(const QByteArray &fieldRtf, const QString &href, const QByteArray &objectRtf);
+    // A marker the file gives as text (\listtext, \pntext): dropped when the
+    // paragraph turns out to be in a list that shows its own.
+    void listTextStarts(const RtfCharState &format, Qt::Alignment align);
+    void listTextEnds();
+    // Whether anything of the text has come: kept RTF before that belongs to
+    // the document as a whole.
+    bool hasContent() const
+    {
+        return m_cursor.position() > 0 || !m_run.isEmpty() || m_pendingParagraph || !m_pendingKept.isEmpty()
+               || !m_blockEmpty;
+    }
+    // Something of the file that the document does not keep, in Czech words.
+    void lost(const QString &what);
+    // The file's font entries and their numbers, for writing kept RTF back.
+    void keepFont(int index, const QString &family, int charset);
 
     // Whether the first half of a surrogate pair waits for its second.
     bool hasPendingSurrogate() const { return m_pendingHigh != 0; }
@@ -98,6 +157,17 @@ public:
     static bool plain(char16_t c);
 
 private:
+    struct Field {
+        QByteArray fieldRtf;
+        QString href;
+        QByteArray objectRtf;
+    };
+
+    void ensureParagraph(const RtfCharState &format, Qt::Alignment align);
+    void markParagraph(const RtfCharState &format, Qt::Alignment align);
+    QTextBlockFormat blockFormat(Qt::Alignment align) const;
+    void finishParagraph();
+    void attachPendingKept();
     void appendUnitSlowly(char16_t c, const RtfCharState &format, Qt::Alignment align);
     void beginText(const RtfCharState &format, Qt::Alignment align);
     void flushRun();
@@ -129,6 +199,20 @@ private:
     bool m_blockEmpty = true;
     bool m_blockHasCharFormat = false;
     RtfCharState m_blockChar;
+
+    RtfParaState m_para;
+    RtfParaState m_blockPara;
+    RtfTables m_tables;
+    RtfLists m_lists;
+    std::vector<Field> m_fields;
+    QByteArray m_pendingKept; // goes with the next character
+    bool m_keptRun = false;   // the run is the one character kept RTF goes with
+    int m_lastPicture = -1;   // the position of the picture just appended
+    int m_pictures = 0;
+    int m_listTextStart = -1, m_listTextEnd = -1; // the marker text of this paragraph
+    QByteArray m_documentRtf;
+    QStringList m_fonts; // "number\nfamily\nentry"
+    QStringList m_lost;
 };
 
 size_t qHash(const RtfCharState &c, size_t seed = 0);

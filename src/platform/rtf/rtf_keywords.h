@@ -28,8 +28,23 @@ enum class Id : std::uint8_t {
     Upr,
     Ud,
     Fldrslt,
+    KeepDocument, // kept as the file's RTF for the whole document
+    KeepPosition, // kept as the file's RTF where it stands in the text
+    Pict,
+    Shppict,
+    Nonshppict,
+    Field,
+    Fldinst,
+    Listtable,
+    Listoverridetable,
+    ListLoose,         // a list table entry outside the table
+    ListOverrideLoose, // a list override outside its table
+    Listtext,          // a list item's marker as text (\listtext, \pntext)
+    Pn,
+    NestTableProps,
     Drawing,   // a shape (\shp, \shpinst) or drawing object (\do): hidden but its text
     ShapeText, // the text of a shape or text box: shown
+    Dptxbx,    // a drawing object is a text box: its next group is the text
     Footnote,  // a footnote or, with \ftnalt, an endnote: not shown
     // Document settings
     Ansi,
@@ -56,6 +71,38 @@ enum class Id : std::uint8_t {
     // Paragraphs and cells
     Par,
     Cell,
+    NestCell,
+    Row,
+    NestRow,
+    Trowd,
+    Cellx,
+    Clmgf,
+    Clmrg,
+    Clvmgf,
+    Clvmrg,
+    Intbl,
+    Itap,
+    Ls,
+    Ilvl,
+    Li,
+    Ri,
+    Fi,
+    Sb,
+    Sa,
+    Sl,
+    Slmult,
+    Tx,
+    Tqr,
+    Tqc,
+    Tqdec,
+    PageBreak,
+    SectionBreak,
+    // Kept as they are
+    DocumentWord, // a setting of the document or its section
+    KeptWord,     // a mark in the text (\chatn)
+    // Read and not kept
+    LostHidden,
+    LostCaps,
     Pard,
     Ql,
     Qc,

@@ -104,6 +104,18 @@ struct Scanner {
     bool hasValue = false;
 };
 
+// One Windows-1252 byte of a level text as a character.
+QChar latinChar(int byte)
+{
+    static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    if (byte >= 0x80 && byte < 0xA0)
+        return QChar(high[byte - 0x80] ? high[byte - 0x80] : char16_t(byte));
+    return QChar(char16_t(byte));
+}
+
 // Bullets of the Symbol and Wingdings fonts, as Word writes them (private use
 // characters or their bytes), to the characters they show.
 QString bulletText(const QString &text)
@@ -129,20 +141,10 @@ QString bulletText(const QString &text)
     case 0x71:
         return QStringLiteral("\u274F");
     default:
-        return text;
+        // Others by their Windows-1252 byte (OpenSymbol's U+F095 is •).
+        return text.at(0).unicode() >= 0xF080 && text.at(0).unicode() <= 0xF0FF ? QString(latinChar(c))
+                                                                                : text;
     }
-}
-
-// One Windows-1252 byte of a level text as a character.
-QChar latinChar(int byte)
-{
-    static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    if (byte >= 0x80 && byte < 0xA0)
-        return QChar(high[byte - 0x80] ? high[byte - 0x80] : char16_t(byte));
-    return QChar(char16_t(byte));
 }
 
 } // namespace

@@ -34,6 +34,7 @@ public:
         FieldInstruction, // QByteArray: a field's RTF before its result ("{\*\fldinst ...}")
         FieldId,          // int: the characters of one field's result share it
         NoteMark,         // bool: the characters are a footnote mark, written as \chftn
+        ObjectRtf,        // QByteArray: an object's RTF before its result ("\objemb{\*\objdata ...}")
 
         // On an image format.
         PictureRtf = QTextFormat::UserProperty + 0x5240, // QByteArray: the picture's RTF as in the file

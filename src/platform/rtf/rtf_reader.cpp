@@ -58,8 +58,19 @@ struct GroupState {
     Dest shownDest = Dest::Text; // what the shown child is: text, or a font table's fonts
     bool awaitFirst = false;     // a container's child whose first word decides
     int uc = 1;
-    qsizetype start = 0;    // where the group's brace stands
-    bool shapeText = false; // the group holds a shape's text
+    qsizetype start = 0;      // where the group's brace stands
+    bool shapeText = false;   // the group holds a shape's text
+    bool textBoxNext = false; // a drawing's next group is its text box's text
+    RtfParaState para;        // the paragraph's format beyond its alignment
+
+    // A field or object group: where its RTF goes on after its first word,
+    // the field its result shows, and whether a result came.
+    Id kind = Id::None;
+    qsizetype afterWord = -1;
+    int field = -1;
+    bool sawResult = false;
+    bool listText = false;   // \listtext or \pntext
+    bool tableProps = false; // inside \*\nesttableprops
 };
 
 // One code page as the reader uses it: the characters bytes show, for a
@@ -97,6 +108,12 @@ private:
     bool takeFallback(Token t, const Keyword *keyword);
 
     void controlWord(const Keyword &keyword);
+    bool keptWord(const Keyword &keyword);
+    bool paragraphWord(const Keyword &keyword);
+    bool tableWord(const Keyword &keyword);
+    QByteArrayView keepGroup();
+    QByteArrayView lastWord() const;
+    void paragraphChanged() { m_builder.setParagraph(top().para); }
     void fontTableWord(const Keyword &keyword);
     void colorTableWord(const Keyword &keyword);
     void textWord(const Keyword &keyword);
@@ -129,9 +146,12 @@ private:
     // The deepest level as it was when groups nested too deep for a level of
     // their own began; it is back when they end.
     GroupState m_deepest;
-    bool m_star = false;         // \* stood directly after the group's brace
-    bool m_atGroupStart = false; // the last token opened a group
-    int m_ucSkip = 0;            // what is left of a \u's fallback
+    bool m_star = false;            // \* stood directly after the group's brace
+    bool m_atGroupStart = false;    // the last token opened a group
+    bool m_wordStartsGroup = false; // the word being handled is its group's first
+    bool m_rowDefined = false;      // a \trowd has come: row and cell words follow
+    bool m_cellScope = false;       // border words belong to the cell being defined
+    int m_ucSkip = 0;               // what is left of a \u's fallback
 
     // Document settings
     int m_docCodePage = 1252;
@@ -206,6 +226,8 @@ void Reading::token(Token t)
         break;
     }
     const bool star = std::exchange(m_star, false);
+    // A \* stands only directly after a brace: the word after it is the group's first.
+    m_wordStartsGroup = atGroupStart || star;
     if (top().awaitFirst) {
         if (!awaitedChildStarts(t, keyword, star))
             skipGroup();
@@ -215,8 +237,39 @@ void Reading::token(Token t)
     // are read.
     if (star && keyword && keyword->id != Id::Ud && keyword->id != Id::Fldrslt && keyword->id != Id::Result
         && keyword->id != Id::Footnote && keyword->id != Id::Drawing && keyword->id != Id::ShapeText) {
-        skipGroup();
-        return;
+        switch (keyword->id) {
+        case Id::KeepDocument:
+        case Id::KeepPosition:
+        case Id::Shppict:
+        case Id::Nonshppict:
+        case Id::Fldinst:
+        case Id::Listtable:
+        case Id::Listoverridetable:
+        case Id::ListLoose:
+        case Id::ListOverrideLoose:
+        case Id::Pn:
+        case Id::NestTableProps:
+        case Id::Listtext:
+            break; // read below
+        default:
+            if (keyword->id == Id::Skip && keyword->kind == Kind::Destination) {
+                skipGroup(); // what Nivra writes anew (\*\generator)
+                return;
+            }
+            // Kept as the file's RTF: for the document before its text,
+            // at its place in the text after.
+            if (top().dest == Dest::Text) {
+                const bool document = !m_builder.hasContent();
+                const QByteArrayView rtf = keepGroup();
+                if (document)
+                    m_builder.keepForDocument(rtf);
+                else
+                    m_builder.keep(rtf);
+            } else {
+                skipGroup();
+            }
+            return;
+        }
     }
     if (takeFallback(t, keyword))
         return;
@@ -291,6 +344,16 @@ bool Reading::awaitedChildStarts(Token t, const Keyword *keyword, bool star)
     g.awaitFirst = false;
     g.dest = g.shownDest;
     g.shownChild = Id::None;
+    // An object's result: the object's RTF up to here goes with its text.
+    if (keyword->id == Id::Result && g.dest == Dest::Text && m_stack.size() >= 2) {
+        GroupState &object = m_stack[m_stack.size() - 2];
+        if (object.kind == Id::Object && object.afterWord >= 0 && g.start > object.afterWord) {
+            object.sawResult = true;
+            const std::string_view rtf = m_tokens.span(object.afterWord, g.start);
+            g.chr.field = g.main.field =
+                m_builder.addField({}, {}, QByteArray(rtf.data(), qsizetype(rtf.size())));
+        }
+    }
     return true;
 }
 
@@ -322,9 +385,19 @@ void Reading::openGroup()
     m_atGroupStart = true;
     if (!ownLevel)
         return;
+    const bool textBox = std::exchange(top().textBoxNext, false);
     m_stack.push_back(top());
     top().start = m_tokens.offset() - 1;
     top().shapeText = false;
+    top().kind = Id::None;
+    top().afterWord = -1;
+    top().sawResult = false;
+    top().listText = false;
+    if (textBox && top().dest == Dest::Hidden) {
+        m_builder.separateParagraph(top().chr, top().align);
+        top().dest = Dest::Text;
+        top().shapeText = true;
+    }
     if (top().dest == Dest::Container)
         top().awaitFirst = true;
 }
@@ -345,7 +418,15 @@ void Reading::closeGroup()
     }
     if (top().shapeText)
         m_builder.separateParagraph(top().chr, top().align);
+    const GroupState closed = top();
     m_stack.pop_back();
+    if (closed.listText)
+        m_builder.listTextEnds();
+    // A field or object without a result has nothing to show or keep.
+    if ((closed.kind == Id::Field || closed.kind == Id::Object) && !closed.sawResult)
+        m_builder.lost(QStringLiteral("pole bez výsledku"));
+    if (!m_stack.empty() && !(top().para == closed.para))
+        paragraphChanged();
 }
 
 // Skips the rest of the current group, including its subgroups, and closes it.
@@ -354,12 +435,37 @@ void Reading::skipGroup()
     m_builder.formatMayChange();
     const bool ownLevel = !RtfTokenizer::tooDeep(m_tokens.depth());
     m_tokens.skipGroup();
+    const bool paraChanged =
+        ownLevel && m_stack.size() >= 2 && !(m_stack.back().para == m_stack[m_stack.size() - 2].para);
     if (ownLevel)
         m_stack.pop_back();
     else if (m_tokens.depth() == RtfTokenizer::kMaxDepth)
         top() = m_deepest;
     m_ucSkip = 0;
     m_star = false;
+    if (paraChanged)
+        paragraphChanged();
+}
+
+// Skips the group that the last word began and gives its RTF, braces and
+// all, as the file has it.
+QByteArrayView Reading::keepGroup()
+{
+    // A group nested too deep has no level of its own to know its start.
+    const bool ownLevel = !RtfTokenizer::tooDeep(m_tokens.depth());
+    const qsizetype start = top().start;
+    skipGroup();
+    // A group the file ends in is no whole group to write back.
+    if (!ownLevel || !m_tokens.groupClosed())
+        return {};
+    const std::string_view rtf = m_tokens.span(start, m_tokens.offset());
+    return QByteArrayView(rtf.data(), qsizetype(rtf.size()));
+}
+
+// The last control word with its parameter, as the file has it.
+QByteArrayView Reading::lastWord() const
+{
+    return QByteArrayView(m_tokens.tokenStart(), m_tokens.position() - m_tokens.tokenStart());
 }
 
 void Reading::controlWord(const Keyword &keyword)
@@ -373,14 +479,25 @@ void Reading::controlWord(const Keyword &keyword)
     case Id::Bin:
         return; // the tokenizer has skipped the bytes
     case Id::Footnote: {
-        const qsizetype start = top().start;
-        skipGroup();
-        m_builder.note(m_tokens.span(start, m_tokens.offset()));
+        // Kept only whole and only where the word opens its group.
+        if (!m_wordStartsGroup) {
+            skipGroup();
+            return;
+        }
+        const QByteArrayView rtf = keepGroup();
+        if (!rtf.isEmpty())
+            m_builder.note(std::string_view(rtf.data(), size_t(rtf.size())));
         return;
     }
     case Id::Drawing:
-        if (g.dest != Dest::FontTable && g.dest != Dest::ColorTable)
+        if (g.dest != Dest::FontTable && g.dest != Dest::ColorTable) {
             g.dest = Dest::Hidden;
+            // Its text is shown; the drawing itself is not kept.
+            m_builder.lost(QStringLiteral("tvary a kresby"));
+        }
+        return;
+    case Id::Dptxbx:
+        g.textBoxNext = g.dest == Dest::Hidden;
         return;
     case Id::ShapeText:
         if (g.dest == Dest::Hidden || g.dest == Dest::Text) {
@@ -392,15 +509,19 @@ void Reading::controlWord(const Keyword &keyword)
         return;
     case Id::Ftnstart:
         m_footnoteNumber = std::clamp(param(), 0, 1 << 20);
+        m_builder.keepForDocument(lastWord());
         return;
     case Id::Aftnstart:
         m_endnoteNumber = std::clamp(param(), 0, 1 << 20);
+        m_builder.keepForDocument(lastWord());
         return;
     case Id::FootnoteStyle:
         m_footnoteStyle = keyword.character;
+        m_builder.keepForDocument(lastWord());
         return;
     case Id::EndnoteStyle:
         m_endnoteStyle = keyword.character;
+        m_builder.keepForDocument(lastWord());
         return;
     case Id::Uc:
         g.uc = std::clamp(param(), 0, 1000);
@@ -436,6 +557,8 @@ void Reading::controlWord(const Keyword &keyword)
         g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
         g.dest = Dest::Container;
         g.shownChild = Id::Result;
+        g.kind = Id::Object;
+        g.afterWord = m_tokens.offset();
         return;
     case Id::Upr:
         // In a font table, \upr holds a font's name twice.
@@ -446,6 +569,8 @@ void Reading::controlWord(const Keyword &keyword)
     default:
         break;
     }
+    if (g.dest == Dest::Text && keptWord(keyword))
+        return;
     switch (g.dest) {
     case Dest::FontTable:
         fontTableWord(keyword);
@@ -460,6 +585,281 @@ void Reading::controlWord(const Keyword &keyword)
     case Dest::Hidden:
         break;
     }
+}
+
+// The words of what the document keeps as the file's RTF, of pictures,
+// fields, lists and tables, in shown text. True when the word was used.
+bool Reading::keptWord(const Keyword &keyword)
+{
+    GroupState &g = top();
+    switch (keyword.id) {
+    case Id::KeepDocument:
+    case Id::KeepPosition:
+    case Id::Pict:
+    case Id::Shppict:
+    case Id::Nonshppict:
+    case Id::Fldinst:
+    case Id::Listtable:
+    case Id::Listoverridetable:
+    case Id::ListLoose:
+    case Id::ListOverrideLoose:
+    case Id::Pn:
+        // A group is kept whole only when the word names it, as its first;
+        // elsewhere the group is dropped, as destinations not shown are.
+        if (!m_wordStartsGroup) {
+            skipGroup();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    switch (keyword.id) {
+    case Id::KeepDocument:
+        m_builder.keepForDocument(keepGroup());
+        return true;
+    case Id::KeepPosition:
+        m_builder.keep(keepGroup());
+        return true;
+    case Id::DocumentWord:
+        m_builder.keepForDocument(lastWord());
+        return true;
+    case Id::KeptWord:
+        m_builder.keep(lastWord());
+        return true;
+    case Id::Pict: {
+        const QByteArrayView rtf = keepGroup();
+        if (rtf.isEmpty())
+            return true;
+        m_builder.appendPicture(rtf.toByteArray(), rtf, top().chr, top().align);
+        return true;
+    }
+    case Id::Shppict: {
+        // Word's picture for readers that know it; the \nonshppict after it
+        // is its stand-in for older readers, kept with it.
+        const QByteArrayView rtf = keepGroup();
+        const qsizetype pict = rtf.indexOf(QByteArrayView("{\\pict"));
+        if (rtf.isEmpty())
+            return true;
+        if (pict < 0) {
+            m_builder.keep(rtf);
+            return true;
+        }
+        m_builder.appendPicture(rtf.toByteArray(), rtf.sliced(pict), top().chr, top().align);
+        return true;
+    }
+    case Id::Nonshppict: {
+        const QByteArrayView rtf = keepGroup();
+        if (!m_builder.extendPicture(rtf))
+            m_builder.keep(rtf);
+        return true;
+    }
+    case Id::Field:
+        if (!m_wordStartsGroup)
+            return true;
+        g.kind = Id::Field;
+        g.afterWord = m_tokens.offset();
+        return true;
+    case Id::Fldinst: {
+        const qsizetype instructionStart = top().start;
+        const QByteArrayView rtf = keepGroup();
+        GroupState &field = top();
+        if (field.kind != Id::Field || field.afterWord < 0 || rtf.isEmpty())
+            return true;
+        // The instruction's words: HYPERLINK "address" makes a link.
+        QString href;
+        const QByteArray text = rtf.toByteArray();
+        const qsizetype at = text.indexOf("HYPERLINK");
+        if (at >= 0) {
+            const qsizetype open = text.indexOf('"', at);
+            const qsizetype close = open >= 0 ? text.indexOf('"', open + 1) : -1;
+            if (close > open)
+                href = QString::fromLatin1(text.mid(open + 1, close - open - 1)).remove(QLatin1Char('\\'));
+            else
+                href = QString::fromLatin1(text.mid(at + 9).trimmed()).section(QLatin1Char(' '), 0, 0);
+            href.remove(QLatin1Char('}'));
+        }
+        // The field's own words before the instruction (\\flddirty, \\fldlock)
+        // go with it; anything else there is not kept twice.
+        const std::string_view words =
+            m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart));
+        const bool onlyWords = std::all_of(words.begin(), words.end(), [](char c) {
+            return c == '\\' || c == ' ' || c == '-' || c == '\r' || c == '\n' || (c >= '0' && c <= '9')
+                   || (c >= 'a' && c <= 'z');
+        });
+        QByteArray before = rtf.toByteArray();
+        if (onlyWords)
+            before.prepend(words.data(), qsizetype(words.size()));
+        field.field = m_builder.addField(before, href, {});
+        return true;
+    }
+    case Id::Fldrslt:
+        if (m_stack.size() >= 2) {
+            GroupState &field = m_stack[m_stack.size() - 2];
+            if (field.kind == Id::Field && field.field >= 0) {
+                field.sawResult = true;
+                g.chr.field = g.main.field = field.field;
+            }
+        }
+        return true;
+    case Id::Listtable:
+    case Id::ListLoose:
+        m_builder.lists().readListTable(keepGroup());
+        return true;
+    case Id::Listoverridetable:
+    case Id::ListOverrideLoose:
+        m_builder.lists().readOverrideTable(keepGroup());
+        return true;
+    case Id::Listtext:
+        g.listText = true;
+        m_builder.listTextStarts(g.chr, g.align);
+        return true;
+    case Id::Pn: {
+        const QByteArrayView rtf = keepGroup();
+        top().para.pn = rtf.toByteArray();
+        paragraphChanged();
+        return true;
+    }
+    case Id::NestTableProps:
+        g.tableProps = true;
+        return true;
+    case Id::LostHidden:
+        if (on())
+            m_builder.lost(QStringLiteral("skrytý text"));
+        return true;
+    case Id::LostCaps:
+        if (on())
+            m_builder.lost(QStringLiteral("písmo kapitálkami"));
+        return true;
+    default:
+        return paragraphWord(keyword) || tableWord(keyword);
+    }
+}
+
+// The paragraph's indents, spacing, tab stops and list.
+bool Reading::paragraphWord(const Keyword &keyword)
+{
+    RtfParaState &p = top().para;
+    const int twips = std::clamp(param(), -31680, 31680);
+    switch (keyword.id) {
+    case Id::Li:
+        p.li = twips;
+        break;
+    case Id::Ri:
+        p.ri = twips;
+        break;
+    case Id::Fi:
+        p.fi = twips;
+        break;
+    case Id::Sb:
+        p.sb = std::max(0, twips);
+        break;
+    case Id::Sa:
+        p.sa = std::max(0, twips);
+        break;
+    case Id::Sl:
+        p.sl = twips;
+        break;
+    case Id::Slmult:
+        p.slmult = on();
+        break;
+    case Id::Tqr:
+        p.pendingTabType = QTextOption::RightTab;
+        break;
+    case Id::Tqc:
+        p.pendingTabType = QTextOption::CenterTab;
+        break;
+    case Id::Tqdec:
+        p.pendingTabType = QTextOption::DelimiterTab;
+        break;
+    case Id::Tx:
+        if (p.tabs.size() < 64)
+            p.tabs.emplace_back(std::max(0, twips), std::exchange(p.pendingTabType, 0));
+        break;
+    case Id::Ls:
+        p.ls = param();
+        break;
+    case Id::Ilvl:
+        p.ilvl = std::clamp(param(), 0, RtfLists::kLevels - 1);
+        break;
+    case Id::Intbl:
+        p.depth = std::max(p.depth, 1);
+        break;
+    case Id::Itap:
+        p.depth = std::clamp(param(), 0, RtfTables::kMaxDepth);
+        break;
+    default:
+        return false;
+    }
+    paragraphChanged();
+    return true;
+}
+
+// Table rows and cells: their definitions and their ends.
+bool Reading::tableWord(const Keyword &keyword)
+{
+    GroupState &g = top();
+    RtfTables &tables = m_builder.tables();
+    switch (keyword.id) {
+    case Id::Trowd:
+        tables.startRow(g.tableProps);
+        m_rowDefined = true;
+        m_cellScope = false;
+        return true;
+    case Id::Cellx:
+        tables.cellEdge(std::clamp(param(), 0, 31680 * 4));
+        m_cellScope = false;
+        return true;
+    case Id::Clmgf:
+        tables.cellMerge(RtfTables::Merge::First);
+        return true;
+    case Id::Clmrg:
+        tables.cellMerge(RtfTables::Merge::Next);
+        return true;
+    case Id::Clvmgf:
+        tables.cellMerge(RtfTables::Merge::VerticalFirst);
+        return true;
+    case Id::Clvmrg:
+        tables.cellMerge(RtfTables::Merge::VerticalNext);
+        return true;
+    case Id::Cell:
+        m_builder.cellEnd(g.chr, g.align, g.para.depth > 0 ? 1 : 0);
+        return true;
+    case Id::NestCell:
+        m_builder.cellEnd(g.chr, g.align, std::max(2, g.para.depth));
+        return true;
+    case Id::Row:
+        m_builder.rowEnd(g.chr, g.align, g.para.depth > 0 ? 1 : 0);
+        return true;
+    case Id::NestRow:
+        m_builder.rowEnd(g.chr, g.align, std::max(2, tables.depth()));
+        return true;
+    case Id::None:
+        break;
+    default:
+        return false;
+    }
+    // Words of the row or cell being defined, kept as they are: the row's
+    // (\trgaph, \trleft, \trpadd...), the cell's (\clbrdrt, \clvertalc...)
+    // and the border words after either.
+    if (!m_rowDefined || keyword.kind != Kind::Unknown)
+        return false;
+    const std::string_view w = m_tokens.word();
+    if (w.substr(0, 2) == "cl") {
+        m_cellScope = true;
+        tables.cellWord(lastWord());
+    } else if (w.substr(0, 2) == "tr" || w.substr(0, 3) == "tbl") {
+        m_cellScope = false;
+        tables.rowWord(lastWord());
+    } else if (w.substr(0, 4) == "brdr") {
+        if (m_cellScope)
+            tables.cellWord(lastWord());
+        else
+            tables.rowWord(lastWord());
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void Reading::fontTableWord(const Keyword &keyword)
@@ -542,8 +942,11 @@ void Reading::textWord(const Keyword &keyword)
     case Id::Par:
         m_builder.paragraph(g.chr, g.align);
         break;
-    case Id::Cell:
-        m_builder.cellEnd(g.chr, g.align);
+    case Id::PageBreak:
+    case Id::SectionBreak:
+        m_builder.paragraph(g.chr, g.align);
+        m_builder.lost(keyword.id == Id::PageBreak ? QStringLiteral("konce stránek")
+                                                   : QStringLiteral("konce oddílů"));
         break;
     case Id::Plain:
         c = RtfCharState{};
@@ -577,6 +980,10 @@ void Reading::textWord(const Keyword &keyword)
         g.rightToLeft = false;
         break;
     case Id::Pard:
+        g.align = Qt::AlignLeft;
+        g.para = RtfParaState{};
+        paragraphChanged();
+        break;
     case Id::Ql:
         g.align = Qt::AlignLeft;
         break;
@@ -730,6 +1137,7 @@ void Reading::finishFont()
     const int symbolFont = RtfCodePage::forSymbolFont(name, m_fontCharset);
     m_fontCodePages.insert(m_fontIndex, symbolFont ? symbolFont : fontCodePage());
     m_builder.defineFont(m_fontIndex, name);
+    m_builder.keepFont(m_fontIndex, name, m_fontCharset);
     m_fontIndex = -1;
     m_fontName.clear();
     m_fontNameText.clear();
@@ -892,8 +1300,13 @@ void Reading::noteMark()
     const QString number = endnote ? noteNumber(m_endnoteNumber++, m_endnoteStyle)
                                    : noteNumber(m_footnoteNumber++, m_footnoteStyle);
     flushBytes();
+    // Written back as the mark it is, not as its number.
+    RtfCharState mark = top().chr;
+    mark.noteMark = true;
     for (const QChar c : number)
-        m_builder.appendUnit(c.unicode(), top().chr, top().align);
+        m_builder.appendUnit(c.unicode(), mark, top().align);
+    // The text after the mark is in the group's own format.
+    m_builder.formatMayChange();
 }
 
 // Whether the note after the mark, {\footnote ...} with \ftnalt among its

@@ -46,6 +46,7 @@ RtfTokenizer::RtfTokenizer(QByteArrayView data)
 RtfTokenizer::Token RtfTokenizer::next()
 {
     while (m_p < m_end) {
+        m_tokenStart = m_p;
         const char c = *m_p;
         switch (c) {
         case '{':
@@ -158,6 +159,7 @@ void RtfTokenizer::skipBinary()
 
 void RtfTokenizer::skipGroup()
 {
+    m_groupClosed = false;
     int level = 1;
     while (m_p < m_end) {
         const char c = *m_p++;
@@ -174,8 +176,10 @@ void RtfTokenizer::skipGroup()
         } else if (c == '{') {
             ++level;
         } else if (c == '}') {
-            if (--level == 0)
+            if (--level == 0) {
+                m_groupClosed = true;
                 break;
+            }
         }
     }
     // Also when the file ended inside the skipped group.

@@ -38,6 +38,12 @@ public:
     // Skips the rest of the innermost open group, its subgroups and its
     // closing brace.
     void skipGroup();
+    // Whether the last skipped group ended with its brace, not with the file.
+    bool groupClosed() const { return m_groupClosed; }
+    // Where the last token starts in the data, and where reading goes on: the
+    // RTF between two such places is kept as it is for writing back.
+    const char *tokenStart() const { return m_tokenStart; }
+    const char *position() const { return m_p; }
     // How far the data has been read, and what is left of it.
     qsizetype offset() const { return m_p - m_begin; }
     std::string_view rest() const { return std::string_view(m_p, m_end - m_p); }
@@ -67,6 +73,8 @@ private:
     const char *m_begin;
     const char *m_p;
     const char *m_end;
+    const char *m_tokenStart = nullptr;
+    bool m_groupClosed = false;
     int m_depth = 0;
     int m_groupDepth = 0;
 

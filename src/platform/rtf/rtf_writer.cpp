@@ -423,14 +423,14 @@ void Writer::listTables()
             put("\\levelspace0\\levelindent0{\\leveltext");
             if (l.nfc == 23) {
                 hexByte(static_cast<unsigned char>(std::min<qsizetype>(l.bullet.size(), 255)));
-                m_out.append(escaped(l.bullet));
+                m_out.append(escaped(l.bullet).replace(";", "\\'3b"));
                 put(";}{\\levelnumbers;}");
             } else {
                 hexByte(static_cast<unsigned char>(
                     std::min<qsizetype>(l.prefix.size() + 1 + l.suffix.size(), 255)));
-                m_out.append(escaped(l.prefix));
+                m_out.append(escaped(l.prefix).replace(";", "\\'3b"));
                 hexByte(static_cast<unsigned char>(level));
-                m_out.append(escaped(l.suffix));
+                m_out.append(escaped(l.suffix).replace(";", "\\'3b"));
                 put(";}{\\levelnumbers");
                 hexByte(static_cast<unsigned char>(std::min<qsizetype>(l.prefix.size() + 1, 255)));
                 put(";}");
@@ -634,6 +634,13 @@ void Writer::listText(const QTextBlock &block)
 void Writer::openField(const QTextCharFormat &format)
 {
     m_beforeField = m_current;
+    const QByteArray object = format.property(RtfModel::ObjectRtf).toByteArray();
+    if (!object.isEmpty()) {
+        put("{\\object");
+        m_out.append(object);
+        put("{\\result ");
+        return;
+    }
     put("{\\field");
     const QByteArray instruction = format.property(RtfModel::FieldInstruction).toByteArray();
     if (!instruction.isEmpty()) {
@@ -829,8 +836,17 @@ void Writer::table(const QTextTable *table, int depth)
             std::vector<QTextFrame::iterator> items;
             for (auto it = cell.begin(); !it.atEnd(); ++it)
                 items.push_back(it);
-            for (size_t i = 0; i < items.size(); ++i)
-                item(items[i], depth, i + 1 == items.size() ? end : "\\par");
+            for (size_t i = 0; i < items.size(); ++i) {
+                // Readers take "\\par\\cell" as one paragraph's end: an empty
+                // last paragraph after others gets a mark of its own.
+                const bool last = i + 1 == items.size();
+                const bool emptyLast =
+                    last && i > 0 && !items[i].currentFrame() && items[i].currentBlock().length() <= 1;
+                item(items[i], depth,
+                     !last       ? "\\par"
+                     : emptyLast ? (depth > 1 ? "\\par\\nestcell" : "\\par\\cell")
+                                 : end);
+            }
             if (items.empty() || items.back().currentFrame()) {
                 Para para;
                 para.depth = depth;

@@ -12,6 +12,8 @@
 #include <QTextDocumentFragment>
 #include <QUrl>
 
+#include <memory>
+
 // Copying and pasting within Nivra: the selection travels as RTF, read back
 // by the same reader that opens files.
 
@@ -35,7 +37,12 @@ template <typename Visit> void forEachPicture(const QTextDocument *document, Vis
 
 QMimeData *RichTextBox1::createMimeDataFromSelection() const
 {
-    QMimeData *mime = QTextEdit::createMimeDataFromSelection();
+    // Qt's own copy lists a fixed set of formats: its data goes into a copy
+    // that can hold one more.
+    const std::unique_ptr<QMimeData> own(QTextEdit::createMimeDataFromSelection());
+    auto *mime = new QMimeData;
+    for (const QString &format : own->formats())
+        mime->setData(format, own->data(format));
     const QTextCursor cursor = textCursor();
     if (!cursor.hasSelection())
         return mime;
