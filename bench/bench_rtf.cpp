@@ -9,14 +9,21 @@
 // Then it reads files that ask for much: many distinct fonts, a huge colour
 // table and deep nesting, each at two sizes, so that the time and the heap per
 // megabyte show whether they grow with the file alone.
+// Last a document of 200 pictures (PNGs of about 100 kB each) and 50 tables:
+// its load and save time and heap against QTextDocument::toHtml of it, and
+// hostile pictures: hundreds of megabytes of hex, a PNG that claims 100,000 by
+// 100,000 pixels, a JPEG of random bytes.
 // Usage: bench_rtf [repetitions]
 #include "platform/rtf/rtf_file.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/widgets/rich_text_box1.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -302,6 +309,157 @@ void readHostile(const char *name, const QByteArray &rtf, int repetitions)
                 characters);
 }
 
+// A PNG of noise, which does not compress: width x width pixels.
+QByteArray noisePng(int width, quint32 seed)
+{
+    QImage image(width, width, QImage::Format_RGB888);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < width; ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < width * 3; ++x)
+            line[x] = uchar(random.bounded(256));
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// 200 pictures of about 100 kB and 50 tables of 5 rows and 4 cells, with a
+// paragraph of text between each.
+QByteArray picturesAndTablesRtf()
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1250{\\fonttbl{\\f0\\fswiss Arial;}}\r\n";
+    for (int i = 0; i < 200; ++i) {
+        rtf += "\\pard Obr\\'e1zek " + QByteArray::number(i) + ": ";
+        rtf += "{\\*\\shppict{\\pict\\pngblip\\picw180\\pich180\\picwgoal2700\\pichgoal2700\r\n";
+        const QByteArray hex = noisePng(180, quint32(i)).toHex();
+        for (qsizetype at = 0; at < hex.size(); at += 128)
+            rtf += hex.mid(at, 128) + "\r\n";
+        rtf += "}}\\par\r\n";
+        if (i % 4 == 0) {
+            for (int row = 0; row < 5; ++row) {
+                rtf += "\\trowd\\trgaph108\\cellx2000\\cellx4000\\cellx6000\\cellx8000\r\n";
+                for (int cell = 0; cell < 4; ++cell)
+                    rtf += "\\pard\\intbl bu\\'f2ka " + QByteArray::number(row) + "/"
+                           + QByteArray::number(cell) + "\\cell ";
+                rtf += "\\row\r\n";
+            }
+        }
+    }
+    return rtf + "\\pard Konec.\\par}";
+}
+
+void picturesAndTables(int repetitions)
+{
+    const QByteArray rtf = picturesAndTablesRtf();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("pictures.rtf"));
+    const QString savedPath = dir.filePath(QStringLiteral("saved.rtf"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(rtf) != rtf.size())
+            return;
+    }
+    double load = 1e9, save = 1e9, html = 1e9;
+    long long peak = 0, held = 0, savePeak = 0, htmlPeak = 0;
+    qint64 savedSize = 0;
+    for (int round = 0; round < repetitions; ++round) {
+        QTextDocument document;
+        document.setDefaultFont(nivraFont());
+        document.setUndoRedoEnabled(false);
+        long long before = g_live.load();
+        g_peak.store(before);
+        QElapsedTimer timer;
+        timer.start();
+        QString error;
+        if (!RtfFile::load(path, &document, &error))
+            return;
+        load = std::min(load, seconds(timer));
+        peak = g_peak.load() - before;
+        held = g_live.load() - before;
+
+        before = g_live.load();
+        g_peak.store(before);
+        timer.restart();
+        if (!RtfFile::save(savedPath, &document, &error))
+            return;
+        save = std::min(save, seconds(timer));
+        savePeak = g_peak.load() - before;
+        savedSize = QFileInfo(savedPath).size();
+
+        before = g_live.load();
+        g_peak.store(before);
+        timer.restart();
+        const QString text = document.toHtml();
+        html = std::min(html, seconds(timer));
+        htmlPeak = g_peak.load() - before;
+        if (text.isEmpty())
+            return;
+    }
+    std::printf("200 pictures and 50 tables: %.1f MB of RTF, saved as %.1f MB\n", rtf.size() / 1048576.0,
+                savedSize / 1048576.0);
+    std::printf("  load:   %8.3f s   peak heap %7.1f MB, the document holds %7.1f MB\n", load,
+                peak / 1048576.0, held / 1048576.0);
+    std::printf("  save:   %8.3f s   peak heap %7.1f MB   %.2f x toHtml\n", save, savePeak / 1048576.0,
+                save / html);
+    std::printf("  toHtml: %8.3f s   peak heap %7.1f MB\n", html, htmlPeak / 1048576.0);
+}
+
+// A picture of megabytes of hex digits (kept as it is, not decoded).
+QByteArray hugePictureRtf(int megabytes)
+{
+    QByteArray rtf = "{\\rtf1 a{\\pict\\pngblip\\picwgoal1440\\pichgoal1440 ";
+    rtf += QByteArray(qsizetype(megabytes) << 20, '7');
+    return rtf + "}b}";
+}
+
+// The CRC-32 that PNG chunks end with.
+quint32 crc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// A PNG whose header claims 100,000 by 100,000 pixels, many times over.
+QByteArray bombPicturesRtf()
+{
+    QImage small(2, 2, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    png.replace(16, 8, QByteArray::fromHex("000186a0000186a0"));
+    const quint32 crc = crc32(QByteArrayView(png).sliced(12, 17));
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = char(crc >> (24 - 8 * i));
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 1000; ++i)
+        rtf += "{\\pict\\pngblip " + png.toHex() + "}";
+    return rtf + '}';
+}
+
+// JPEGs of random bytes.
+QByteArray randomJpegsRtf()
+{
+    QRandomGenerator random(7);
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 200; ++i) {
+        QByteArray bytes("\xff\xd8\xff\xe0", 4);
+        for (int b = 0; b < 20000; ++b)
+            bytes += char(random.bounded(256));
+        rtf += "{\\pict\\jpegblip\\picw100\\pich100 " + bytes.toHex() + "}";
+    }
+    return rtf + '}';
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -452,5 +610,11 @@ int main(int argc, char **argv)
     readHostile("colour table: 16 MB of ';'", manyColoursRtf(16), repetitions);
     readHostile("deep nesting: 1 MB", deepNestingRtf(1), repetitions);
     readHostile("deep nesting: 4 MB", deepNestingRtf(4), repetitions);
+
+    picturesAndTables(repetitions);
+    readHostile("picture of 100 MB of hex", hugePictureRtf(100), 1);
+    readHostile("picture of 300 MB of hex", hugePictureRtf(300), 1);
+    readHostile("1000 PNGs claiming 100000 x 100000", bombPicturesRtf(), repetitions);
+    readHostile("200 JPEGs of random bytes", randomJpegsRtf(), repetitions);
     return 0;
 }

@@ -479,9 +479,14 @@ void Reading::controlWord(const Keyword &keyword)
     case Id::Bin:
         return; // the tokenizer has skipped the bytes
     case Id::Footnote: {
-        const qsizetype start = top().start;
-        skipGroup();
-        m_builder.note(m_tokens.span(start, m_tokens.offset()));
+        // Kept only whole and only where the word opens its group.
+        if (!m_wordStartsGroup) {
+            skipGroup();
+            return;
+        }
+        const QByteArrayView rtf = keepGroup();
+        if (!rtf.isEmpty())
+            m_builder.note(std::string_view(rtf.data(), size_t(rtf.size())));
         return;
     }
     case Id::Drawing:
@@ -656,9 +661,10 @@ bool Reading::keptWord(const Keyword &keyword)
         g.afterWord = m_tokens.offset();
         return true;
     case Id::Fldinst: {
+        const qsizetype instructionStart = top().start;
         const QByteArrayView rtf = keepGroup();
         GroupState &field = top();
-        if (field.kind != Id::Field || field.afterWord < 0)
+        if (field.kind != Id::Field || field.afterWord < 0 || rtf.isEmpty())
             return true;
         // The instruction's words: HYPERLINK "address" makes a link.
         QString href;
@@ -673,8 +679,17 @@ bool Reading::keptWord(const Keyword &keyword)
                 href = QString::fromLatin1(text.mid(at + 9).trimmed()).section(QLatin1Char(' '), 0, 0);
             href.remove(QLatin1Char('}'));
         }
-        const std::string_view span = m_tokens.span(field.afterWord, m_tokens.offset());
-        const QByteArray before(span.data(), qsizetype(span.size()));
+        // The field's own words before the instruction (\\flddirty, \\fldlock)
+        // go with it; anything else there is not kept twice.
+        const std::string_view words =
+            m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart));
+        const bool onlyWords = std::all_of(words.begin(), words.end(), [](char c) {
+            return c == '\\' || c == ' ' || c == '-' || c == '\r' || c == '\n' || (c >= '0' && c <= '9')
+                   || (c >= 'a' && c <= 'z');
+        });
+        QByteArray before = rtf.toByteArray();
+        if (onlyWords)
+            before.prepend(words.data(), qsizetype(words.size()));
         field.field = m_builder.addField(before, href, {});
         return true;
     }
@@ -1292,6 +1307,8 @@ void Reading::noteMark()
     mark.noteMark = true;
     for (const QChar c : number)
         m_builder.appendUnit(c.unicode(), mark, top().align);
+    // The text after the mark is in the group's own format.
+    m_builder.formatMayChange();
 }
 
 // Whether the note after the mark, {\footnote ...} with \ftnalt among its

@@ -67,8 +67,9 @@ void RtfTables::cellEdge(int twips)
 
 void RtfTables::open()
 {
-    const RowDefinition &definition = m_open.empty() ? m_top : m_nested;
-    const int columns = std::clamp(int(definition.cells.size()), 1, kMaxColumns);
+    // One column to begin with: the cells the file fills add the others, so
+    // that a table has as many columns as its widest row has cells.
+    const int columns = 1;
     QTextTableFormat format;
     format.setCellPadding(4);
     format.setCellSpacing(0);
@@ -174,28 +175,6 @@ void RtfTables::close()
     const int columns = table->columns();
     const int rows = std::min(table->rows(), int(o.rows.size()));
 
-    // Widths from the row with the most cells.
-    const std::vector<CellDefinition> *widest = nullptr;
-    for (const auto &row : o.rows)
-        if (!widest || row.size() > widest->size())
-            widest = &row;
-    if (widest && !widest->empty()) {
-        QList<QTextLength> widths;
-        int left = 0;
-        for (int column = 0; column < columns; ++column) {
-            const int edge = column < int(widest->size()) ? (*widest)[column].edge : 0;
-            if (edge > left) {
-                widths << QTextLength(QTextLength::FixedLength, RtfModel::pixels(edge - left));
-                left = edge;
-            } else {
-                widths << QTextLength();
-            }
-        }
-        QTextTableFormat format = table->format();
-        format.setColumnWidthConstraints(widths);
-        table->setFormat(format);
-    }
-
     // Merged cells: across a row, down a column, and a row of fewer cells
     // whose last one spans the rest.
     for (int row = 0; row < rows; ++row) {
@@ -230,10 +209,32 @@ void RtfTables::close()
                 table->mergeCells(row, column, span, 1);
         }
     }
+    // Widths from the row with the most cells.
+    const std::vector<CellDefinition> *widest = nullptr;
+    for (const auto &row : o.rows)
+        if (!widest || row.size() > widest->size())
+            widest = &row;
+    if (widest && !widest->empty()) {
+        QList<QTextLength> widths;
+        int left = 0;
+        for (int column = 0; column < table->columns(); ++column) {
+            const int edge = column < int(widest->size()) ? (*widest)[column].edge : 0;
+            if (edge > left) {
+                widths << QTextLength(QTextLength::FixedLength, RtfModel::pixels(edge - left));
+                left = edge;
+            } else {
+                widths << QTextLength();
+            }
+        }
+        QTextTableFormat format = table->format();
+        format.setColumnWidthConstraints(widths);
+        table->setFormat(format);
+    }
+
     // Cells the file left empty have no paragraph format of their own (Qt gives
     // new cells the format of the paragraph the table was put after).
     for (int row = 0; row < table->rows(); ++row) {
-        for (int column = 0; column < columns; ++column) {
+        for (int column = 0; column < table->columns(); ++column) {
             const QTextTableCell cell = table->cellAt(row, column);
             if (cell.row() == row && cell.column() == column && cell.firstPosition() == cell.lastPosition()) {
                 QTextCursor empty = cell.firstCursorPosition();

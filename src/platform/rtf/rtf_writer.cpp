@@ -423,14 +423,14 @@ void Writer::listTables()
             put("\\levelspace0\\levelindent0{\\leveltext");
             if (l.nfc == 23) {
                 hexByte(static_cast<unsigned char>(std::min<qsizetype>(l.bullet.size(), 255)));
-                m_out.append(escaped(l.bullet));
+                m_out.append(escaped(l.bullet).replace(";", "\\'3b"));
                 put(";}{\\levelnumbers;}");
             } else {
                 hexByte(static_cast<unsigned char>(
                     std::min<qsizetype>(l.prefix.size() + 1 + l.suffix.size(), 255)));
-                m_out.append(escaped(l.prefix));
+                m_out.append(escaped(l.prefix).replace(";", "\\'3b"));
                 hexByte(static_cast<unsigned char>(level));
-                m_out.append(escaped(l.suffix));
+                m_out.append(escaped(l.suffix).replace(";", "\\'3b"));
                 put(";}{\\levelnumbers");
                 hexByte(static_cast<unsigned char>(std::min<qsizetype>(l.prefix.size() + 1, 255)));
                 put(";}");
