@@ -137,10 +137,11 @@ check_menu_on_esc() {
     logged "wl_keyboard@[0-9]+\.enter\(" ||
         fail "the window never got the keyboard focus; pointer events seen: $(grep -cE 'wl_pointer@[0-9]+\.(enter|button)\(' "$work/nivra.log"), keyboards: $(grep -cE 'get_keyboard' "$work/nivra.log")"
     # A key that comes before the client has taken the focus in is lost:
-    # Esc again, as long as no menu has come.
-    for ((tries = 0; tries < 5; tries++)); do
+    # Esc again, as long as no menu has come. A busy machine can take seconds
+    # to show the menu, so each try waits longer than the last.
+    for ((tries = 1; tries <= 8; tries++)); do
         timeout 5 xdotool key Escape || fail "xdotool key failed"
-        wait_until "$(seconds 2)" menu_opened && break
+        wait_until "$(seconds $((tries + 1)))" menu_opened && break
     done
     menu_opened || fail "Esc opened no menu window in $tries tries"
     log "Esc opened the menu window over the main window"
