@@ -143,7 +143,7 @@ check_menu_on_esc() {
         timeout 5 xdotool key Escape || fail "xdotool key failed"
         wait_until "$(seconds $((tries + 1)))" menu_opened && break
     done
-    menu_opened || fail "Esc opened no menu window in $tries tries"
+    menu_opened || fail "Esc opened no menu window in $((tries - 1)) tries"
     log "Esc opened the menu window over the main window"
 }
 
