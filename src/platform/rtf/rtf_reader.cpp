@@ -1139,7 +1139,9 @@ void Reading::finishFont()
     const QString name = (m_fontNameText + decodeFontName()).trimmed();
     const int symbolFont = RtfCodePage::forSymbolFont(name, m_fontCharset);
     m_fontCodePages.insert(m_fontIndex, symbolFont ? symbolFont : fontCodePage());
-    m_builder.defineFont(m_fontIndex, name);
+    // Text read in a symbol font is turned into the characters it shows, which
+    // the text area's font shows better than the symbol font would.
+    m_builder.defineFont(m_fontIndex, symbolFont ? QString() : name);
     m_builder.keepFont(m_fontIndex, name, m_fontCharset);
     m_fontIndex = -1;
     m_fontName.clear();
