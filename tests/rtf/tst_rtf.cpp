@@ -818,6 +818,12 @@ void RtfTest::readsCharacterFormats_data()
     row("associated format without a mark keeps the run's", "{\\rtf1 {\\afs40\\ab\\fs22 y}}", "y", "size=11");
     row("plain ends the associated format", "{\\rtf1 {\\dbch\\afs40 a\\plain b}}", "b", "size=12");
     row("note mark in its format", "{\\rtf1 a{\\super\\chftn}{\\footnote\\pard\\plain x}b}", "1", "super");
+    // Its characters are the ones it shows; written back in the symbol font,
+    // letters would read as Greek.
+    row("symbol font text in the text area's font", "{\\rtf1{\\fonttbl{\\f1\\fcharset2 Symbol;}}\\f1 \\'b7a}",
+        "•", "!font=Symbol");
+    row("text before a symbol font's definition in the text area's font", "{\\rtf1 i{\\fonttbl\\f0 Symbol;}}",
+        "i", "!font=Symbol");
 }
 
 void RtfTest::readsCharacterFormats()

@@ -418,14 +418,17 @@ void Reading::closeGroup()
     }
     if (top().shapeText)
         m_builder.separateParagraph(top().chr, top().align);
-    const GroupState closed = top();
-    m_stack.pop_back();
-    if (closed.listText)
-        m_builder.listTextEnds();
+    const GroupState &closed = top();
+    const bool listText = closed.listText;
     // A field or object without a result has nothing to show or keep.
-    if ((closed.kind == Id::Field || closed.kind == Id::Object) && !closed.sawResult)
+    const bool noResult = (closed.kind == Id::Field || closed.kind == Id::Object) && !closed.sawResult;
+    const bool paraChanged = m_stack.size() >= 2 && !(m_stack[m_stack.size() - 2].para == closed.para);
+    m_stack.pop_back();
+    if (listText)
+        m_builder.listTextEnds();
+    if (noResult)
         m_builder.lost(QStringLiteral("pole bez výsledku"));
-    if (!m_stack.empty() && !(top().para == closed.para))
+    if (paraChanged)
         paragraphChanged();
 }
 
@@ -1141,7 +1144,9 @@ void Reading::finishFont()
     const QString name = (m_fontNameText + decodeFontName()).trimmed();
     const int symbolFont = RtfCodePage::forSymbolFont(name, m_fontCharset);
     m_fontCodePages.insert(m_fontIndex, symbolFont ? symbolFont : fontCodePage());
-    m_builder.defineFont(m_fontIndex, name);
+    // Text read in a symbol font is turned into the characters it shows, which
+    // the text area's font shows better than the symbol font would.
+    m_builder.defineFont(m_fontIndex, symbolFont ? QString() : name);
     m_builder.keepFont(m_fontIndex, name, m_fontCharset);
     m_fontIndex = -1;
     m_fontName.clear();
