@@ -1039,6 +1039,16 @@ void RtfTest::roundTripKeepsWhatTheFileGave_data()
         << QByteArray("{\\rtf1 a{\\*\\bkmkend m}\\par\\cell b}") << QStringLiteral("a\n\tb");
     QTest::addRow("a control character after an old-style list number")
         << QByteArray("{\\rtf1{\\pn\\pnlvlbody\\pndec{\\pntxta \\'00)}}x\\par}") << QStringLiteral("1)\tx");
+    QTest::addRow("the same kept RTF before two characters in a row")
+        << QByteArray("{\\rtf1 {\\*\\bkmkstart m}a{\\*\\bkmkstart m}b}") << QStringLiteral("ab");
+    QTest::addRow("the same note after two characters in a row")
+        << QByteArray("{\\rtf1 a{\\footnote \\pard n}b{\\footnote \\pard n}\\par}") << QStringLiteral("ab");
+    QTest::addRow("a cell's tab before a note mark")
+        << QByteArray("{\\rtf1 a\\cell\\chftn{\\footnote \\pard\\chftn n}\\par}") << QStringLiteral("a\t1");
+    QTest::addRow("a list defined anew after its first item") << QByteArray(
+        "{\\rtf1{e{\\listoverride\\listid1\\ls1}}\\ls1\\ilvl1 \\par"
+        "{l{\\list{\\listlevel}{\\listlevel{\\leveltext'0?;}}\\listid1}}\\pard\\ls1\\par\\ilvl1 t}")
+                                                              << QStringLiteral("e\nl\n0?\tt");
 }
 
 // Nivra's output of what it read reads back the same, with the file's RTF

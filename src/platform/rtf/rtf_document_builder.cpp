@@ -56,6 +56,8 @@ void RtfDocumentBuilder::appendUnitSlowly(char16_t c, const RtfCharState &format
             m_run.append(QChar(m_pendingHigh));
             m_run.append(QChar(c));
             m_pendingHigh = 0;
+            if (m_keptRun)
+                flushRun();
             return;
         }
     }
@@ -101,10 +103,13 @@ void RtfDocumentBuilder::beginText(const RtfCharState &format, Qt::Alignment ali
     ensureParagraph(format, align);
     if (m_pendingTab) {
         m_pendingTab = false;
-        if (!m_run.isEmpty() && !(m_runFormat == format))
+        // The tab is text of its own, not part of a note's mark.
+        RtfCharState tab = format;
+        tab.noteMark = false;
+        if (!m_run.isEmpty() && !(m_runFormat == tab))
             flushRun();
         if (m_run.isEmpty())
-            m_runFormat = format;
+            m_runFormat = tab;
         m_run.append(QChar('\t'));
     }
     if (!m_pendingKept.isEmpty() && !m_keptRun) {
@@ -128,6 +133,7 @@ void RtfDocumentBuilder::flushRun()
     if (m_keptRun) {
         QTextCharFormat format = qtFormat(m_runFormat);
         format.setProperty(RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
+        keepApart(&format, m_cursor.position());
         m_keptRun = false;
         m_cursor.insertText(m_run, format);
         m_run.resize(0);
@@ -334,8 +340,10 @@ void RtfDocumentBuilder::appendPicture(const QByteArray &rtf, QByteArrayView pic
     image.setWidth(RtfModel::pixels(twips.width()));
     image.setHeight(RtfModel::pixels(twips.height()));
     image.setProperty(RtfModel::PictureRtf, rtf);
-    if (!m_pendingKept.isEmpty())
+    if (!m_pendingKept.isEmpty()) {
         image.setProperty(RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
+        keepApart(&image, m_cursor.position());
+    }
     m_keptRun = false;
     m_cursor.insertImage(image);
     m_blockEmpty = false;
@@ -378,6 +386,7 @@ void RtfDocumentBuilder::keepAfterLast(QByteArrayView rtf)
         format = probe.charFormat();
         format.setProperty(RtfModel::KeptAfter, format.property(RtfModel::KeptAfter).toByteArray()
                                                     + QByteArray(rtf.data(), rtf.size()));
+        keepApart(&format, last.selectionStart());
         last.setCharFormat(format);
         return;
     }
@@ -391,6 +400,20 @@ void RtfDocumentBuilder::keepAfterLast(QByteArrayView rtf)
         return;
     }
     keep(rtf);
+}
+
+// A character that keeps RTF of its own in the format of the one before,
+// which kept the same, would join it and be written with it once: it gets a
+// format apart.
+void RtfDocumentBuilder::keepApart(QTextCharFormat *format, int position) const
+{
+    if (position <= m_cursor.block().position())
+        return;
+    QTextCursor before(m_cursor.document());
+    before.setPosition(position);
+    const QTextCharFormat previous = before.charFormat();
+    if (previous == *format)
+        format->setProperty(RtfModel::KeptApart, !previous.boolProperty(RtfModel::KeptApart));
 }
 
 void RtfDocumentBuilder::keepForDocument(QByteArrayView rtf)

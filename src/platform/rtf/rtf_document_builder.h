@@ -171,6 +171,7 @@ private:
     void appendUnitSlowly(char16_t c, const RtfCharState &format, Qt::Alignment align);
     void beginText(const RtfCharState &format, Qt::Alignment align);
     void flushRun();
+    void keepApart(QTextCharFormat *format, int position) const;
     void materializeParagraph(const RtfCharState &format, Qt::Alignment align);
     QTextCharFormat qtFormat(const RtfCharState &c);
     // The one family list that all formats in this family share; null beyond
