@@ -150,14 +150,19 @@ void RtfDocumentBuilder::ensureParagraph(const RtfCharState &format, Qt::Alignme
     }
 }
 
-QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align) const
+QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align)
 {
-    QTextBlockFormat block;
-    if (align != Qt::AlignLeft)
-        block.setAlignment(align);
+    // Paragraphs mostly come in runs of one format: the last one made is
+    // used again, with the hash Qt keeps in it.
     const RtfParaState &p = m_para;
     // A list item shows the indent of its level; its own stays for writing.
     const bool listed = (p.ls > 0 && m_lists.knows(p.ls)) || !p.pn.isEmpty();
+    if (m_cachedBlockValid && m_cachedBlockAlign == align && m_cachedBlockListed == listed
+        && m_cachedBlockPara == m_para)
+        return m_cachedBlock;
+    QTextBlockFormat block;
+    if (align != Qt::AlignLeft)
+        block.setAlignment(align);
     if (p.li && !listed)
         block.setLeftMargin(RtfModel::pixels(p.li));
     if (p.fi && !listed)
@@ -181,6 +186,11 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align) const
             tabs << QTextOption::Tab(RtfModel::pixels(position), QTextOption::TabType(type));
         block.setTabPositions(tabs);
     }
+    m_cachedBlock = block;
+    m_cachedBlockAlign = align;
+    m_cachedBlockPara = m_para;
+    m_cachedBlockListed = listed;
+    m_cachedBlockValid = true;
     return block;
 }
 

@@ -165,7 +165,7 @@ private:
 
     void ensureParagraph(const RtfCharState &format, Qt::Alignment align);
     void markParagraph(const RtfCharState &format, Qt::Alignment align);
-    QTextBlockFormat blockFormat(Qt::Alignment align) const;
+    QTextBlockFormat blockFormat(Qt::Alignment align);
     void finishParagraph();
     void attachPendingKept();
     void appendUnitSlowly(char16_t c, const RtfCharState &format, Qt::Alignment align);
@@ -202,6 +202,12 @@ private:
 
     RtfParaState m_para;
     RtfParaState m_blockPara;
+    // The block format made last, for the paragraphs after it.
+    QTextBlockFormat m_cachedBlock;
+    Qt::Alignment m_cachedBlockAlign = Qt::AlignLeft;
+    RtfParaState m_cachedBlockPara;
+    bool m_cachedBlockListed = false;
+    bool m_cachedBlockValid = false;
     RtfTables m_tables;
     RtfLists m_lists;
     std::vector<Field> m_fields;

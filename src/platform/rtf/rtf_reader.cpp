@@ -419,14 +419,17 @@ void Reading::closeGroup()
     }
     if (top().shapeText)
         m_builder.separateParagraph(top().chr, top().align);
-    const GroupState closed = top();
-    m_stack.pop_back();
-    if (closed.listText)
-        m_builder.listTextEnds();
+    const GroupState &closed = top();
+    const bool listText = closed.listText;
     // A field or object without a result has nothing to show or keep.
-    if ((closed.kind == Id::Field || closed.kind == Id::Object) && !closed.sawResult)
+    const bool noResult = (closed.kind == Id::Field || closed.kind == Id::Object) && !closed.sawResult;
+    const bool paraChanged = m_stack.size() >= 2 && !(m_stack[m_stack.size() - 2].para == closed.para);
+    m_stack.pop_back();
+    if (listText)
+        m_builder.listTextEnds();
+    if (noResult)
         m_builder.lost(QStringLiteral("pole bez výsledku"));
-    if (!m_stack.empty() && !(top().para == closed.para))
+    if (paraChanged)
         paragraphChanged();
 }
 
