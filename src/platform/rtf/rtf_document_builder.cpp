@@ -565,8 +565,10 @@ QTextCharFormat RtfDocumentBuilder::qtFormat(const RtfCharState &c)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (c.vpos == RtfCharState::Subscript)
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    if (c.noteMark)
+    if (c.noteMark) {
         f.setProperty(RtfModel::NoteMark, true);
+        f.setProperty(RtfModel::NoteId, c.noteMark);
+    }
     if (c.field >= 0 && size_t(c.field) < m_fields.size()) {
         const Field &field = m_fields[c.field];
         f.setProperty(RtfModel::FieldId, c.field + 1);

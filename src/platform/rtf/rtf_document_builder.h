@@ -32,8 +32,8 @@ struct RtfCharState {
     bool strike = false;
     std::uint8_t underline = NoLine;
     std::uint8_t vpos = Baseline;
-    int field = -1;        // the field or object whose result the text is, -1: none
-    bool noteMark = false; // the text is a note's mark
+    int field = -1;   // the field or object whose result the text is, -1: none
+    int noteMark = 0; // the text is a note's mark: which one in the file, 0 for none
 
     bool operator==(const RtfCharState &) const = default;
 };

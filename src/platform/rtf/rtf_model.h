@@ -35,6 +35,7 @@ public:
         FieldId,          // int: the characters of one field's result share it
         NoteMark,         // bool: the characters are a footnote mark, written as \chftn
         ObjectRtf,        // QByteArray: an object's RTF before its result ("\objemb{\*\objdata ...}")
+        NoteId,           // int: the characters of one note mark share it, so that two marks stay two
         KeptApart,        // bool: differs from the character before, which kept the same RTF of its own
 
         // On an image format.

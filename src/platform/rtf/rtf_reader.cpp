@@ -61,6 +61,7 @@ struct GroupState {
     qsizetype start = 0;      // where the group's brace stands
     bool shapeText = false;   // the group holds a shape's text
     bool textBoxNext = false; // a drawing's next group is its text box's text
+    bool childShown = false;  // a container has shown its child
     RtfParaState para;        // the paragraph's format beyond its alignment
 
     // A field or object group: where its RTF goes on after its first word,
@@ -156,6 +157,7 @@ private:
     // Document settings
     int m_docCodePage = 1252;
     int m_deff = 0;
+    int m_noteMarks = 0; // note marks so far
     int m_footnoteNumber = 1;
     int m_endnoteNumber = 1;
     char16_t m_footnoteStyle = '1';
@@ -341,6 +343,13 @@ bool Reading::awaitedChildStarts(Token t, const Keyword *keyword, bool star)
     GroupState &g = top();
     if (t != Token::Word || keyword->id != g.shownChild || (keyword->id == Id::Ud && !star))
         return false;
+    // Only the container's first such child is shown.
+    if (m_stack.size() >= 2) {
+        bool &shown = m_stack[m_stack.size() - 2].childShown;
+        if (shown)
+            return false;
+        shown = true;
+    }
     g.awaitFirst = false;
     g.dest = g.shownDest;
     g.shownChild = Id::None;
@@ -393,6 +402,7 @@ void Reading::openGroup()
     top().afterWord = -1;
     top().sawResult = false;
     top().listText = false;
+    top().childShown = false;
     if (textBox && top().dest == Dest::Hidden) {
         m_builder.separateParagraph(top().chr, top().align);
         top().dest = Dest::Text;
@@ -510,19 +520,29 @@ void Reading::controlWord(const Keyword &keyword)
             g.shapeText = true;
         }
         return;
+    // How notes are numbered belongs to the document's settings before its
+    // text; a setting after the first mark is dropped, also when written back.
     case Id::Ftnstart:
+        if (m_noteMarks > 0)
+            return;
         m_footnoteNumber = std::clamp(param(), 0, 1 << 20);
         m_builder.keepForDocument(lastWord());
         return;
     case Id::Aftnstart:
+        if (m_noteMarks > 0)
+            return;
         m_endnoteNumber = std::clamp(param(), 0, 1 << 20);
         m_builder.keepForDocument(lastWord());
         return;
     case Id::FootnoteStyle:
+        if (m_noteMarks > 0)
+            return;
         m_footnoteStyle = keyword.character;
         m_builder.keepForDocument(lastWord());
         return;
     case Id::EndnoteStyle:
+        if (m_noteMarks > 0)
+            return;
         m_endnoteStyle = keyword.character;
         m_builder.keepForDocument(lastWord());
         return;
@@ -1312,7 +1332,7 @@ void Reading::noteMark()
     flushBytes();
     // Written back as the mark it is, not as its number.
     RtfCharState mark = top().chr;
-    mark.noteMark = true;
+    mark.noteMark = ++m_noteMarks;
     for (const QChar c : number)
         m_builder.appendUnit(c.unicode(), mark, top().align);
     // The text after the mark is in the group's own format.

@@ -167,6 +167,7 @@ private:
     Run m_beforeField;
     QByteArray m_lastKeptBefore;
     bool m_lastKeptApart = false;
+    int m_lastNoteId = 0; // the note mark written last, when it may go on
 };
 
 QByteArray escaped(const QString &text)
@@ -736,10 +737,16 @@ void Writer::fragment(const QTextFragment &fragment)
         for (qsizetype i = 0; i < fragment.length(); ++i)
             picture(image);
     } else if (format.boolProperty(RtfModel::NoteMark)) {
-        put("\\chftn ");
+        // One mark may lie in several fragments.
+        const int id = format.intProperty(RtfModel::NoteId);
+        if (!id || id != m_lastNoteId)
+            put("\\chftn ");
+        m_lastNoteId = id;
     } else {
         text(fragment.text());
     }
+    if (!format.boolProperty(RtfModel::NoteMark))
+        m_lastNoteId = 0;
     m_out.append(format.property(RtfModel::KeptAfter).toByteArray());
 }
 
