@@ -105,7 +105,7 @@ void RtfDocumentBuilder::beginText(const RtfCharState &format, Qt::Alignment ali
         m_pendingTab = false;
         // The tab is text of its own, not part of a note's mark.
         RtfCharState tab = format;
-        tab.noteMark = false;
+        tab.noteMark = 0;
         if (!m_run.isEmpty() && !(m_runFormat == tab))
             flushRun();
         if (m_run.isEmpty())
