@@ -1079,6 +1079,10 @@ void RtfTest::roundTripKeepsWhatTheFileGave_data()
         "{\\rtf1{e{\\listoverride\\listid1\\ls1}}\\ls1\\ilvl1 \\par"
         "{l{\\list{\\listlevel}{\\listlevel{\\leveltext'0?;}}\\listid1}}\\pard\\ls1\\par\\ilvl1 t}")
                                                               << QStringLiteral("e\nl\n0?\tt");
+    QTest::addRow("note marks right after text in UTF-8")
+        << QByteArray("{\\rtf1\\ansicpg65001 e\\chftn\\chftn}") << QStringLiteral("e12");
+    QTest::addRow("a control character in the name of a symbol font")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f1\\'01Symbol;}}\\f1 j}") << QStringLiteral("\u03D5");
 }
 
 // Nivra's output of what it read reads back the same, with the file's RTF

@@ -1161,7 +1161,11 @@ void Reading::finishFont()
 {
     if (m_fontIndex < 0)
         return;
-    const QString name = (m_fontNameText + decodeFontName()).trimmed();
+    // Control characters name nothing, and the font table written back
+    // leaves them out.
+    QString name = m_fontNameText + decodeFontName();
+    name.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    name = name.trimmed();
     const int symbolFont = RtfCodePage::forSymbolFont(name, m_fontCharset);
     m_fontCodePages.insert(m_fontIndex, symbolFont ? symbolFont : fontCodePage());
     // Text read in a symbol font is turned into the characters it shows, which
@@ -1330,7 +1334,9 @@ void Reading::noteMark()
     const QString number = endnote ? noteNumber(m_endnoteNumber++, m_endnoteStyle)
                                    : noteNumber(m_footnoteNumber++, m_footnoteStyle);
     flushBytes();
-    // Written back as the mark it is, not as its number.
+    // Written back as the mark it is, not as its number, apart from the text
+    // before it.
+    m_builder.formatMayChange();
     RtfCharState mark = top().chr;
     mark.noteMark = ++m_noteMarks;
     for (const QChar c : number)
