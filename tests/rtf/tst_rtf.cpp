@@ -552,6 +552,8 @@ void RtfTest::constructsSurviveRoundTrip_data()
     QTest::newRow("numbering set after the first mark") << QByteArray(
         "{\\rtf1\\ftnstart5 a{\\chftn}{\\footnote x}b{\\chftn}{\\footnote y}\\ftnnalc\\ftnstart9}")
                                                         << QStringLiteral("a5b6");
+    QTest::newRow("endnote left open")
+        << QByteArray("{\\rtf1 a{\\chftn}{\\footnote\\ftnalt x") << QStringLiteral("a1");
     QTest::newRow("object with two results")
         << QByteArray("{\\rtf1 a{\\object{\\*\\objdata 01}{\\result b}{\\result c}}d}")
         << QStringLiteral("abd");

@@ -1368,8 +1368,19 @@ bool Reading::nextGroupIsEndnote() const
     std::string_view words = rest.substr(i + 9, 64);
     words = words.substr(0, std::min(words.find('{'), words.find('}')));
     const size_t alt = words.find("\\ftnalt");
-    return alt != std::string_view::npos
-           && (alt + 7 >= words.size() || !std::isalpha(static_cast<unsigned char>(words[alt + 7])));
+    if (alt == std::string_view::npos
+        || (alt + 7 < words.size() && std::isalpha(static_cast<unsigned char>(words[alt + 7]))))
+        return false;
+    // Only a whole note is kept, and so written back with its mark.
+    RtfTokenizer look = m_tokens;
+    Token t = look.next();
+    while (t == Token::CloseGroup
+           || (t == Token::Text && look.text().find_first_not_of(' ') == std::string_view::npos))
+        t = look.next();
+    if (t != Token::OpenGroup)
+        return false;
+    look.skipGroup();
+    return look.groupClosed();
 }
 
 void Reading::appendCodePoint(char32_t c)
