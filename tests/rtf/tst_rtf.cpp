@@ -1083,6 +1083,8 @@ void RtfTest::roundTripKeepsWhatTheFileGave_data()
                                                               << QStringLiteral("e\nl\n0?\tt");
     QTest::addRow("note marks right after text in UTF-8")
         << QByteArray("{\\rtf1\\ansicpg65001 e\\chftn\\chftn}") << QStringLiteral("e12");
+    QTest::addRow("kept RTF before half a surrogate pair")
+        << QByteArray("{\\rtf1 {\\*\\bkmkstart m}\\u-10179}") << QStringLiteral("\uFFFD\uFFFD");
     QTest::addRow("a control character in the name of a symbol font")
         << QByteArray("{\\rtf1{\\fonttbl{\\f1\\'01Symbol;}}\\f1 j}") << QStringLiteral("\u03D5");
 }

@@ -65,6 +65,8 @@ void RtfDocumentBuilder::appendUnitSlowly(char16_t c, const RtfCharState &format
         m_pendingHigh = 0;
         beginText(format, align);
         m_run.append(QChar(0xFFFD));
+        if (m_keptRun)
+            flushRun();
     }
     if (!plain(c))
         return;
