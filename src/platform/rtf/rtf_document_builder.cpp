@@ -83,16 +83,19 @@ void RtfDocumentBuilder::appendBytes(std::string_view bytes, const RtfCodePage::
         return;
     if (!m_runCurrent || m_pendingHigh)
         appendUnitSlowly(table[*p++], format, align);
-    // The whole span in one go, into the run's kept capacity.
+    // The whole span in one go, into the run's kept capacity; only bytes
+    // that show nothing make it shorter again.
     const qsizetype old = m_run.size();
     m_run.resize(old + (end - p));
-    char16_t *out = reinterpret_cast<char16_t *>(m_run.data()) + old;
+    char16_t *const begin = reinterpret_cast<char16_t *>(m_run.data());
+    char16_t *out = begin + old;
     for (; p < end; ++p) {
         const char16_t c = table[*p];
         *out = c;
         out += c != 0;
     }
-    m_run.resize(out - reinterpret_cast<const char16_t *>(m_run.constData()));
+    if (out != begin + m_run.size())
+        m_run.truncate(out - begin);
 }
 
 // Makes the run ready to take a character in the given format.
@@ -150,14 +153,17 @@ void RtfDocumentBuilder::ensureParagraph(const RtfCharState &format, Qt::Alignme
     }
 }
 
-QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align) const
+const QTextBlockFormat &RtfDocumentBuilder::blockFormat(Qt::Alignment align)
 {
-    QTextBlockFormat block;
-    if (align != Qt::AlignLeft)
-        block.setAlignment(align);
     const RtfParaState &p = m_para;
     // A list item shows the indent of its level; its own stays for writing.
     const bool listed = (p.ls > 0 && m_lists.knows(p.ls)) || !p.pn.isEmpty();
+    // Paragraphs mostly come in the format of the one before.
+    if (m_lastBlockValid && align == m_lastBlockAlign && listed == m_lastBlockListed && p == m_lastBlockPara)
+        return m_lastBlock;
+    QTextBlockFormat block;
+    if (align != Qt::AlignLeft)
+        block.setAlignment(align);
     if (p.li && !listed)
         block.setLeftMargin(RtfModel::pixels(p.li));
     if (p.fi && !listed)
@@ -181,7 +187,12 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align) const
             tabs << QTextOption::Tab(RtfModel::pixels(position), QTextOption::TabType(type));
         block.setTabPositions(tabs);
     }
-    return block;
+    m_lastBlock = block;
+    m_lastBlockAlign = align;
+    m_lastBlockListed = listed;
+    m_lastBlockPara = p;
+    m_lastBlockValid = true;
+    return m_lastBlock;
 }
 
 void RtfDocumentBuilder::materializeParagraph(const RtfCharState &format, Qt::Alignment align)
@@ -481,7 +492,7 @@ const QStringList *RtfDocumentBuilder::familyList(const QString &family)
     return &*it;
 }
 
-QTextCharFormat RtfDocumentBuilder::qtFormat(const RtfCharState &c)
+const QTextCharFormat &RtfDocumentBuilder::qtFormat(const RtfCharState &c)
 {
     const auto it = m_formats.constFind(c);
     if (it != m_formats.constEnd())
@@ -542,6 +553,5 @@ QTextCharFormat RtfDocumentBuilder::qtFormat(const RtfCharState &c)
             f.setAnchorHref(field.href);
         }
     }
-    m_formats.insert(c, f);
-    return f;
+    return *m_formats.insert(c, f);
 }

@@ -89,6 +89,11 @@ public:
         else
             appendUnitSlowly(c, format, align);
     }
+    // Whether the run is open in the format of the text that comes, so that a
+    // plain character can go straight into it.
+    bool runOpen() const { return m_runCurrent && !m_pendingHigh; }
+    // A character for which plain() holds into the open run.
+    void appendPlain(char16_t c) { m_run.append(QChar(c)); }
     // Bytes of a single-byte code page through its table, which has 0 for
     // every byte that shows nothing.
     void appendBytes(std::string_view bytes, const RtfCodePage::ByteTable &table, const RtfCharState &format,
@@ -165,14 +170,14 @@ private:
 
     void ensureParagraph(const RtfCharState &format, Qt::Alignment align);
     void markParagraph(const RtfCharState &format, Qt::Alignment align);
-    QTextBlockFormat blockFormat(Qt::Alignment align) const;
+    const QTextBlockFormat &blockFormat(Qt::Alignment align);
     void finishParagraph();
     void attachPendingKept();
     void appendUnitSlowly(char16_t c, const RtfCharState &format, Qt::Alignment align);
     void beginText(const RtfCharState &format, Qt::Alignment align);
     void flushRun();
     void materializeParagraph(const RtfCharState &format, Qt::Alignment align);
-    QTextCharFormat qtFormat(const RtfCharState &c);
+    const QTextCharFormat &qtFormat(const RtfCharState &c);
     // The one family list that all formats in this family share; null beyond
     // the limit of distinct families.
     const QStringList *familyList(const QString &family);
@@ -202,6 +207,12 @@ private:
 
     RtfParaState m_para;
     RtfParaState m_blockPara;
+    // The block format made last, and what it was made of.
+    QTextBlockFormat m_lastBlock;
+    RtfParaState m_lastBlockPara;
+    Qt::Alignment m_lastBlockAlign = Qt::AlignLeft;
+    bool m_lastBlockListed = false;
+    bool m_lastBlockValid = false;
     RtfTables m_tables;
     RtfLists m_lists;
     std::vector<Field> m_fields;
