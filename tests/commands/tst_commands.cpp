@@ -11,6 +11,8 @@
 #include "state/status_texts.h"
 #include "support/failing_device.h"
 #include "support/fresh_program.h"
+#include "support/quit_answers.h"
+#include "support/test_files.h"
 
 #include <QDialog>
 #include <QFile>
@@ -23,6 +25,8 @@
 #include <sys/stat.h>
 
 namespace {
+
+using TestFiles::storedText;
 
 // Stores the document as the text area does, through a device that fails
 // after the first bytes.
@@ -87,7 +91,6 @@ private:
     void run(int key);
     void makeCommands(DocumentCommands::DocumentStore store = {});
     void startSavedAs(const QString &name, const QString &text);
-    QString storedText(const QString &file) const;
 
     std::unique_ptr<FreshProgram> m_program;
     std::unique_ptr<RichTextBox1> m_text; // a window of its own
@@ -141,18 +144,6 @@ void CommandsTest::startSavedAs(const QString &name, const QString &text)
     QCOMPARE(Module1::state().DocTitle, name);
     QCOMPARE(Module1::state().Modified, false);
     m_program->person.asked.clear();
-}
-
-// The text of an RTF file, read back into a fresh document.
-QString CommandsTest::storedText(const QString &file) const
-{
-    if (!QFile::exists(file))
-        return QStringLiteral("<no file>");
-    QTextDocument document;
-    QString error;
-    if (!RtfFile::load(file, &document, &error))
-        return QStringLiteral("<unreadable>");
-    return document.toPlainText();
 }
 
 void CommandsTest::init()
@@ -586,21 +577,7 @@ void CommandsTest::failedSaveKeepsOldFileAndProgramRunning()
 
 void CommandsTest::f8EndsOrGoesOnAsAnswered_data()
 {
-    QTest::addColumn<bool>("modify");
-    QTest::addColumn<QStringList>("replies");
-    QTest::addColumn<bool>("ends");
-    QTest::addColumn<QString>("stored"); // what a.rtf holds afterwards
-
-    QTest::addRow("unchanged: ends without a question") << false << QStringList() << true << "<no file>";
-    QTest::addRow("modified, No: ends, document not stored")
-        << true << QStringList{"no"} << true << "<no file>";
-    QTest::addRow("modified, Cancel: goes on") << true << QStringList{"cancel"} << false << "<no file>";
-    QTest::addRow("modified, Yes: stored, then ends")
-        << true << QStringList{"yes", "file:$a.rtf"} << true << "typed";
-    QTest::addRow("modified, Yes, save dialog cancelled: goes on")
-        << true << QStringList{"yes", "cancel"} << false << "<no file>";
-    QTest::addRow("modified, Yes, storing fails: goes on, error shown")
-        << true << QStringList{"yes", "file:$bad", "ok"} << false << "<no file>";
+    QuitAnswers::addRows();
 }
 
 void CommandsTest::f8EndsOrGoesOnAsAnswered()

@@ -1,5 +1,4 @@
 #include "main_window/form1.h"
-#include "platform/rtf/rtf_file.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/program_end.h"
 #include "platform/widgets/click_label.h"
@@ -8,6 +7,8 @@
 #include "state/module1.h"
 #include "state/status_texts.h"
 #include "support/fresh_program.h"
+#include "support/quit_answers.h"
+#include "support/test_files.h"
 
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -16,6 +17,8 @@
 #include <QtTest>
 
 #include <memory>
+
+using TestFiles::storedText;
 
 // The main window: its layout, the lighting panel, the status label, the
 // formatting that key presses give the text, and the keys and the window
@@ -70,7 +73,6 @@ private:
     void type(const QString &text);
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void startSavedAs(const QString &name, const QString &text);
-    QString storedText(const QString &file) const;
     QString charsWithSize(float points) const;
     static void selectRange(RichTextBox1 *box, int from, int to);
 
@@ -129,18 +131,6 @@ void MainWindowTest::startSavedAs(const QString &name, const QString &text)
     QCOMPARE(Module1::state().DocTitle, name);
     QCOMPARE(Module1::state().Modified, false);
     m_program->person.asked.clear();
-}
-
-// The text of an RTF file, read back into a fresh document.
-QString MainWindowTest::storedText(const QString &file) const
-{
-    if (!QFile::exists(file))
-        return QStringLiteral("<no file>");
-    QTextDocument document;
-    QString error;
-    if (!RtfFile::load(file, &document, &error))
-        return QStringLiteral("<unreadable>");
-    return document.toPlainText();
 }
 
 // The characters of the document whose size is the given one.
@@ -612,22 +602,8 @@ void MainWindowTest::keysRunTheirCommands()
 // stores no settings.
 void MainWindowTest::closingWindowAsksAsQuitDoesButStoresNoSettings_data()
 {
-    QTest::addColumn<bool>("modify");
-    QTest::addColumn<QStringList>("replies");
-    QTest::addColumn<bool>("ends");
-    QTest::addColumn<QString>("stored"); // what a.rtf holds afterwards
-
-    // The rows of the quit command's test in tst_commands.
-    QTest::addRow("unchanged: ends without a question") << false << QStringList() << true << "<no file>";
-    QTest::addRow("modified, No: ends, document not stored")
-        << true << QStringList{"no"} << true << "<no file>";
-    QTest::addRow("modified, Cancel: goes on") << true << QStringList{"cancel"} << false << "<no file>";
-    QTest::addRow("modified, Yes: stored, then ends")
-        << true << QStringList{"yes", "file:$a.rtf"} << true << "typed";
-    QTest::addRow("modified, Yes, save dialog cancelled: goes on")
-        << true << QStringList{"yes", "cancel"} << false << "<no file>";
-    QTest::addRow("modified, Yes, storing fails: goes on, error shown")
-        << true << QStringList{"yes", "file:$bad", "ok"} << false << "<no file>";
+    // The answers as F8 gets them in tst_commands.
+    QuitAnswers::addRows();
 }
 
 void MainWindowTest::closingWindowAsksAsQuitDoesButStoresNoSettings()

@@ -1,12 +1,12 @@
 #include "commands/recovery.h"
 #include "main_window/form1.h"
-#include "platform/rtf/rtf_file.h"
 #include "platform/storage/state_folder.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "platform/widgets/status_label.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
 #include "support/fresh_program.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,17 +30,7 @@ namespace {
 constexpr int kPauseMs = 150;
 constexpr int kLongestMs = 600;
 
-// The text of an RTF file, or a note why there is none.
-QString textOf(const QString &file)
-{
-    if (!QFile::exists(file))
-        return QStringLiteral("<no file>");
-    QTextDocument document;
-    QString error;
-    if (!RtfFile::load(file, &document, &error))
-        return QStringLiteral("<unreadable>");
-    return document.toPlainText();
-}
+using TestFiles::storedText;
 
 QString stateFile(const QString &name)
 {
@@ -83,6 +73,9 @@ private:
     // Leaves a copy as a Nivra that is killed does: a modified document with
     // its copy written, then the window is gone without any end of the program.
     QString leaveCopy(const QString &text, const QString &savedAs = QString());
+    // The next start of Nivra in m_form, the last one gone first: it offers
+    // the copies left, and the person answers with replies.
+    void startAgainAndOffer(const QStringList &replies = QStringList());
 
     std::unique_ptr<FreshProgram> m_program;
     std::unique_ptr<Form1> m_form;
@@ -142,6 +135,15 @@ QString RecoveryTest::leaveCopy(const QString &text, const QString &savedAs)
     pause();
     const QString copy = form->recovery()->copyPath();
     return QFile::exists(copy) ? copy : QString();
+}
+
+void RecoveryTest::startAgainAndOffer(const QStringList &replies)
+{
+    m_form.reset();
+    m_form = start();
+    m_program->person.asked.clear();
+    m_program->person.script << replies;
+    m_form->recovery()->offerLeftCopies();
 }
 
 void RecoveryTest::copyFollowsTheDocument_data()
@@ -206,7 +208,7 @@ void RecoveryTest::copyFollowsTheDocument()
     }
     QCOMPARE(m_program->person.script, QStringList());
     QCOMPARE(m_program->person.unexpected, 0);
-    QCOMPARE(textOf(m_form->recovery()->copyPath()), copy);
+    QCOMPARE(storedText(m_form->recovery()->copyPath()), copy);
 }
 
 void RecoveryTest::typingWithoutPauseIsCopiedAfterTheLongestInterval()
@@ -222,7 +224,7 @@ void RecoveryTest::typingWithoutPauseIsCopiedAfterTheLongestInterval()
     }
     QVERIFY(QFile::exists(copy));
     QVERIFY2(clock.elapsed() >= kLongestMs - 50, qPrintable(QString::number(clock.elapsed())));
-    QVERIFY(textOf(copy).startsWith(QLatin1String("aaaa")));
+    QVERIFY(storedText(copy).startsWith(QLatin1String("aaaa")));
 }
 
 // Writing the copy of a document this long would make the typing stutter:
@@ -244,7 +246,7 @@ void RecoveryTest::longDocumentIsCopiedOnlyInAPause()
     }
     QVERIFY(!QFile::exists(copy));
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), kLongPauseMs * 4);
-    QCOMPARE(textOf(copy).right(8), m_form->richTextBox1()->Text().right(8));
+    QCOMPARE(storedText(copy).right(8), m_form->richTextBox1()->Text().right(8));
 }
 
 void RecoveryTest::leftCopyIsOfferedAtTheNextStart_data()
@@ -285,10 +287,7 @@ void RecoveryTest::leftCopyIsOfferedAtTheNextStart()
     }
     const QString expectedText = QStringLiteral("Nadpis\nText kapitoly");
 
-    m_form = start();
-    m_program->person.asked.clear();
-    m_program->person.script << reply;
-    m_form->recovery()->offerLeftCopies();
+    startAgainAndOffer({reply});
 
     QCOMPARE(m_program->person.asked.size(), 1);
     const Dialogs::Request &question = m_program->person.asked.first();
@@ -311,19 +310,16 @@ void RecoveryTest::leftCopyIsOfferedAtTheNextStart()
         QCOMPARE(m_form->label1()->text(), StatusText::upraveno());
         // The text now lives in this Nivra's copy only.
         QCOMPARE(left, QStringList{QFileInfo(m_form->recovery()->copyPath()).fileName()});
-        QCOMPARE(textOf(m_form->recovery()->copyPath()), expectedText);
+        QCOMPARE(storedText(m_form->recovery()->copyPath()), expectedText);
     } else {
         QCOMPARE(m_form->richTextBox1()->Text(), QString());
         QVERIFY(!s.Modified);
         QVERIFY(left.isEmpty());
-        QCOMPARE(textOf(stateFile(QStringLiteral("discarded.rtf"))), expectedText);
+        QCOMPARE(storedText(stateFile(QStringLiteral("discarded.rtf"))), expectedText);
     }
 
     // Offered once: the next start asks nothing.
-    m_form.reset();
-    m_form = start();
-    m_program->person.asked.clear();
-    m_form->recovery()->offerLeftCopies();
+    startAgainAndOffer();
     QCOMPARE(m_program->person.asked.size(), reply == QLatin1String("yes") ? 1 : 0);
 }
 
@@ -344,12 +340,8 @@ void RecoveryTest::restoredDocumentKnowsItsFileAsItWasBeforeTheCrash()
         QVERIFY(other.open(QIODevice::WriteOnly));
         other.write("{\\rtf1\\ansi jejich text}");
     }
-    m_form = start();
-    m_program->person.asked.clear();
-    m_program->person.script << QStringLiteral("yes");
-    if (changedSince)
-        m_program->person.script << QStringLiteral("no");
-    m_form->recovery()->offerLeftCopies();
+    // Ano to the copy; Ne to overwriting the file changed since.
+    startAgainAndOffer(changedSince ? QStringList{"yes", "no"} : QStringList{"yes"});
     press(m_form.get(), Qt::Key_F5);
 
     QCOMPARE(m_program->person.script, QStringList());
@@ -357,10 +349,10 @@ void RecoveryTest::restoredDocumentKnowsItsFileAsItWasBeforeTheCrash()
     if (changedSince) {
         QCOMPARE(m_program->person.asked.last().text,
                  QStringLiteral("Soubor „dopis.rtf“ mezitím změnil jiný program. Přepsat ho?"));
-        QCOMPARE(textOf(file), QStringLiteral("jejich text"));
+        QCOMPARE(storedText(file), QStringLiteral("jejich text"));
         QVERIFY(Module1::state().Modified);
     } else {
-        QCOMPARE(textOf(file), QStringLiteral("moje"));
+        QCOMPARE(storedText(file), QStringLiteral("moje"));
         QVERIFY(!Module1::state().Modified);
     }
 }
@@ -377,16 +369,13 @@ void RecoveryTest::severalLeftCopiesAreOfferedOneAfterAnother()
         type(two.get(), QStringLiteral("druhy"));
         pause();
         QVERIFY(one->recovery()->copyPath() != two->recovery()->copyPath());
-        QCOMPARE(textOf(one->recovery()->copyPath()), QStringLiteral("prvni"));
-        QCOMPARE(textOf(two->recovery()->copyPath()), QStringLiteral("druhy"));
+        QCOMPARE(storedText(one->recovery()->copyPath()), QStringLiteral("prvni"));
+        QCOMPARE(storedText(two->recovery()->copyPath()), QStringLiteral("druhy"));
     }
-    m_form = start();
-    m_program->person.asked.clear();
-    m_program->person.script << QStringLiteral("no") << QStringLiteral("yes");
-    m_form->recovery()->offerLeftCopies();
+    startAgainAndOffer({"no", "yes"});
     QCOMPARE(m_program->person.asked.size(), 2);
     const QString restored = m_form->richTextBox1()->Text();
-    const QString aside = textOf(stateFile(QStringLiteral("discarded.rtf")));
+    const QString aside = storedText(stateFile(QStringLiteral("discarded.rtf")));
     QCOMPARE(QSet<QString>({restored, aside}),
              QSet<QString>({QStringLiteral("prvni"), QStringLiteral("druhy")}));
 
@@ -394,13 +383,9 @@ void RecoveryTest::severalLeftCopiesAreOfferedOneAfterAnother()
     QTest::keyClick(m_form->richTextBox1(), Qt::Key_End, Qt::ControlModifier);
     type(m_form.get(), QStringLiteral(" znovu"));
     pause();
-    m_form.reset();
-    m_form = start();
-    m_program->person.asked.clear();
-    m_program->person.script << QStringLiteral("no");
-    m_form->recovery()->offerLeftCopies();
+    startAgainAndOffer({"no"});
     QCOMPARE(m_program->person.asked.size(), 1);
-    QCOMPARE(textOf(stateFile(QStringLiteral("discarded.rtf"))), restored + QStringLiteral(" znovu"));
+    QCOMPARE(storedText(stateFile(QStringLiteral("discarded.rtf"))), restored + QStringLiteral(" znovu"));
     QCOMPARE(QDir(StateFolder::path()).entryList({QStringLiteral("discarded*")}).size(), 2); // .rtf and .json
 }
 
@@ -416,12 +401,12 @@ void RecoveryTest::copyOfARunningNivraIsNotOffered()
     m_program->person.asked.clear();
     second->recovery()->offerLeftCopies();
     QCOMPARE(m_program->person.asked.size(), 0);
-    QCOMPARE(textOf(copy), QStringLiteral("bezi"));
+    QCOMPARE(storedText(copy), QStringLiteral("bezi"));
     // The second one's own typing goes into a copy of its own.
     type(second.get(), QStringLiteral("druha"));
     pause();
-    QCOMPARE(textOf(copy), QStringLiteral("bezi"));
-    QCOMPARE(textOf(second->recovery()->copyPath()), QStringLiteral("druha"));
+    QCOMPARE(storedText(copy), QStringLiteral("bezi"));
+    QCOMPARE(storedText(second->recovery()->copyPath()), QStringLiteral("druha"));
 }
 
 // The lock file of a Nivra that was killed still names its process, which
@@ -441,10 +426,7 @@ void RecoveryTest::lockOfAnEndedProcessDoesNotHoldTheCopy()
                + QSysInfo::machineHostName().toUtf8() + "\n\n");
     lock.close();
 
-    m_form = start();
-    m_program->person.asked.clear();
-    m_program->person.script << QStringLiteral("yes");
-    m_form->recovery()->offerLeftCopies();
+    startAgainAndOffer({"yes"});
     QCOMPARE(m_program->person.asked.size(), 1);
     QCOMPARE(m_form->richTextBox1()->Text(), QStringLiteral("zabita"));
 }
@@ -511,7 +493,7 @@ void RecoveryTest::signalFromOutsideKeepsTheCopyAndEndsTheProgram()
     const QStringList copies =
         QDir(state.filePath(QStringLiteral("nivra"))).entryList({QStringLiteral("copy-*.rtf")});
     QCOMPARE(copies.size(), 1);
-    QCOMPARE(textOf(state.filePath(QStringLiteral("nivra/") + copies.first())),
+    QCOMPARE(storedText(state.filePath(QStringLiteral("nivra/") + copies.first())),
              QStringLiteral("ukončeno zvenčí"));
 }
 

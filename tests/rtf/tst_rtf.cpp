@@ -181,6 +181,8 @@ private Q_SLOTS:
     void readsProducedFiles();
     void readsProducedFileFormats_data();
     void readsProducedFileFormats();
+    void noteMarksSurviveRoundTrip_data();
+    void noteMarksSurviveRoundTrip();
     void readsConstructs_data();
     void readsConstructs();
     void readsCharacterFormats_data();
@@ -511,6 +513,31 @@ void RtfTest::readsProducedFileFormats()
     QVERIFY(document);
     const QString problem = checkFormat(document.get(), needle, check);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void RtfTest::noteMarksSurviveRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two marks without notes") << QByteArray("{\\rtf\\chftn{{\\chftn{") << QStringLiteral("12");
+    QTest::newRow("an endnote of several letters")
+        << QByteArray("{\\rtf1\\aftnstart3 a{\\chftn}{\\footnote x}b{\\chftn}{\\footnote \\ftnalt y}c}")
+        << QStringLiteral("a1biiic");
+    QTest::newRow("numbering set after the first mark") << QByteArray(
+        "{\\rtf1\\ftnstart5 a{\\chftn}{\\footnote x}b{\\chftn}{\\footnote y}\\ftnnalc\\ftnstart9}")
+                                                        << QStringLiteral("a5b6");
+}
+
+void RtfTest::noteMarksSurviveRoundTrip()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    const auto first = readRtf(rtf);
+    QVERIFY(first);
+    QCOMPARE(plainText(first.get()), text);
+    const auto second = readRtf(writeRtf(first.get()));
+    QVERIFY(second);
+    QCOMPARE(plainText(second.get()), text);
 }
 
 void RtfTest::readsConstructs_data()

@@ -2,6 +2,7 @@
 #include "platform/system/settings_location.h"
 #include "state/module1.h"
 #include "support/fresh_program.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,19 +17,8 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using TestFiles::readAll;
+using TestFiles::writeAll;
 
 // A byte array with NULs, which the QByteArray constructor would end at.
 template <qsizetype N> QByteArray bytes(const char (&text)[N])

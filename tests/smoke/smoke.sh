@@ -47,10 +47,14 @@
 #        smoke.sh save-quit|dead-keys|recover-kill|recover-term NIVRA_EXECUTABLE SCREEN_PROBE RTF_TOOL
 #
 # The steps are small functions (start_x, start_nivra, press_key, type_text,
-# wait_for_exit, ...) so that more steps and scenarios can be added below.
+# wait_for_exit, ...) so that more steps and scenarios can be added below;
+# those that wayland.sh uses too are in lib.sh.
 set -u
 
-readonly SKIP=77
+readonly smoke_name=smoke
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
 readonly SCREEN_W=1200 SCREEN_H=750
 # Pixels that must change in the text area's first lines when text is typed;
 # the blinking insertion point alone changes a few dozen.
@@ -61,67 +65,16 @@ scenario=${1:?$USAGE}
 nivra_source=${2:?$USAGE}
 probe=${3:?$USAGE}
 rtf_tool=${4:-}
-work=""
-slowdown=1
-xvfb_pid=""
 wm_pid=""
-nivra_pid=""
 window=""
 
-log() { echo "smoke: $*"; }
-skip() {
-    echo "smoke: skipped: $*"
-    exit "$SKIP"
-}
-fail() {
-    echo "smoke: FAILED: $*" >&2
-    [ -n "$work" ] && [ -s "$work/nivra.log" ] && sed 's/^/nivra: /' "$work/nivra.log" >&2
-    exit 1
-}
-
-# wait_until SECONDS COMMAND...: runs the command every 0.1 s until it
-# succeeds; fails when the time is up.
-wait_until() {
-    local deadline=$(($(date +%s%N) + $1 * 1000000000))
-    shift
-    until "$@"; do
-        (($(date +%s%N) < deadline)) || return 1
-        sleep 0.1
-    done
-}
-
-# alive PID: the process exists and is not a zombie.
-alive() {
-    local state
-    state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
-    [ -n "$state" ] && [ "$state" != Z ]
-}
-
-# stop PID: SIGTERM, then SIGKILL after two seconds.
-stop() {
-    [ -n "$1" ] || return 0
-    kill -TERM "$1" 2>/dev/null
-    wait_until 2 eval "! alive $1" || kill -KILL "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
-}
+show_logs() { [ -s "$work/nivra.log" ] && sed 's/^/nivra: /' "$work/nivra.log"; }
 
 cleanup() {
     stop "$nivra_pid"
     stop "$wm_pid"
     stop "$xvfb_pid"
     [ -n "$work" ] && rm -rf "$work"
-}
-
-# Leaks inside the system's libraries are not the program's: unless the
-# caller gave suppressions, the test suite's own are used, so that a leak of
-# the program still makes its exit status fail.
-use_leak_suppressions() {
-    local file
-    file="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp"
-    case ${LSAN_OPTIONS:-} in
-    *suppressions=*) ;;
-    *) [ -f "$file" ] && export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$file" ;;
-    esac
 }
 
 check_tools() {
@@ -137,31 +90,12 @@ check_tools() {
     if [ "$scenario" = save-quit ] || [ "$scenario" = dead-keys ] || [ "${scenario#recover}" != "$scenario" ]; then
         [ -x "$rtf_tool" ] || fail "no rtf-tool at ${rtf_tool:-(not given)}"
     fi
-    # The sanitizers make the program several times slower.
-    if grep -qa __asan_init "$nivra_source"; then
-        slowdown=4
-        log "sanitizer build: waits are $slowdown times longer"
-        use_leak_suppressions
-    fi
+    allow_for_sanitizers
 }
 
-# seconds N: N seconds, stretched for a slow build.
-seconds() { echo $(($1 * slowdown)); }
-
-x_ready() { timeout 2 xdotool getdisplaygeometry >/dev/null 2>&1; }
-
-# Starts Xvfb on a free display of its own choosing and points DISPLAY at it.
-# The screens of the X server; two_screens gives it a second one.
+# The screens of the X server that start_x starts; two_screens gives it a
+# second one.
 xvfb_screens=(-screen 0 "${SCREEN_W}x${SCREEN_H}x24")
-start_x() {
-    Xvfb -displayfd 9 "${xvfb_screens[@]}" -nolisten tcp -noreset \
-        9>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$work/display")"
-    wait_until 10 x_ready || fail "Xvfb on $DISPLAY does not answer"
-    log "X server on $DISPLAY"
-}
 
 wm_ready() { timeout 2 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
@@ -279,22 +213,6 @@ check_typing_reaches_text_area() {
     wait_until 5 text_area_changed ||
         fail "typed text did not show in the text area ($last_change pixels changed)"
     log "typed text shows in the text area ($last_change pixels changed)"
-}
-
-# wait_for_exit SECONDS: waits for nivra to end; sets exit_status.
-wait_for_exit() {
-    wait_until "$1" eval '! alive "$nivra_pid"' || return 1
-    wait "$nivra_pid"
-    exit_status=$?
-    nivra_pid=""
-}
-
-check_ends_on_sigterm() {
-    kill -TERM "$nivra_pid" || fail "cannot signal nivra"
-    wait_for_exit "$(seconds 5)" || fail "nivra still runs $(seconds 5) s after SIGTERM"
-    # Ended by the signal (128 + 15), or by a clean exit of its own.
-    [ "$exit_status" = 143 ] || [ "$exit_status" = 0 ] || fail "nivra ended with status $exit_status on SIGTERM"
-    log "nivra ended on SIGTERM (status $exit_status)"
 }
 
 # The text typed in the save-quit scenario: it has the characters that RTF

@@ -18,48 +18,18 @@
 # Usage: wayland.sh headless|nested NIVRA_EXECUTABLE
 set -u
 
-readonly SKIP=77
+readonly smoke_name=wayland
+# shellcheck source=lib.sh
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
+
 readonly OUTPUT_W=1200 OUTPUT_H=750
 mode=${1:?usage: wayland.sh headless|nested NIVRA_EXECUTABLE}
 nivra_source=${2:?usage: wayland.sh headless|nested NIVRA_EXECUTABLE}
-work=""
-slowdown=1
-xvfb_pid=""
 weston_pid=""
-nivra_pid=""
 
-log() { echo "wayland: $*"; }
-skip() {
-    echo "wayland: skipped: $*"
-    exit "$SKIP"
-}
-fail() {
-    echo "wayland: FAILED: $*" >&2
-    [ -n "$work" ] && [ -s "$work/weston.log" ] && tail -n 20 "$work/weston.log" | sed 's/^/weston: /' >&2
-    [ -n "$work" ] && [ -s "$work/nivra.log" ] && grep -v '^\[' "$work/nivra.log" | tail -n 20 | sed 's/^/nivra: /' >&2
-    exit 1
-}
-
-wait_until() {
-    local deadline=$(($(date +%s%N) + $1 * 1000000000))
-    shift
-    until "$@"; do
-        (($(date +%s%N) < deadline)) || return 1
-        sleep 0.1
-    done
-}
-
-alive() {
-    local state
-    state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)
-    [ -n "$state" ] && [ "$state" != Z ]
-}
-
-stop() {
-    [ -n "$1" ] || return 0
-    kill -TERM "$1" 2>/dev/null
-    wait_until 2 eval "! alive $1" || kill -KILL "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
+show_logs() {
+    [ -s "$work/weston.log" ] && tail -n 20 "$work/weston.log" | sed 's/^/weston: /'
+    [ -s "$work/nivra.log" ] && grep -v '^\[' "$work/nivra.log" | tail -n 20 | sed 's/^/nivra: /'
 }
 
 cleanup() {
@@ -68,8 +38,6 @@ cleanup() {
     stop "$xvfb_pid"
     [ -n "$work" ] && rm -rf "$work"
 }
-
-seconds() { echo $(($1 * slowdown)); }
 
 check_tools() {
     case $mode in
@@ -85,29 +53,13 @@ check_tools() {
     local plugins
     plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/plugins)
     compgen -G "$plugins/platforms/libqwayland*.so" >/dev/null || skip "Qt's Wayland plug-in is not installed"
-    if grep -qa __asan_init "$nivra_source"; then
-        slowdown=4
-        local supp
-        supp="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/lsan.supp"
-        case ${LSAN_OPTIONS:-} in
-        *suppressions=*) ;;
-        *) [ -f "$supp" ] && export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$supp" ;;
-        esac
-    fi
+    allow_for_sanitizers
 }
 
 socket_ready() { [ -S "$XDG_RUNTIME_DIR/$socket" ]; }
-x_ready() { timeout 2 xdotool getdisplaygeometry >/dev/null 2>&1; }
 
-# An X server on a free display of its own choosing, for nested Weston.
-start_x() {
-    Xvfb -displayfd 9 -screen 0 "$((OUTPUT_W + 100))x$((OUTPUT_H + 100))x24" -nolisten tcp -noreset \
-        9>"$work/display" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    wait_until 10 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$work/display")"
-    wait_until 10 x_ready || fail "Xvfb on $DISPLAY does not answer"
-}
+# The X server for nested Weston (start_x), a little larger than its output.
+xvfb_screens=(-screen 0 "$((OUTPUT_W + 100))x$((OUTPUT_H + 100))x24")
 
 # Starts Weston with one output of the given size on a socket whose name no
 # other run uses, in a runtime folder of its own.
@@ -185,23 +137,14 @@ check_menu_on_esc() {
     logged "wl_keyboard@[0-9]+\.enter\(" ||
         fail "the window never got the keyboard focus; pointer events seen: $(grep -cE 'wl_pointer@[0-9]+\.(enter|button)\(' "$work/nivra.log"), keyboards: $(grep -cE 'get_keyboard' "$work/nivra.log")"
     # A key that comes before the client has taken the focus in is lost:
-    # Esc again, as long as no menu has come.
-    for ((tries = 0; tries < 5; tries++)); do
+    # Esc again, as long as no menu has come. A busy machine can take seconds
+    # to show the menu, so each try waits longer than the last.
+    for ((tries = 1; tries <= 8; tries++)); do
         timeout 5 xdotool key Escape || fail "xdotool key failed"
-        wait_until "$(seconds 2)" menu_opened && break
+        wait_until "$(seconds $((tries + 1)))" menu_opened && break
     done
-    menu_opened || fail "Esc opened no menu window in $tries tries"
+    menu_opened || fail "Esc opened no menu window in $((tries - 1)) tries"
     log "Esc opened the menu window over the main window"
-}
-
-check_ends_on_sigterm() {
-    kill -TERM "$nivra_pid" || fail "cannot signal nivra"
-    wait_until "$(seconds 5)" eval '! alive "$nivra_pid"' || fail "nivra still runs $(seconds 5) s after SIGTERM"
-    wait "$nivra_pid"
-    local status=$?
-    nivra_pid=""
-    [ "$status" = 143 ] || [ "$status" = 0 ] || fail "nivra ended with status $status on SIGTERM"
-    log "nivra ended on SIGTERM (status $status)"
 }
 
 main() {

@@ -1,6 +1,7 @@
 #include "platform/rtf/rtf_file.h"
 #include "platform/storage/safe_file.h"
 #include "platform/storage/state_folder.h"
+#include "support/test_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,19 +18,8 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
+using TestFiles::readAll;
+using TestFiles::writeAll;
 
 struct stat statOf(const QString &path)
 {

@@ -153,14 +153,16 @@ void RtfDocumentBuilder::ensureParagraph(const RtfCharState &format, Qt::Alignme
     }
 }
 
-const QTextBlockFormat &RtfDocumentBuilder::blockFormat(Qt::Alignment align)
+QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align)
 {
+    // Paragraphs mostly come in runs of one format: the last one made is
+    // used again, with the hash Qt keeps in it.
     const RtfParaState &p = m_para;
     // A list item shows the indent of its level; its own stays for writing.
     const bool listed = (p.ls > 0 && m_lists.knows(p.ls)) || !p.pn.isEmpty();
-    // Paragraphs mostly come in the format of the one before.
-    if (m_lastBlockValid && align == m_lastBlockAlign && listed == m_lastBlockListed && p == m_lastBlockPara)
-        return m_lastBlock;
+    if (m_cachedBlockValid && m_cachedBlockAlign == align && m_cachedBlockListed == listed
+        && m_cachedBlockPara == m_para)
+        return m_cachedBlock;
     QTextBlockFormat block;
     if (align != Qt::AlignLeft)
         block.setAlignment(align);
@@ -187,12 +189,12 @@ const QTextBlockFormat &RtfDocumentBuilder::blockFormat(Qt::Alignment align)
             tabs << QTextOption::Tab(RtfModel::pixels(position), QTextOption::TabType(type));
         block.setTabPositions(tabs);
     }
-    m_lastBlock = block;
-    m_lastBlockAlign = align;
-    m_lastBlockListed = listed;
-    m_lastBlockPara = p;
-    m_lastBlockValid = true;
-    return m_lastBlock;
+    m_cachedBlock = block;
+    m_cachedBlockAlign = align;
+    m_cachedBlockPara = m_para;
+    m_cachedBlockListed = listed;
+    m_cachedBlockValid = true;
+    return block;
 }
 
 void RtfDocumentBuilder::materializeParagraph(const RtfCharState &format, Qt::Alignment align)
@@ -539,8 +541,10 @@ const QTextCharFormat &RtfDocumentBuilder::qtFormat(const RtfCharState &c)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (c.vpos == RtfCharState::Subscript)
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    if (c.noteMark)
+    if (c.noteMark) {
         f.setProperty(RtfModel::NoteMark, true);
+        f.setProperty(RtfModel::NoteId, c.noteMark);
+    }
     if (c.field >= 0 && size_t(c.field) < m_fields.size()) {
         const Field &field = m_fields[c.field];
         f.setProperty(RtfModel::FieldId, c.field + 1);

@@ -32,8 +32,8 @@ struct RtfCharState {
     bool strike = false;
     std::uint8_t underline = NoLine;
     std::uint8_t vpos = Baseline;
-    int field = -1;        // the field or object whose result the text is, -1: none
-    bool noteMark = false; // the text is a note's mark
+    int field = -1;   // the field or object whose result the text is, -1: none
+    int noteMark = 0; // the text is a note's mark: which one in the file, 0 for none
 
     bool operator==(const RtfCharState &) const = default;
 };
@@ -170,7 +170,7 @@ private:
 
     void ensureParagraph(const RtfCharState &format, Qt::Alignment align);
     void markParagraph(const RtfCharState &format, Qt::Alignment align);
-    const QTextBlockFormat &blockFormat(Qt::Alignment align);
+    QTextBlockFormat blockFormat(Qt::Alignment align);
     void finishParagraph();
     void attachPendingKept();
     void appendUnitSlowly(char16_t c, const RtfCharState &format, Qt::Alignment align);
@@ -207,12 +207,12 @@ private:
 
     RtfParaState m_para;
     RtfParaState m_blockPara;
-    // The block format made last, and what it was made of.
-    QTextBlockFormat m_lastBlock;
-    RtfParaState m_lastBlockPara;
-    Qt::Alignment m_lastBlockAlign = Qt::AlignLeft;
-    bool m_lastBlockListed = false;
-    bool m_lastBlockValid = false;
+    // The block format made last, for the paragraphs after it.
+    QTextBlockFormat m_cachedBlock;
+    Qt::Alignment m_cachedBlockAlign = Qt::AlignLeft;
+    RtfParaState m_cachedBlockPara;
+    bool m_cachedBlockListed = false;
+    bool m_cachedBlockValid = false;
     RtfTables m_tables;
     RtfLists m_lists;
     std::vector<Field> m_fields;

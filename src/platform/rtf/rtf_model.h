@@ -35,6 +35,7 @@ public:
         FieldId,          // int: the characters of one field's result share it
         NoteMark,         // bool: the characters are a footnote mark, written as \chftn
         ObjectRtf,        // QByteArray: an object's RTF before its result ("\objemb{\*\objdata ...}")
+        NoteId,           // int: the characters of one note mark share it, so that two marks stay two
 
         // On an image format.
         PictureRtf = QTextFormat::UserProperty + 0x5240, // QByteArray: the picture's RTF as in the file

@@ -166,6 +166,7 @@ private:
     // Document settings
     int m_docCodePage = 1252;
     int m_deff = 0;
+    int m_noteMarks = 0; // note marks so far
     int m_footnoteNumber = 1;
     int m_endnoteNumber = 1;
     char16_t m_footnoteStyle = '1';
@@ -479,14 +480,17 @@ void Reading::closeGroup()
     }
     if (top().shapeText)
         m_builder.separateParagraph(top().chr, top().align);
-    const GroupState closed = top();
-    m_stack.pop_back();
-    if (closed.listText)
-        m_builder.listTextEnds();
+    const GroupState &closed = top();
+    const bool listText = closed.listText;
     // A field or object without a result has nothing to show or keep.
-    if ((closed.kind == Id::Field || closed.kind == Id::Object) && !closed.sawResult)
+    const bool noResult = (closed.kind == Id::Field || closed.kind == Id::Object) && !closed.sawResult;
+    const bool paraChanged = m_stack.size() >= 2 && !(m_stack[m_stack.size() - 2].para == closed.para);
+    m_stack.pop_back();
+    if (listText)
+        m_builder.listTextEnds();
+    if (noResult)
         m_builder.lost(QStringLiteral("pole bez výsledku"));
-    if (!m_stack.empty() && !(top().para == closed.para))
+    if (paraChanged)
         paragraphChanged();
 }
 
@@ -568,19 +572,29 @@ void Reading::controlWord(const Keyword &keyword)
             g.shapeText = true;
         }
         return;
+    // How notes are numbered belongs to the document's settings before its
+    // text; a setting after the first mark is dropped, also when written back.
     case Id::Ftnstart:
+        if (m_noteMarks > 0)
+            return;
         m_footnoteNumber = std::clamp(param(), 0, 1 << 20);
         m_builder.keepForDocument(lastWord());
         return;
     case Id::Aftnstart:
+        if (m_noteMarks > 0)
+            return;
         m_endnoteNumber = std::clamp(param(), 0, 1 << 20);
         m_builder.keepForDocument(lastWord());
         return;
     case Id::FootnoteStyle:
+        if (m_noteMarks > 0)
+            return;
         m_footnoteStyle = keyword.character;
         m_builder.keepForDocument(lastWord());
         return;
     case Id::EndnoteStyle:
+        if (m_noteMarks > 0)
+            return;
         m_endnoteStyle = keyword.character;
         m_builder.keepForDocument(lastWord());
         return;
@@ -1362,7 +1376,7 @@ void Reading::noteMark()
     flushBytes();
     // Written back as the mark it is, not as its number.
     RtfCharState mark = top().chr;
-    mark.noteMark = true;
+    mark.noteMark = ++m_noteMarks;
     for (const QChar c : number)
         m_builder.appendUnit(c.unicode(), mark, top().align);
     // The text after the mark is in the group's own format.

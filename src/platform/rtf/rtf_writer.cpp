@@ -161,6 +161,7 @@ private:
     QString m_fieldKey;
     Run m_beforeField;
     QByteArray m_lastKeptBefore;
+    int m_lastNoteId = 0; // the note mark written last, when it may go on
 };
 
 QByteArray escaped(const QString &text)
@@ -710,10 +711,16 @@ void Writer::fragment(const QTextFragment &fragment)
         for (qsizetype i = 0; i < fragment.length(); ++i)
             picture(image);
     } else if (format.boolProperty(RtfModel::NoteMark)) {
-        put("\\chftn ");
+        // One mark may lie in several fragments.
+        const int id = format.intProperty(RtfModel::NoteId);
+        if (!id || id != m_lastNoteId)
+            put("\\chftn ");
+        m_lastNoteId = id;
     } else {
         text(fragment.text());
     }
+    if (!format.boolProperty(RtfModel::NoteMark))
+        m_lastNoteId = 0;
     m_out.append(format.property(RtfModel::KeptAfter).toByteArray());
 }
 
