@@ -61,6 +61,7 @@ struct GroupState {
     qsizetype start = 0;      // where the group's brace stands
     bool shapeText = false;   // the group holds a shape's text
     bool textBoxNext = false; // a drawing's next group is its text box's text
+    bool childShown = false;  // a container has shown its child
     RtfParaState para;        // the paragraph's format beyond its alignment
 
     // A field or object group: where its RTF goes on after its first word,
@@ -403,6 +404,13 @@ bool Reading::awaitedChildStarts(Token t, const Keyword *keyword, bool star)
     GroupState &g = top();
     if (t != Token::Word || keyword->id != g.shownChild || (keyword->id == Id::Ud && !star))
         return false;
+    // Only the container's first such child is shown.
+    if (m_stack.size() >= 2) {
+        bool &shown = m_stack[m_stack.size() - 2].childShown;
+        if (shown)
+            return false;
+        shown = true;
+    }
     g.awaitFirst = false;
     g.dest = g.shownDest;
     g.shownChild = Id::None;
@@ -455,6 +463,7 @@ void Reading::openGroup()
     top().afterWord = -1;
     top().sawResult = false;
     top().listText = false;
+    top().childShown = false;
     if (textBox && top().dest == Dest::Hidden) {
         m_builder.separateParagraph(top().chr, top().align);
         top().dest = Dest::Text;
@@ -1406,8 +1415,19 @@ bool Reading::nextGroupIsEndnote() const
     std::string_view words = rest.substr(i + 9, 64);
     words = words.substr(0, std::min(words.find('{'), words.find('}')));
     const size_t alt = words.find("\\ftnalt");
-    return alt != std::string_view::npos
-           && (alt + 7 >= words.size() || !std::isalpha(static_cast<unsigned char>(words[alt + 7])));
+    if (alt == std::string_view::npos
+        || (alt + 7 < words.size() && std::isalpha(static_cast<unsigned char>(words[alt + 7]))))
+        return false;
+    // Only a whole note is kept, and so written back with its mark.
+    RtfTokenizer look = m_tokens;
+    Token t = look.next();
+    while (t == Token::CloseGroup
+           || (t == Token::Text && look.text().find_first_not_of(' ') == std::string_view::npos))
+        t = look.next();
+    if (t != Token::OpenGroup)
+        return false;
+    look.skipGroup();
+    return look.groupClosed();
 }
 
 void Reading::appendCodePoint(char32_t c)
