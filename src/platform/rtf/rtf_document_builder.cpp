@@ -56,6 +56,8 @@ void RtfDocumentBuilder::appendUnitSlowly(char16_t c, const RtfCharState &format
             m_run.append(QChar(m_pendingHigh));
             m_run.append(QChar(c));
             m_pendingHigh = 0;
+            if (m_keptRun)
+                flushRun();
             return;
         }
     }
@@ -104,10 +106,13 @@ void RtfDocumentBuilder::beginText(const RtfCharState &format, Qt::Alignment ali
     ensureParagraph(format, align);
     if (m_pendingTab) {
         m_pendingTab = false;
-        if (!m_run.isEmpty() && !(m_runFormat == format))
+        // The tab is text of its own, not part of a note's mark.
+        RtfCharState tab = format;
+        tab.noteMark = 0;
+        if (!m_run.isEmpty() && !(m_runFormat == tab))
             flushRun();
         if (m_run.isEmpty())
-            m_runFormat = format;
+            m_runFormat = tab;
         m_run.append(QChar('\t'));
     }
     if (!m_pendingKept.isEmpty() && !m_keptRun) {
@@ -131,6 +136,7 @@ void RtfDocumentBuilder::flushRun()
     if (m_keptRun) {
         QTextCharFormat format = qtFormat(m_runFormat);
         format.setProperty(RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
+        keepApart(&format, m_cursor.position());
         m_keptRun = false;
         m_cursor.insertText(m_run, format);
         m_run.resize(0);
@@ -266,6 +272,7 @@ void RtfDocumentBuilder::finishParagraph()
 // paragraph's last character, or with the empty paragraph itself.
 void RtfDocumentBuilder::attachPendingKept()
 {
+    m_markKept = !m_pendingKept.isEmpty();
     if (m_pendingKept.isEmpty())
         return;
     const QByteArray kept = std::exchange(m_pendingKept, QByteArray());
@@ -284,8 +291,10 @@ void RtfDocumentBuilder::cellEnd(const RtfCharState &format, Qt::Alignment align
         // A table without \intbl: its cells as tab-separated text.
         m_runCurrent = false;
         // Some writers end a cell's text with \par before \cell: that mark
-        // ends the cell, not a paragraph of its own.
-        m_pendingParagraph = false;
+        // ends the cell, not a paragraph of its own. One that took kept RTF
+        // stays a paragraph, as the kept RTF goes after its last character.
+        if (!m_markKept)
+            m_pendingParagraph = false;
         // A tab between cells; the one after the last cell of a row is dropped.
         if (m_pendingTab)
             appendUnitSlowly('\t', format, align);
@@ -293,8 +302,9 @@ void RtfDocumentBuilder::cellEnd(const RtfCharState &format, Qt::Alignment align
         return;
     }
     // The cell's last paragraph ends with the cell; one ended by \par
-    // before \cell leaves no empty paragraph behind.
-    if (!m_pendingParagraph)
+    // before \cell leaves no empty paragraph behind, unless kept RTF waits
+    // for it: that stays in this cell.
+    if (!m_pendingParagraph || !m_pendingKept.isEmpty())
         markParagraph(format, align);
     m_tables.endCell(std::max(depth, 1));
     m_pendingParagraph = true;
@@ -333,8 +343,10 @@ void RtfDocumentBuilder::appendPicture(const QByteArray &rtf, QByteArrayView pic
     image.setWidth(RtfModel::pixels(twips.width()));
     image.setHeight(RtfModel::pixels(twips.height()));
     image.setProperty(RtfModel::PictureRtf, rtf);
-    if (!m_pendingKept.isEmpty())
+    if (!m_pendingKept.isEmpty()) {
         image.setProperty(RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
+        keepApart(&image, m_cursor.position());
+    }
     m_keptRun = false;
     m_cursor.insertImage(image);
     m_blockEmpty = false;
@@ -377,6 +389,7 @@ void RtfDocumentBuilder::keepAfterLast(QByteArrayView rtf)
         format = probe.charFormat();
         format.setProperty(RtfModel::KeptAfter, format.property(RtfModel::KeptAfter).toByteArray()
                                                     + QByteArray(rtf.data(), rtf.size()));
+        keepApart(&format, last.selectionStart());
         last.setCharFormat(format);
         return;
     }
@@ -390,6 +403,20 @@ void RtfDocumentBuilder::keepAfterLast(QByteArrayView rtf)
         return;
     }
     keep(rtf);
+}
+
+// A character that keeps RTF of its own in the format of the one before,
+// which kept the same, would join it and be written with it once: it gets a
+// format apart.
+void RtfDocumentBuilder::keepApart(QTextCharFormat *format, int position) const
+{
+    if (position <= m_cursor.block().position())
+        return;
+    QTextCursor before(m_cursor.document());
+    before.setPosition(position);
+    const QTextCharFormat previous = before.charFormat();
+    if (previous == *format)
+        format->setProperty(RtfModel::KeptApart, !previous.boolProperty(RtfModel::KeptApart));
 }
 
 void RtfDocumentBuilder::keepForDocument(QByteArrayView rtf)

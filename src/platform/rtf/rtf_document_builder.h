@@ -176,6 +176,7 @@ private:
     void appendUnitSlowly(char16_t c, const RtfCharState &format, Qt::Alignment align);
     void beginText(const RtfCharState &format, Qt::Alignment align);
     void flushRun();
+    void keepApart(QTextCharFormat *format, int position) const;
     void materializeParagraph(const RtfCharState &format, Qt::Alignment align);
     const QTextCharFormat &qtFormat(const RtfCharState &c);
     // The one family list that all formats in this family share; null beyond
@@ -218,6 +219,7 @@ private:
     std::vector<Field> m_fields;
     QByteArray m_pendingKept; // goes with the next character
     bool m_keptRun = false;   // the run is the one character kept RTF goes with
+    bool m_markKept = false;  // the last paragraph mark took kept RTF
     int m_lastPicture = -1;   // the position of the picture just appended
     int m_pictures = 0;
     int m_listTextStart = -1, m_listTextEnd = -1; // the marker text of this paragraph

@@ -396,6 +396,11 @@ void RtfLists::addOldStyle(QTextCursor &cursor, QByteArrayView pn, int li, int f
     int textDepth = -1;
     bool before = false;
     bool open = false;
+    // The text around the number; control characters show nothing there.
+    auto addText = [&](QChar c) {
+        if (c.unicode() >= 0x20)
+            (before ? level.prefix : level.suffix).append(c);
+    };
     for (Scanner::Kind kind = s.next(); kind != Scanner::End; kind = s.next()) {
         if (kind == Scanner::Open) {
             ++depth;
@@ -432,14 +437,12 @@ void RtfLists::addOldStyle(QTextCursor &cursor, QByteArrayView pn, int li, int f
             } else if (w == "pnstart") {
                 level.start = std::max(0, s.value);
             } else if (w == "u" && textDepth >= 0) {
-                (before ? level.prefix : level.suffix)
-                    .append(QChar(char16_t(s.value < 0 ? s.value + 65536 : s.value)));
+                addText(QChar(char16_t(s.value < 0 ? s.value + 65536 : s.value)));
             }
             continue;
         }
         if (textDepth >= 0)
-            (before ? level.prefix : level.suffix)
-                .append(kind == Scanner::Byte ? latinChar(s.value) : QChar(char16_t(s.value)));
+            addText(kind == Scanner::Byte ? latinChar(s.value) : QChar(char16_t(s.value)));
     }
     if (level.nfc == 23) {
         level.bullet = bulletText(level.prefix.isEmpty() ? QStringLiteral("\u2022") : level.prefix);

@@ -708,9 +708,14 @@ bool Reading::keptWord(const Keyword &keyword)
     case Id::DocumentWord:
         m_builder.keepForDocument(lastWord());
         return true;
-    case Id::KeptWord:
-        m_builder.keep(lastWord());
+    case Id::KeptWord: {
+        // Kept with its delimiter, so that text written after it stays text.
+        const QByteArrayView word = lastWord();
+        m_builder.keep(word);
+        if (!word.endsWith(' '))
+            m_builder.keep(" ");
         return true;
+    }
     case Id::Pict: {
         const QByteArrayView rtf = keepGroup();
         if (rtf.isEmpty())
@@ -1217,7 +1222,11 @@ void Reading::finishFont()
 {
     if (m_fontIndex < 0)
         return;
-    const QString name = (m_fontNameText + decodeFontName()).trimmed();
+    // Control characters name nothing, and the font table written back
+    // leaves them out.
+    QString name = m_fontNameText + decodeFontName();
+    name.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    name = name.trimmed();
     const int symbolFont = RtfCodePage::forSymbolFont(name, m_fontCharset);
     m_fontCodePages.insert(m_fontIndex, symbolFont ? symbolFont : fontCodePage());
     // Text read in a symbol font is turned into the characters it shows, which
@@ -1383,7 +1392,9 @@ void Reading::noteMark()
     const QString number = endnote ? noteNumber(m_endnoteNumber++, m_endnoteStyle)
                                    : noteNumber(m_footnoteNumber++, m_footnoteStyle);
     flushBytes();
-    // Written back as the mark it is, not as its number.
+    // Written back as the mark it is, not as its number, apart from the text
+    // before it.
+    m_builder.formatMayChange();
     RtfCharState mark = top().chr;
     mark.noteMark = ++m_noteMarks;
     for (const QChar c : number)
