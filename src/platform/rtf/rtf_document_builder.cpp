@@ -87,16 +87,19 @@ void RtfDocumentBuilder::appendBytes(std::string_view bytes, const RtfCodePage::
         return;
     if (!m_runCurrent || m_pendingHigh)
         appendUnitSlowly(table[*p++], format, align);
-    // The whole span in one go, into the run's kept capacity.
+    // The whole span in one go, into the run's kept capacity; only bytes
+    // that show nothing make it shorter again.
     const qsizetype old = m_run.size();
     m_run.resize(old + (end - p));
-    char16_t *out = reinterpret_cast<char16_t *>(m_run.data()) + old;
+    char16_t *const begin = reinterpret_cast<char16_t *>(m_run.data());
+    char16_t *out = begin + old;
     for (; p < end; ++p) {
         const char16_t c = table[*p];
         *out = c;
         out += c != 0;
     }
-    m_run.resize(out - reinterpret_cast<const char16_t *>(m_run.constData()));
+    if (out != begin + m_run.size())
+        m_run.truncate(out - begin);
 }
 
 // Makes the run ready to take a character in the given format.
@@ -520,7 +523,7 @@ const QStringList *RtfDocumentBuilder::familyList(const QString &family)
     return &*it;
 }
 
-QTextCharFormat RtfDocumentBuilder::qtFormat(const RtfCharState &c)
+const QTextCharFormat &RtfDocumentBuilder::qtFormat(const RtfCharState &c)
 {
     const auto it = m_formats.constFind(c);
     if (it != m_formats.constEnd())
@@ -583,6 +586,5 @@ QTextCharFormat RtfDocumentBuilder::qtFormat(const RtfCharState &c)
             f.setAnchorHref(field.href);
         }
     }
-    m_formats.insert(c, f);
-    return f;
+    return *m_formats.insert(c, f);
 }

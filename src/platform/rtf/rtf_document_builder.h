@@ -89,6 +89,11 @@ public:
         else
             appendUnitSlowly(c, format, align);
     }
+    // Whether the run is open in the format of the text that comes, so that a
+    // plain character can go straight into it.
+    bool runOpen() const { return m_runCurrent && !m_pendingHigh; }
+    // A character for which plain() holds into the open run.
+    void appendPlain(char16_t c) { m_run.append(QChar(c)); }
     // Bytes of a single-byte code page through its table, which has 0 for
     // every byte that shows nothing.
     void appendBytes(std::string_view bytes, const RtfCodePage::ByteTable &table, const RtfCharState &format,
@@ -173,7 +178,7 @@ private:
     void flushRun();
     void keepApart(QTextCharFormat *format, int position) const;
     void materializeParagraph(const RtfCharState &format, Qt::Alignment align);
-    QTextCharFormat qtFormat(const RtfCharState &c);
+    const QTextCharFormat &qtFormat(const RtfCharState &c);
     // The one family list that all formats in this family share; null beyond
     // the limit of distinct families.
     const QStringList *familyList(const QString &family);

@@ -102,6 +102,8 @@ public:
 
 private:
     void token(Token t);
+    bool plainText(Token t);
+    bool byteIntoRun(const RtfCodePage::ByteTable &shown);
     void openGroup();
     void closeGroup();
     void skipGroup();
@@ -128,7 +130,14 @@ private:
     void appendCodePoint(char32_t c);
     void appendByte(unsigned char byte);
     void flushBytes();
-    Codec *currentCodec();
+    Codec *currentCodec()
+    {
+        const int font = top().chr.font < 0 ? m_deff : top().chr.font;
+        if (m_codec && font == m_codecFont && m_docCodePage == m_codecDocPage)
+            return m_codec;
+        return changeCodec(font);
+    }
+    Codec *changeCodec(int font);
     Codec *codecFor(int codePage);
     void fontTableByte(unsigned char byte);
     void finishFont();
@@ -141,6 +150,7 @@ private:
     bool on() const { return !m_tokens.hasParam() || m_tokens.param() != 0; }
 
     RtfTokenizer m_tokens;
+    Token m_pushedBack = Token::End;
     RtfDocumentBuilder m_builder;
 
     std::vector<GroupState> m_stack;
@@ -189,10 +199,16 @@ void Reading::run()
     m_builder.begin();
     // The document ends with its outermost group, which a destination that is
     // skipped may also close; the file may also end inside a group.
-    for (Token t = m_tokens.next(); t != Token::End; t = m_tokens.next()) {
+    Token t = m_tokens.next();
+    while (t != Token::End) {
+        if ((t == Token::Text || t == Token::Byte) && plainText(t)) {
+            t = m_pushedBack; // the token after the text, not yet taken
+            continue;
+        }
         token(t);
         if (m_stack.empty())
             break;
+        t = m_tokens.next();
     }
     finish();
 }
@@ -300,6 +316,51 @@ void Reading::token(Token t)
     default:
         break;
     }
+}
+
+// Most of a file is its text: plain bytes and \'hh in a single-byte code
+// page, shown in the current format. Those go straight into the run, as
+// token() would put them there; false for everything else, which token()
+// takes.
+bool Reading::plainText(Token t)
+{
+    if (m_atGroupStart || m_star || m_ucSkip || m_bytesCodec || m_builder.hasPendingSurrogate())
+        return false;
+    const GroupState &group = top();
+    if (group.dest != Dest::Text || group.awaitFirst)
+        return false;
+    const Codec *codec = currentCodec();
+    if (codec->multiByte || codec->symbolFont)
+        return false;
+    // Nothing in text of this kind changes the group, the format or the code
+    // page: the text after it goes on in the same way.
+    const RtfCodePage::ByteTable &shown = *codec->shown;
+    if (t == Token::Byte && !byteIntoRun(shown))
+        return false;
+    for (;;) {
+        if (t == Token::Text)
+            m_builder.appendBytes(m_tokens.text(), shown, group.chr, group.align);
+        m_wordStartsGroup = false;
+        m_pushedBack = m_tokens.next();
+        t = m_pushedBack;
+        if (t == Token::Text)
+            continue;
+        if (t != Token::Byte || !byteIntoRun(shown))
+            return true;
+    }
+}
+
+// A \'hh into the open run; false where token() must take it.
+bool Reading::byteIntoRun(const RtfCodePage::ByteTable &shown)
+{
+    // An escaped line end is a paragraph mark; a byte that shows nothing
+    // changes nothing once the run is open.
+    const unsigned char byte = m_tokens.byte();
+    if (byte == '\r' || byte == '\n' || !m_builder.runOpen())
+        return false;
+    if (const char16_t c = shown[byte])
+        m_builder.appendPlain(c);
+    return true;
 }
 
 // After \uN come the uc characters of its fallback for readers without
@@ -1206,11 +1267,8 @@ QString Reading::decodeFontName()
     return name;
 }
 
-Codec *Reading::currentCodec()
+Codec *Reading::changeCodec(int font)
 {
-    const int font = top().chr.font < 0 ? m_deff : top().chr.font;
-    if (m_codec && font == m_codecFont && m_docCodePage == m_codecDocPage)
-        return m_codec;
     int page = m_docCodePage;
     const auto it = m_fontCodePages.constFind(font);
     if (it != m_fontCodePages.constEnd() && *it != 0)
