@@ -1091,6 +1091,8 @@ void RtfTest::roundTripKeepsWhatTheFileGave_data()
     QTest::addRow("a list level text of a control character") << QByteArray(
         "{\\rtf1{\\listoverride\\listid1\\ls1}{\\list{\\listlevel{\\leveltext\\'01\\'7f;}}\\listid1}"
         "\\ls1 p\\par}") << QStringLiteral("p");
+    QTest::addRow("an escaped brace in the name of a symbol font")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f1\\{Symbol;}}\\f1 j}") << QStringLiteral("\u03D5");
     QTest::addRow("a control character in the name of a symbol font")
         << QByteArray("{\\rtf1{\\fonttbl{\\f1\\'01Symbol;}}\\f1 j}") << QStringLiteral("\u03D5");
 }

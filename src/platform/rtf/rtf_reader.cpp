@@ -1234,10 +1234,10 @@ void Reading::finishFont()
 {
     if (m_fontIndex < 0)
         return;
-    // Control characters name nothing, and the font table written back
-    // leaves them out.
+    // Control characters and braces name nothing, and the font table written
+    // back leaves them out.
     QString name = m_fontNameText + decodeFontName();
-    name.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c == u'\\' || c == u'{' || c == u'}'; });
     name = name.trimmed();
     const int symbolFont = RtfCodePage::forSymbolFont(name, m_fontCharset);
     m_fontCodePages.insert(m_fontIndex, symbolFont ? symbolFont : fontCodePage());
