@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
@@ -20,6 +21,8 @@ class QTextList;
 // over the two tables' RTF and then each list paragraph as it is made.
 class RtfLists {
 public:
+    RtfLists();
+
     // The "{\*\listtable ...}" and "{\*\listoverridetable ...}" groups.
     void readListTable(QByteArrayView rtf);
     void readOverrideTable(QByteArrayView rtf);
@@ -35,6 +38,17 @@ public:
 
     // The format of one level, as shown.
     QTextListFormat format(int ls, int ilvl) const;
+
+    // The tables' RTF as the file has it, for writing back; a loose "{\list
+    // ...}" or "{\listoverride ...}" is wrapped in a table of its own.
+    const QByteArray &listTableRtf() const { return m_listTableRtf; }
+    const QByteArray &overrideTableRtf() const { return m_overrideTableRtf; }
+    // The highest \ls and the highest list or template id the tables use: the
+    // lists written next to them take numbers above these.
+    int highestLs() const { return m_highestLs; }
+    int highestId() const { return m_highestId; }
+    // What the lists of this reading carry in RtfModel::ListTable.
+    qint64 key() const { return m_key; }
 
     static constexpr int kLevels = 9;
 
@@ -55,6 +69,10 @@ private:
 
     static QTextListFormat formatFor(const Level &level, int ilvl);
     void addTo(QTextCursor &cursor, QTextList *&slot, const QTextListFormat &format);
+
+    QByteArray m_listTableRtf, m_overrideTableRtf;
+    int m_highestLs = 0, m_highestId = 0;
+    qint64 m_key = 0;
 
     QHash<int, Definition> m_definitions;                // by \listid
     QHash<int, Override> m_overrides;                    // by \ls
