@@ -183,8 +183,8 @@ private Q_SLOTS:
     void readsProducedFiles();
     void readsProducedFileFormats_data();
     void readsProducedFileFormats();
-    void noteMarksSurviveRoundTrip_data();
-    void noteMarksSurviveRoundTrip();
+    void constructsSurviveRoundTrip_data();
+    void constructsSurviveRoundTrip();
     void readsConstructs_data();
     void readsConstructs();
     void readsCharacterFormats_data();
@@ -519,7 +519,7 @@ void RtfTest::readsProducedFileFormats()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
-void RtfTest::noteMarksSurviveRoundTrip_data()
+void RtfTest::constructsSurviveRoundTrip_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("text");
@@ -530,9 +530,12 @@ void RtfTest::noteMarksSurviveRoundTrip_data()
     QTest::newRow("numbering set after the first mark") << QByteArray(
         "{\\rtf1\\ftnstart5 a{\\chftn}{\\footnote x}b{\\chftn}{\\footnote y}\\ftnnalc\\ftnstart9}")
                                                         << QStringLiteral("a5b6");
+    QTest::newRow("object with two results")
+        << QByteArray("{\\rtf1 a{\\object{\\*\\objdata 01}{\\result b}{\\result c}}d}")
+        << QStringLiteral("abd");
 }
 
-void RtfTest::noteMarksSurviveRoundTrip()
+void RtfTest::constructsSurviveRoundTrip()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, text);

@@ -61,6 +61,7 @@ struct GroupState {
     qsizetype start = 0;      // where the group's brace stands
     bool shapeText = false;   // the group holds a shape's text
     bool textBoxNext = false; // a drawing's next group is its text box's text
+    bool childShown = false;  // a container has shown its child
     RtfParaState para;        // the paragraph's format beyond its alignment
 
     // A field or object group: where its RTF goes on after its first word,
@@ -342,6 +343,13 @@ bool Reading::awaitedChildStarts(Token t, const Keyword *keyword, bool star)
     GroupState &g = top();
     if (t != Token::Word || keyword->id != g.shownChild || (keyword->id == Id::Ud && !star))
         return false;
+    // Only the container's first such child is shown.
+    if (m_stack.size() >= 2) {
+        bool &shown = m_stack[m_stack.size() - 2].childShown;
+        if (shown)
+            return false;
+        shown = true;
+    }
     g.awaitFirst = false;
     g.dest = g.shownDest;
     g.shownChild = Id::None;
@@ -394,6 +402,7 @@ void Reading::openGroup()
     top().afterWord = -1;
     top().sawResult = false;
     top().listText = false;
+    top().childShown = false;
     if (textBox && top().dest == Dest::Hidden) {
         m_builder.separateParagraph(top().chr, top().align);
         top().dest = Dest::Text;
