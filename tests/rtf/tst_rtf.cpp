@@ -198,7 +198,7 @@ private Q_SLOTS:
     void writesAutoColourAsColourZero();
     void writesPastedWebSizesAsShown();
     void roundTripKeepsTextAndFormats();
-    void writesTheFilesListTablesBack();
+    void writesTheFilesListAndFontTablesBack();
     void listsFromElsewhereTakeNewNumbers();
     void writerReportsDeviceFailure();
 
@@ -1114,9 +1114,9 @@ QStringList markers(const QTextDocument *document)
 
 } // namespace
 
-// The file's list table and override table are written back as they were, and
-// its paragraphs keep their \ls and \ilvl.
-void RtfTest::writesTheFilesListTablesBack()
+// The file's list table, override table and font entries are written back as
+// they were, and its paragraphs keep their \ls and \ilvl.
+void RtfTest::writesTheFilesListAndFontTablesBack()
 {
     const auto document = readRtf(wordListRtf());
     QVERIFY(document);
@@ -1124,6 +1124,12 @@ void RtfTest::writesTheFilesListTablesBack()
     QVERIFY2(written.contains(kWordListTable), written.constData());
     QVERIFY2(written.contains(kWordOverrideTable), written.constData());
     QCOMPARE(written.count("{\\list\\listtemplateid"), 1);
+    // The font entries with their families, pitches and panose numbers.
+    QVERIFY2(
+        written.contains("{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}"
+                         "Times New Roman;}{\\f1\\fnil\\fcharset2\\fprq2{\\*\\panose 05050102010706020507}"
+                         "Symbol;}"),
+        written.constData());
     QVERIFY(written.contains("\\ls3\\ilvl1\\li1152\\fi-432"));
     QVERIFY(written.contains("\\ls3\\ilvl2\\li1800\\fi-360"));
     const auto again = readRtf(written);

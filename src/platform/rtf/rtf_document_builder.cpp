@@ -443,6 +443,19 @@ void RtfDocumentBuilder::keepFont(int index, const QString &family, int charset)
                    + QString::fromLatin1(entry);
 }
 
+void RtfDocumentBuilder::keepFontRtf(int index, QByteArrayView rtf)
+{
+    if (m_fonts.isEmpty() || rtf.isEmpty())
+        return;
+    QString &entry = m_fonts.last();
+    const qsizetype number = entry.indexOf(QLatin1Char('\n'));
+    const qsizetype family = entry.indexOf(QLatin1Char('\n'), number + 1);
+    if (family < 0 || QStringView(entry).left(number) != QString::number(index))
+        return;
+    entry.truncate(family + 1);
+    entry += QString::fromLatin1(rtf);
+}
+
 void RtfDocumentBuilder::end(const RtfCharState &format, Qt::Alignment align)
 {
     if (m_pendingHigh)

@@ -22,15 +22,16 @@ class RtfModel {
 public:
     enum Property : int {
         // On the root frame's format: the document as a whole.
-        FileFonts = QTextFormat::UserProperty + 0x5200, // QStringList: "number\nfamily\nentry RTF"
-        FileColors,                                     // QList<QColor>: the colour table, invalid = auto
-        FileDefaultFont,                                // int: \deff
-        DocumentRtf,                                    // QByteArray: style sheet, information, page, headers
-        LostParts,                                      // QStringList: what the file held and is not kept
-        FileListTable,     // QByteArray: the file's "{\*\listtable ...}", as it was
-        FileOverrideTable, // QByteArray: the file's "{\*\listoverridetable ...}", as it was
-        FileListNumbers,   // QVariantList: the highest \ls and the highest list id the tables use
-        FileListKey,       // qlonglong: what the lists read with these tables carry in ListTable
+        FileFonts = QTextFormat::UserProperty
+                    + 0x5200, // QStringList: "number\nfamily\nentry RTF", the file's own where it has one
+        FileColors,           // QList<QColor>: the colour table, invalid = auto
+        FileDefaultFont,      // int: \deff
+        DocumentRtf,          // QByteArray: style sheet, information, page, headers
+        LostParts,            // QStringList: what the file held and is not kept
+        FileListTable,        // QByteArray: the file's "{\*\listtable ...}", as it was
+        FileOverrideTable,    // QByteArray: the file's "{\*\listoverridetable ...}", as it was
+        FileListNumbers,      // QVariantList: the highest \ls and the highest list id the tables use
+        FileListKey,          // qlonglong: what the lists read with these tables carry in ListTable
 
         // On a character format.
         KeptBefore = QTextFormat::UserProperty + 0x5220, // QByteArray: RTF written before the characters

@@ -194,16 +194,19 @@ void Writer::keptTables()
 {
     const QStringList fonts = RtfModel::documentProperty(m_document, RtfModel::FileFonts).toStringList();
     for (const QString &font : fonts) {
-        const QStringList parts = font.split(QLatin1Char('\n'));
-        if (parts.size() != 3)
+        // The entry is the file's own RTF, which may hold line breaks.
+        const qsizetype numberEnd = font.indexOf(QLatin1Char('\n'));
+        const qsizetype familyEnd = numberEnd < 0 ? -1 : font.indexOf(QLatin1Char('\n'), numberEnd + 1);
+        if (familyEnd < 0)
             continue;
         bool ok = false;
-        const int number = parts.at(0).toInt(&ok);
+        const int number = QStringView(font).left(numberEnd).toInt(&ok);
         if (!ok || number < 0 || number > 0x7FFF || m_fontEntries.count(number))
             continue;
-        m_fontEntries[number] = parts.at(2).toLatin1();
-        if (!m_fontIndex.contains(parts.at(1)))
-            m_fontIndex.insert(parts.at(1), number);
+        const QString family = font.mid(numberEnd + 1, familyEnd - numberEnd - 1);
+        m_fontEntries[number] = QStringView(font).mid(familyEnd + 1).toLatin1();
+        if (!m_fontIndex.contains(family))
+            m_fontIndex.insert(family, number);
         m_nextFont = std::max(m_nextFont, number + 1);
     }
     const QVariant deff = RtfModel::documentProperty(m_document, RtfModel::FileDefaultFont);
