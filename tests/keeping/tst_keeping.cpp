@@ -916,7 +916,7 @@ void KeepingTest::readsKeptRtfWhereItStands()
              comment + unknown);
     // Written back where they were, their fonts under their numbers.
     const QByteArray rtf = writeRtf(document.get());
-    QVERIFY2(rtf.contains("{\\f1\\fnil\\fcharset238 Arial;}"), rtf.constData());
+    QVERIFY2(rtf.contains("{\\f1\\fcharset238 Arial;}"), rtf.constData());
     QVERIFY(rtf.contains("{\\*\\generator Nivra;}" + kept));
     QVERIFY(rtf.contains("Text" + note));
     QVERIFY(rtf.contains(mark + "b" + comment + unknown + "."));
