@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextTable>
 #include <QtTest>
 
 #include <memory>
@@ -96,6 +97,28 @@ QStringList runs(const QTextDocument *document)
                 out << format + QStringLiteral(": ") + fragment.text();
                 last = format;
             }
+        }
+    }
+    return out;
+}
+
+// Where the document keeps the file's RTF: each paragraph with its list
+// marker and table cell, each run with the RTF kept before and after it.
+QStringList keptRtf(const QTextDocument *document)
+{
+    QStringList out;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QString where = QStringLiteral("paragraph \"%1\"").arg(RtfModel::listMarker(block));
+        if (const QTextTable *table = QTextCursor(block).currentTable()) {
+            const QTextTableCell cell = table->cellAt(block.position());
+            where += QStringLiteral(" in cell %1,%2").arg(cell.row()).arg(cell.column());
+        }
+        out << where + QString::fromLatin1(block.charFormat().property(RtfModel::KeptAfter).toByteArray());
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            out << QString::fromLatin1(f.property(RtfModel::KeptBefore).toByteArray()) + QLatin1Char('|')
+                       + it.fragment().text() + QLatin1Char('|')
+                       + QString::fromLatin1(f.property(RtfModel::KeptAfter).toByteArray());
         }
     }
     return out;
@@ -200,6 +223,8 @@ private Q_SLOTS:
     void roundTripKeepsTextAndFormats();
     void writesTheFilesListAndFontTablesBack();
     void listsFromElsewhereTakeNewNumbers();
+    void roundTripKeepsWhatTheFileGave_data();
+    void roundTripKeepsWhatTheFileGave();
     void writerReportsDeviceFailure();
 
     void loadFileReplacesDocumentAndRaisesChangeOnce();
@@ -530,6 +555,8 @@ void RtfTest::constructsSurviveRoundTrip_data()
     QTest::newRow("numbering set after the first mark") << QByteArray(
         "{\\rtf1\\ftnstart5 a{\\chftn}{\\footnote x}b{\\chftn}{\\footnote y}\\ftnnalc\\ftnstart9}")
                                                         << QStringLiteral("a5b6");
+    QTest::newRow("endnote left open")
+        << QByteArray("{\\rtf1 a{\\chftn}{\\footnote\\ftnalt x") << QStringLiteral("a1");
     QTest::newRow("object with two results")
         << QByteArray("{\\rtf1 a{\\object{\\*\\objdata 01}{\\result b}{\\result c}}d}")
         << QStringLiteral("abd");
@@ -1028,6 +1055,58 @@ void RtfTest::writesPastedWebSizesAsShown()
     QCOMPARE(checkFormat(back.get(), QStringLiteral("big"), QStringLiteral("size=14.5")), QString());
     QCOMPARE(checkFormat(back.get(), QStringLiteral("six"), QStringLiteral("size=24")), QString());
     QCOMPARE(checkFormat(back.get(), QStringLiteral("pt"), QStringLiteral("size=20")), QString());
+}
+
+void RtfTest::roundTripKeepsWhatTheFileGave_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addRow("a kept word right before text")
+        << QByteArray("{\\rtf1 a\\chatn\\cell b}") << QStringLiteral("a\tb");
+    QTest::addRow("plain letters in Symbol named after the text")
+        << QByteArray("{\\rtf1 \\f1 abc{\\fonttbl{\\f1\\fcharset2 Symbol;}}}") << QStringLiteral("abc");
+    QTest::addRow("an object whose words start with text")
+        << QByteArray("{\\rtf1 {\\object b*{\\*\\objdata 01}{\\result r}}}") << QStringLiteral("r");
+    QTest::addRow("kept RTF in an empty cell") << QByteArray(
+        "{\\rtf1 \\trowd\\cellx1000\\cellx2000\\pard\\intbl{\\*\\bkmkstart m}\\cell x\\cell\\row}")
+                                               << QStringLiteral("\n\tx\n");
+    QTest::addRow("kept RTF before a paragraph mark that ends a cell without a table")
+        << QByteArray("{\\rtf1 a{\\*\\bkmkend m}\\par\\cell b}") << QStringLiteral("a\n\tb");
+    QTest::addRow("a control character after an old-style list number")
+        << QByteArray("{\\rtf1{\\pn\\pnlvlbody\\pndec{\\pntxta \\'00)}}x\\par}") << QStringLiteral("1)\tx");
+    QTest::addRow("the same kept RTF before two characters in a row")
+        << QByteArray("{\\rtf1 {\\*\\bkmkstart m}a{\\*\\bkmkstart m}b}") << QStringLiteral("ab");
+    QTest::addRow("the same note after two characters in a row")
+        << QByteArray("{\\rtf1 a{\\footnote \\pard n}b{\\footnote \\pard n}\\par}") << QStringLiteral("ab");
+    QTest::addRow("a cell's tab before a note mark")
+        << QByteArray("{\\rtf1 a\\cell\\chftn{\\footnote \\pard\\chftn n}\\par}") << QStringLiteral("a\t1");
+    QTest::addRow("a list defined anew after its first item") << QByteArray(
+        "{\\rtf1{e{\\listoverride\\listid1\\ls1}}\\ls1\\ilvl1 \\par"
+        "{l{\\list{\\listlevel}{\\listlevel{\\leveltext'0?;}}\\listid1}}\\pard\\ls1\\par\\ilvl1 t}")
+                                                              << QStringLiteral("e\nl\n0?\tt");
+    QTest::addRow("note marks right after text in UTF-8")
+        << QByteArray("{\\rtf1\\ansicpg65001 e\\chftn\\chftn}") << QStringLiteral("e12");
+    QTest::addRow("kept RTF before half a surrogate pair")
+        << QByteArray("{\\rtf1 {\\*\\bkmkstart m}\\u-10179}") << QStringLiteral("\uFFFD\uFFFD");
+    QTest::addRow("a control character in the name of a symbol font")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f1\\'01Symbol;}}\\f1 j}") << QStringLiteral("\u03D5");
+}
+
+// Nivra's output of what it read reads back the same, with the file's RTF
+// kept at the same places.
+void RtfTest::roundTripKeepsWhatTheFileGave()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    const auto first = readRtf(rtf);
+    QVERIFY(first);
+    QCOMPARE(plainText(first.get()), text);
+    const QByteArray written = writeRtf(first.get());
+    const auto second = readRtf(written);
+    QVERIFY2(second, written.constData());
+    QCOMPARE(plainText(second.get()), text);
+    QCOMPARE(runs(second.get()), runs(first.get()));
+    QCOMPARE(keptRtf(second.get()), keptRtf(first.get()));
 }
 
 void RtfTest::roundTripKeepsTextAndFormats()

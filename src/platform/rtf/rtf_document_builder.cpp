@@ -56,6 +56,8 @@ void RtfDocumentBuilder::appendUnitSlowly(char16_t c, const RtfCharState &format
             m_run.append(QChar(m_pendingHigh));
             m_run.append(QChar(c));
             m_pendingHigh = 0;
+            if (m_keptRun)
+                flushRun();
             return;
         }
     }
@@ -63,6 +65,8 @@ void RtfDocumentBuilder::appendUnitSlowly(char16_t c, const RtfCharState &format
         m_pendingHigh = 0;
         beginText(format, align);
         m_run.append(QChar(0xFFFD));
+        if (m_keptRun)
+            flushRun();
     }
     if (!plain(c))
         return;
@@ -83,16 +87,19 @@ void RtfDocumentBuilder::appendBytes(std::string_view bytes, const RtfCodePage::
         return;
     if (!m_runCurrent || m_pendingHigh)
         appendUnitSlowly(table[*p++], format, align);
-    // The whole span in one go, into the run's kept capacity.
+    // The whole span in one go, into the run's kept capacity; only bytes
+    // that show nothing make it shorter again.
     const qsizetype old = m_run.size();
     m_run.resize(old + (end - p));
-    char16_t *out = reinterpret_cast<char16_t *>(m_run.data()) + old;
+    char16_t *const begin = reinterpret_cast<char16_t *>(m_run.data());
+    char16_t *out = begin + old;
     for (; p < end; ++p) {
         const char16_t c = table[*p];
         *out = c;
         out += c != 0;
     }
-    m_run.resize(out - reinterpret_cast<const char16_t *>(m_run.constData()));
+    if (out != begin + m_run.size())
+        m_run.truncate(out - begin);
 }
 
 // Makes the run ready to take a character in the given format.
@@ -101,10 +108,13 @@ void RtfDocumentBuilder::beginText(const RtfCharState &format, Qt::Alignment ali
     ensureParagraph(format, align);
     if (m_pendingTab) {
         m_pendingTab = false;
-        if (!m_run.isEmpty() && !(m_runFormat == format))
+        // The tab is text of its own, not part of a note's mark.
+        RtfCharState tab = format;
+        tab.noteMark = 0;
+        if (!m_run.isEmpty() && !(m_runFormat == tab))
             flushRun();
         if (m_run.isEmpty())
-            m_runFormat = format;
+            m_runFormat = tab;
         m_run.append(QChar('\t'));
     }
     if (!m_pendingKept.isEmpty() && !m_keptRun) {
@@ -128,6 +138,7 @@ void RtfDocumentBuilder::flushRun()
     if (m_keptRun) {
         QTextCharFormat format = qtFormat(m_runFormat);
         format.setProperty(RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
+        keepApart(&format, m_cursor.position());
         m_keptRun = false;
         m_cursor.insertText(m_run, format);
         m_run.resize(0);
@@ -263,6 +274,7 @@ void RtfDocumentBuilder::finishParagraph()
 // paragraph's last character, or with the empty paragraph itself.
 void RtfDocumentBuilder::attachPendingKept()
 {
+    m_markKept = !m_pendingKept.isEmpty();
     if (m_pendingKept.isEmpty())
         return;
     const QByteArray kept = std::exchange(m_pendingKept, QByteArray());
@@ -281,8 +293,10 @@ void RtfDocumentBuilder::cellEnd(const RtfCharState &format, Qt::Alignment align
         // A table without \intbl: its cells as tab-separated text.
         m_runCurrent = false;
         // Some writers end a cell's text with \par before \cell: that mark
-        // ends the cell, not a paragraph of its own.
-        m_pendingParagraph = false;
+        // ends the cell, not a paragraph of its own. One that took kept RTF
+        // stays a paragraph, as the kept RTF goes after its last character.
+        if (!m_markKept)
+            m_pendingParagraph = false;
         // A tab between cells; the one after the last cell of a row is dropped.
         if (m_pendingTab)
             appendUnitSlowly('\t', format, align);
@@ -290,8 +304,9 @@ void RtfDocumentBuilder::cellEnd(const RtfCharState &format, Qt::Alignment align
         return;
     }
     // The cell's last paragraph ends with the cell; one ended by \par
-    // before \cell leaves no empty paragraph behind.
-    if (!m_pendingParagraph)
+    // before \cell leaves no empty paragraph behind, unless kept RTF waits
+    // for it: that stays in this cell.
+    if (!m_pendingParagraph || !m_pendingKept.isEmpty())
         markParagraph(format, align);
     m_tables.endCell(std::max(depth, 1));
     m_pendingParagraph = true;
@@ -330,8 +345,10 @@ void RtfDocumentBuilder::appendPicture(const QByteArray &rtf, QByteArrayView pic
     image.setWidth(RtfModel::pixels(twips.width()));
     image.setHeight(RtfModel::pixels(twips.height()));
     image.setProperty(RtfModel::PictureRtf, rtf);
-    if (!m_pendingKept.isEmpty())
+    if (!m_pendingKept.isEmpty()) {
         image.setProperty(RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
+        keepApart(&image, m_cursor.position());
+    }
     m_keptRun = false;
     m_cursor.insertImage(image);
     m_blockEmpty = false;
@@ -374,6 +391,7 @@ void RtfDocumentBuilder::keepAfterLast(QByteArrayView rtf)
         format = probe.charFormat();
         format.setProperty(RtfModel::KeptAfter, format.property(RtfModel::KeptAfter).toByteArray()
                                                     + QByteArray(rtf.data(), rtf.size()));
+        keepApart(&format, last.selectionStart());
         last.setCharFormat(format);
         return;
     }
@@ -387,6 +405,20 @@ void RtfDocumentBuilder::keepAfterLast(QByteArrayView rtf)
         return;
     }
     keep(rtf);
+}
+
+// A character that keeps RTF of its own in the format of the one before,
+// which kept the same, would join it and be written with it once: it gets a
+// format apart.
+void RtfDocumentBuilder::keepApart(QTextCharFormat *format, int position) const
+{
+    if (position <= m_cursor.block().position())
+        return;
+    QTextCursor before(m_cursor.document());
+    before.setPosition(position);
+    const QTextCharFormat previous = before.charFormat();
+    if (previous == *format)
+        format->setProperty(RtfModel::KeptApart, !previous.boolProperty(RtfModel::KeptApart));
 }
 
 void RtfDocumentBuilder::keepForDocument(QByteArrayView rtf)
@@ -489,6 +521,7 @@ void RtfDocumentBuilder::end(const RtfCharState &format, Qt::Alignment align)
         RtfModel::setDocumentProperty(document, RtfModel::FileColors, colors);
     }
     if (!m_lists.listTableRtf().isEmpty() || !m_lists.overrideTableRtf().isEmpty()) {
+        m_lists.finish();
         RtfModel::setDocumentProperty(document, RtfModel::FileListTable, m_lists.listTableRtf());
         RtfModel::setDocumentProperty(document, RtfModel::FileOverrideTable, m_lists.overrideTableRtf());
         RtfModel::setDocumentProperty(document, RtfModel::FileListNumbers,
@@ -511,7 +544,7 @@ const QStringList *RtfDocumentBuilder::familyList(const QString &family)
     return &*it;
 }
 
-QTextCharFormat RtfDocumentBuilder::qtFormat(const RtfCharState &c)
+const QTextCharFormat &RtfDocumentBuilder::qtFormat(const RtfCharState &c)
 {
     const auto it = m_formats.constFind(c);
     if (it != m_formats.constEnd())
@@ -574,6 +607,5 @@ QTextCharFormat RtfDocumentBuilder::qtFormat(const RtfCharState &c)
             f.setAnchorHref(field.href);
         }
     }
-    m_formats.insert(c, f);
-    return f;
+    return *m_formats.insert(c, f);
 }

@@ -89,6 +89,11 @@ public:
         else
             appendUnitSlowly(c, format, align);
     }
+    // Whether the run is open in the format of the text that comes, so that a
+    // plain character can go straight into it.
+    bool runOpen() const { return m_runCurrent && !m_pendingHigh; }
+    // A character for which plain() holds into the open run.
+    void appendPlain(char16_t c) { m_run.append(QChar(c)); }
     // Bytes of a single-byte code page through its table, which has 0 for
     // every byte that shows nothing.
     void appendBytes(std::string_view bytes, const RtfCodePage::ByteTable &table, const RtfCharState &format,
@@ -173,8 +178,9 @@ private:
     void appendUnitSlowly(char16_t c, const RtfCharState &format, Qt::Alignment align);
     void beginText(const RtfCharState &format, Qt::Alignment align);
     void flushRun();
+    void keepApart(QTextCharFormat *format, int position) const;
     void materializeParagraph(const RtfCharState &format, Qt::Alignment align);
-    QTextCharFormat qtFormat(const RtfCharState &c);
+    const QTextCharFormat &qtFormat(const RtfCharState &c);
     // The one family list that all formats in this family share; null beyond
     // the limit of distinct families.
     const QStringList *familyList(const QString &family);
@@ -215,6 +221,7 @@ private:
     std::vector<Field> m_fields;
     QByteArray m_pendingKept; // goes with the next character
     bool m_keptRun = false;   // the run is the one character kept RTF goes with
+    bool m_markKept = false;  // the last paragraph mark took kept RTF
     int m_lastPicture = -1;   // the position of the picture just appended
     int m_pictures = 0;
     int m_listTextStart = -1, m_listTextEnd = -1; // the marker text of this paragraph

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace RtfKeywords {
 
@@ -415,13 +416,40 @@ static_assert(std::is_sorted(kKeywords.begin(), kKeywords.end(),
 
 constexpr Keyword kUnknown{};
 
+constexpr std::uint32_t nameHash(std::string_view name)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+// The table's rows by the hash of their names, made when the program is
+// built: a word is found with one or two comparisons. A slot holds the row's
+// index + 1, 0 where it is free.
+constexpr std::size_t kSlots = 2048;
+static_assert(kKeywords.size() < kSlots / 2);
+constexpr auto kSlotsTable = [] {
+    std::array<std::uint16_t, kSlots> slots{};
+    for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+        std::size_t slot = nameHash(kKeywords[i].name) % kSlots;
+        while (slots[slot])
+            slot = (slot + 1) % kSlots;
+        slots[slot] = std::uint16_t(i + 1);
+    }
+    return slots;
+}();
+
 } // namespace
 
 const Keyword &lookup(std::string_view name)
 {
-    const auto it = std::lower_bound(kKeywords.begin(), kKeywords.end(), name,
-                                     [](const Keyword &k, std::string_view n) { return k.name < n; });
-    return it != kKeywords.end() && it->name == name ? *it : kUnknown;
+    for (std::size_t slot = nameHash(name) % kSlots; kSlotsTable[slot]; slot = (slot + 1) % kSlots) {
+        const Keyword &keyword = kKeywords[kSlotsTable[slot] - 1];
+        if (keyword.name == name)
+            return keyword;
+    }
+    return kUnknown;
 }
 
 char16_t controlSymbol(char symbol)

@@ -402,10 +402,28 @@ QTextListFormat RtfLists::format(int ls, int ilvl) const
 
 void RtfLists::addTo(QTextCursor &cursor, QTextList *&slot, const QTextListFormat &format)
 {
-    if (slot)
+    if (slot) {
         slot->add(cursor.block());
-    else
+    } else {
         slot = cursor.createList(format);
+        if (m_made.size() < 100000)
+            m_made.emplace_back(slot);
+    }
+}
+
+void RtfLists::finish()
+{
+    for (const QPointer<QTextList> &list : m_made) {
+        if (!list)
+            continue;
+        QTextListFormat shown = list->format();
+        const QTextListFormat now =
+            format(shown.intProperty(RtfModel::ListOverride), shown.intProperty(RtfModel::ListLevel));
+        if (shown == now)
+            continue;
+        shown.clearProperty(RtfModel::ListTable);
+        list->setFormat(shown);
+    }
 }
 
 void RtfLists::addParagraph(QTextCursor &cursor, int ls, int ilvl, int li, int fi)
@@ -433,6 +451,11 @@ void RtfLists::addOldStyle(QTextCursor &cursor, QByteArrayView pn, int li, int f
     int textDepth = -1;
     bool before = false;
     bool open = false;
+    // The text around the number; control characters show nothing there.
+    auto addText = [&](QChar c) {
+        if (c.unicode() >= 0x20)
+            (before ? level.prefix : level.suffix).append(c);
+    };
     for (Scanner::Kind kind = s.next(); kind != Scanner::End; kind = s.next()) {
         if (kind == Scanner::Open) {
             ++depth;
@@ -469,14 +492,12 @@ void RtfLists::addOldStyle(QTextCursor &cursor, QByteArrayView pn, int li, int f
             } else if (w == "pnstart") {
                 level.start = std::max(0, s.value);
             } else if (w == "u" && textDepth >= 0) {
-                (before ? level.prefix : level.suffix)
-                    .append(QChar(char16_t(s.value < 0 ? s.value + 65536 : s.value)));
+                addText(QChar(char16_t(s.value < 0 ? s.value + 65536 : s.value)));
             }
             continue;
         }
         if (textDepth >= 0)
-            (before ? level.prefix : level.suffix)
-                .append(kind == Scanner::Byte ? latinChar(s.value) : QChar(char16_t(s.value)));
+            addText(kind == Scanner::Byte ? latinChar(s.value) : QChar(char16_t(s.value)));
     }
     if (level.nfc == 23) {
         level.bullet = bulletText(level.prefix.isEmpty() ? QStringLiteral("\u2022") : level.prefix);

@@ -3,14 +3,15 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QPointer>
 #include <QString>
+#include <QTextList>
 #include <QTextListFormat>
 
 #include <array>
 #include <vector>
 
 class QTextCursor;
-class QTextList;
 
 // The lists of an RTF file as QTextLists. Word's list table and list override
 // table say what each \ls shows at each \ilvl (bullet, decimal, letters,
@@ -49,6 +50,9 @@ public:
     int highestId() const { return m_highestId; }
     // What the lists of this reading carry in RtfModel::ListTable.
     qint64 key() const { return m_key; }
+    // After reading: a list that shows otherwise than the tables now say (they
+    // defined its \ls anew after it) is no longer one of the tables' own.
+    void finish();
 
     static constexpr int kLevels = 9;
 
@@ -74,6 +78,7 @@ private:
     int m_highestLs = 0, m_highestId = 0;
     qint64 m_key = 0;
 
+    std::vector<QPointer<QTextList>> m_made;             // the lists of the tables, as made
     QHash<int, Definition> m_definitions;                // by \listid
     QHash<int, Override> m_overrides;                    // by \ls
     QHash<int, std::array<QTextList *, kLevels>> m_open; // the lists of each \ls being numbered

@@ -41,6 +41,7 @@ public:
         NoteMark,         // bool: the characters are a footnote mark, written as \chftn
         ObjectRtf,        // QByteArray: an object's RTF before its result ("\objemb{\*\objdata ...}")
         NoteId,           // int: the characters of one note mark share it, so that two marks stay two
+        KeptApart,        // bool: differs from the character before, which kept the same RTF of its own
 
         // On an image format.
         PictureRtf = QTextFormat::UserProperty + 0x5240, // QByteArray: the picture's RTF as in the file

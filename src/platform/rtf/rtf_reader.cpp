@@ -102,6 +102,8 @@ public:
 
 private:
     void token(Token t);
+    bool plainText(Token t);
+    bool byteIntoRun(const RtfCodePage::ByteTable &shown);
     void openGroup();
     void closeGroup();
     void skipGroup();
@@ -128,7 +130,14 @@ private:
     void appendCodePoint(char32_t c);
     void appendByte(unsigned char byte);
     void flushBytes();
-    Codec *currentCodec();
+    Codec *currentCodec()
+    {
+        const int font = top().chr.font < 0 ? m_deff : top().chr.font;
+        if (m_codec && font == m_codecFont && m_docCodePage == m_codecDocPage)
+            return m_codec;
+        return changeCodec(font);
+    }
+    Codec *changeCodec(int font);
     Codec *codecFor(int codePage);
     void fontTableByte(unsigned char byte);
     void finishFont();
@@ -141,6 +150,7 @@ private:
     bool on() const { return !m_tokens.hasParam() || m_tokens.param() != 0; }
 
     RtfTokenizer m_tokens;
+    Token m_pushedBack = Token::End;
     RtfDocumentBuilder m_builder;
 
     std::vector<GroupState> m_stack;
@@ -193,10 +203,16 @@ void Reading::run()
     m_builder.begin();
     // The document ends with its outermost group, which a destination that is
     // skipped may also close; the file may also end inside a group.
-    for (Token t = m_tokens.next(); t != Token::End; t = m_tokens.next()) {
+    Token t = m_tokens.next();
+    while (t != Token::End) {
+        if ((t == Token::Text || t == Token::Byte) && plainText(t)) {
+            t = m_pushedBack; // the token after the text, not yet taken
+            continue;
+        }
         token(t);
         if (m_stack.empty())
             break;
+        t = m_tokens.next();
     }
     finish();
 }
@@ -304,6 +320,51 @@ void Reading::token(Token t)
     default:
         break;
     }
+}
+
+// Most of a file is its text: plain bytes and \'hh in a single-byte code
+// page, shown in the current format. Those go straight into the run, as
+// token() would put them there; false for everything else, which token()
+// takes.
+bool Reading::plainText(Token t)
+{
+    if (m_atGroupStart || m_star || m_ucSkip || m_bytesCodec || m_builder.hasPendingSurrogate())
+        return false;
+    const GroupState &group = top();
+    if (group.dest != Dest::Text || group.awaitFirst)
+        return false;
+    const Codec *codec = currentCodec();
+    if (codec->multiByte || codec->symbolFont)
+        return false;
+    // Nothing in text of this kind changes the group, the format or the code
+    // page: the text after it goes on in the same way.
+    const RtfCodePage::ByteTable &shown = *codec->shown;
+    if (t == Token::Byte && !byteIntoRun(shown))
+        return false;
+    for (;;) {
+        if (t == Token::Text)
+            m_builder.appendBytes(m_tokens.text(), shown, group.chr, group.align);
+        m_wordStartsGroup = false;
+        m_pushedBack = m_tokens.next();
+        t = m_pushedBack;
+        if (t == Token::Text)
+            continue;
+        if (t != Token::Byte || !byteIntoRun(shown))
+            return true;
+    }
+}
+
+// A \'hh into the open run; false where token() must take it.
+bool Reading::byteIntoRun(const RtfCodePage::ByteTable &shown)
+{
+    // An escaped line end is a paragraph mark; a byte that shows nothing
+    // changes nothing once the run is open.
+    const unsigned char byte = m_tokens.byte();
+    if (byte == '\r' || byte == '\n' || !m_builder.runOpen())
+        return false;
+    if (const char16_t c = shown[byte])
+        m_builder.appendPlain(c);
+    return true;
 }
 
 // After \uN come the uc characters of its fallback for readers without
@@ -659,9 +720,14 @@ bool Reading::keptWord(const Keyword &keyword)
     case Id::DocumentWord:
         m_builder.keepForDocument(lastWord());
         return true;
-    case Id::KeptWord:
-        m_builder.keep(lastWord());
+    case Id::KeptWord: {
+        // Kept with its delimiter, so that text written after it stays text.
+        const QByteArrayView word = lastWord();
+        m_builder.keep(word);
+        if (!word.endsWith(' '))
+            m_builder.keep(" ");
         return true;
+    }
     case Id::Pict: {
         const QByteArrayView rtf = keepGroup();
         if (rtf.isEmpty())
@@ -1176,7 +1242,11 @@ void Reading::finishFont()
 {
     if (m_fontIndex < 0)
         return;
-    const QString name = (m_fontNameText + decodeFontName()).trimmed();
+    // Control characters name nothing, and the font table written back
+    // leaves them out.
+    QString name = m_fontNameText + decodeFontName();
+    name.removeIf([](QChar c) { return c.unicode() < 0x20; });
+    name = name.trimmed();
     const int symbolFont = RtfCodePage::forSymbolFont(name, m_fontCharset);
     m_fontCodePages.insert(m_fontIndex, symbolFont ? symbolFont : fontCodePage());
     // Text read in a symbol font is turned into the characters it shows, which
@@ -1217,11 +1287,8 @@ QString Reading::decodeFontName()
     return name;
 }
 
-Codec *Reading::currentCodec()
+Codec *Reading::changeCodec(int font)
 {
-    const int font = top().chr.font < 0 ? m_deff : top().chr.font;
-    if (m_codec && font == m_codecFont && m_docCodePage == m_codecDocPage)
-        return m_codec;
     int page = m_docCodePage;
     const auto it = m_fontCodePages.constFind(font);
     if (it != m_fontCodePages.constEnd() && *it != 0)
@@ -1345,7 +1412,9 @@ void Reading::noteMark()
     const QString number = endnote ? noteNumber(m_endnoteNumber++, m_endnoteStyle)
                                    : noteNumber(m_footnoteNumber++, m_footnoteStyle);
     flushBytes();
-    // Written back as the mark it is, not as its number.
+    // Written back as the mark it is, not as its number, apart from the text
+    // before it.
+    m_builder.formatMayChange();
     RtfCharState mark = top().chr;
     mark.noteMark = ++m_noteMarks;
     for (const QChar c : number)
@@ -1377,8 +1446,19 @@ bool Reading::nextGroupIsEndnote() const
     std::string_view words = rest.substr(i + 9, 64);
     words = words.substr(0, std::min(words.find('{'), words.find('}')));
     const size_t alt = words.find("\\ftnalt");
-    return alt != std::string_view::npos
-           && (alt + 7 >= words.size() || !std::isalpha(static_cast<unsigned char>(words[alt + 7])));
+    if (alt == std::string_view::npos
+        || (alt + 7 < words.size() && std::isalpha(static_cast<unsigned char>(words[alt + 7]))))
+        return false;
+    // Only a whole note is kept, and so written back with its mark.
+    RtfTokenizer look = m_tokens;
+    Token t = look.next();
+    while (t == Token::CloseGroup
+           || (t == Token::Text && look.text().find_first_not_of(' ') == std::string_view::npos))
+        t = look.next();
+    if (t != Token::OpenGroup)
+        return false;
+    look.skipGroup();
+    return look.groupClosed();
 }
 
 void Reading::appendCodePoint(char32_t c)

@@ -16,15 +16,20 @@ bool isDigit(char c)
     return unsigned(c - '0') < 10;
 }
 
+// The value of each hex digit, -1 for a byte that is none.
+constexpr auto kHexValue = [] {
+    std::array<signed char, 256> value{};
+    for (int b = 0; b < 256; ++b)
+        value[b] = b >= '0' && b <= '9'   ? b - '0'
+                   : b >= 'a' && b <= 'f' ? b - 'a' + 10
+                   : b >= 'A' && b <= 'F' ? b - 'A' + 10
+                                          : -1;
+    return value;
+}();
+
 int hexValue(char h)
 {
-    if (h >= '0' && h <= '9')
-        return h - '0';
-    if (h >= 'a' && h <= 'f')
-        return h - 'a' + 10;
-    if (h >= 'A' && h <= 'F')
-        return h - 'A' + 10;
-    return -1;
+    return kHexValue[static_cast<unsigned char>(h)];
 }
 
 // Bytes that end a span of plain text.

@@ -52,6 +52,8 @@ struct Run {
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    // A symbol font, whose readers take its plain letters for its signs.
+    bool symbol = false;
     VerticalPosition vpos = VerticalPosition::Baseline;
 
     bool operator==(const Run &) const = default;
@@ -76,6 +78,9 @@ struct ListLevel {
     int start = 1;
     QString prefix, suffix;
     QString bullet = QStringLiteral("\u2022");
+    bool used = false; // a list of the document shows this level
+
+    bool operator==(const ListLevel &) const = default;
 };
 
 // The lists written under one \ls: its levels, its number and its list id.
@@ -168,6 +173,7 @@ private:
     QString m_fieldKey;
     Run m_beforeField;
     QByteArray m_lastKeptBefore;
+    bool m_lastKeptApart = false;
     int m_lastNoteId = 0; // the note mark written last, when it may go on
 };
 
@@ -266,6 +272,7 @@ Run Writer::makeRun(const QTextCharFormat &format)
     if (family.isEmpty())
         family = m_defaultFont.family();
     run.font = fontIndex(family);
+    run.symbol = RtfCodePage::forSymbolFont(family, 2) != 0;
 
     const double points = RtfWriter::shownPointSize(format, m_defaultFont);
     run.halfPoints = std::clamp(int(std::lround(points * 2)), 2, 3276);
@@ -317,27 +324,15 @@ void Writer::collectList(const QTextBlock &block)
     int index = -1;
     const int override = format.intProperty(RtfModel::ListOverride);
     const std::pair<qlonglong, int> key(format.property(RtfModel::ListTable).toLongLong(), override);
+    // A list of the file's own tables keeps its \ls.
+    const bool fromFile = override > 0 && m_keptListKey != 0 && key.first == m_keptListKey;
     if (override != 0 && m_listByOverride.contains(key))
         index = m_listByOverride.value(key);
-    if (index < 0) {
-        index = int(m_lists.size());
-        m_lists.emplace_back();
-        if (override != 0)
-            m_listByOverride.insert(key, index);
-        // A list of the file's own tables keeps its \ls.
-        if (override > 0 && m_keptListKey != 0 && key.first == m_keptListKey) {
-            m_lists.back().kept = true;
-            m_lists.back().ls = override;
-        }
-    }
-    m_listOfQList.insert(list, index);
-    if (m_lists[index].kept)
-        return;
     const int level =
         std::clamp(format.hasProperty(RtfModel::ListLevel) ? format.intProperty(RtfModel::ListLevel)
                                                            : format.indent() - 1,
                    0, kListLevels - 1);
-    ListLevel &l = m_lists[index].levels[level];
+    ListLevel l;
     switch (format.style()) {
     case QTextListFormat::ListDecimal:
         l.nfc = 0;
@@ -365,6 +360,23 @@ void Writer::collectList(const QTextBlock &block)
             format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
         l.start = format.hasProperty(RtfModel::ListStart) ? format.intProperty(RtfModel::ListStart) : 1;
     }
+    l.used = true;
+    // A list that shows the level otherwise than one already under the same
+    // \ls (the file defined the list anew between them) gets a \ls of its own.
+    if (index >= 0 && m_lists[index].levels[level].used && !(m_lists[index].levels[level] == l))
+        index = -1;
+    if (index < 0) {
+        index = int(m_lists.size());
+        m_lists.emplace_back();
+        if (override != 0 && !m_listByOverride.contains(key)) {
+            m_listByOverride.insert(key, index);
+            m_lists.back().kept = fromFile;
+            if (fromFile)
+                m_lists.back().ls = override;
+        }
+    }
+    m_listOfQList.insert(list, index);
+    m_lists[index].levels[level] = l;
 }
 
 // First pass: the fonts, colours and lists the document uses, for the tables.
@@ -548,6 +560,11 @@ void Writer::text(const QString &text)
     const char16_t *end = p + text.size();
     for (; p < end; ++p) {
         const char16_t u = *p;
+        if (u >= 0x20 && u < 0x7F && m_current.symbol) {
+            word("\\u", int(u));
+            put(kFallback);
+            continue;
+        }
         if (u >= 0x20 && u < 0x7F) {
             if (u == '\\' || u == '{' || u == '}')
                 m_out.append('\\');
@@ -689,6 +706,9 @@ void Writer::openField(const QTextCharFormat &format)
     const QByteArray object = format.property(RtfModel::ObjectRtf).toByteArray();
     if (!object.isEmpty()) {
         put("{\\object");
+        // Its words go on after a delimiter where they would lengthen \object.
+        if (object.front() != '\\' && object.front() != '{' && object.front() != '}')
+            put(" ");
         m_out.append(object);
         put("{\\result ");
         return;
@@ -753,9 +773,14 @@ void Writer::fragment(const QTextFragment &fragment)
         }
     }
     const QByteArray before = format.property(RtfModel::KeptBefore).toByteArray();
-    if (!before.isEmpty() && before != m_lastKeptBefore)
+    // Kept RTF stands once before the characters that carry it, as typing
+    // after them continues their format; the reader keeps the characters that
+    // each took their own apart.
+    const bool apart = format.boolProperty(RtfModel::KeptApart);
+    if (!before.isEmpty() && (before != m_lastKeptBefore || apart != m_lastKeptApart))
         m_out.append(before);
     m_lastKeptBefore = before;
+    m_lastKeptApart = apart;
     switchTo(runFor(fragment.charFormatIndex(), format));
     if (format.isImageFormat()) {
         const QTextImageFormat image = format.toImageFormat();
