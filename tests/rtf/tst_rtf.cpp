@@ -1088,6 +1088,12 @@ void RtfTest::roundTripKeepsWhatTheFileGave_data()
         << QByteArray("{\\rtf1\\ansicpg65001 e\\chftn\\chftn}") << QStringLiteral("e12");
     QTest::addRow("kept RTF before half a surrogate pair")
         << QByteArray("{\\rtf1 {\\*\\bkmkstart m}\\u-10179}") << QStringLiteral("\uFFFD\uFFFD");
+    QTest::addRow("text inside a field before its instruction")
+        << QByteArray("{\\rtf1 {\\field\\flddirty x{\\*\\fldinst PAGE}{\\fldrslt 1}}}")
+        << QStringLiteral("x1");
+    QTest::addRow("a list level text of a control character") << QByteArray(
+        "{\\rtf1{\\listoverride\\listid1\\ls1}{\\list{\\listlevel{\\leveltext\\'01\\'7f;}}\\listid1}"
+        "\\ls1 p\\par}") << QStringLiteral("p");
     QTest::addRow("a control character in the name of a symbol font")
         << QByteArray("{\\rtf1{\\fonttbl{\\f1\\'01Symbol;}}\\f1 j}") << QStringLiteral("\u03D5");
 }

@@ -264,7 +264,11 @@ void RtfLists::readListTable(QByteArrayView rtf)
                 textDone = true;
                 // The first character is the length; placeholders are the
                 // characters 0 to 8.
-                const QString shown = text.mid(1, text.isEmpty() ? 0 : text.at(0).unicode());
+                QString shown = text.mid(1, text.isEmpty() ? 0 : text.at(0).unicode());
+                // Control characters other than the placeholders show nothing.
+                shown.removeIf([](QChar c) {
+                    return (c.unicode() >= kLevels && c.unicode() < 0x20) || c.unicode() == 0x7F;
+                });
                 qsizetype first = -1, last = -1;
                 for (qsizetype i = 0; i < shown.size(); ++i) {
                     if (shown.at(i).unicode() < kLevels) {
@@ -453,7 +457,7 @@ void RtfLists::addOldStyle(QTextCursor &cursor, QByteArrayView pn, int li, int f
     bool open = false;
     // The text around the number; control characters show nothing there.
     auto addText = [&](QChar c) {
-        if (c.unicode() >= 0x20)
+        if (c.unicode() >= 0x20 && c.unicode() != 0x7F)
             (before ? level.prefix : level.suffix).append(c);
     };
     for (Scanner::Kind kind = s.next(); kind != Scanner::End; kind = s.next()) {

@@ -784,10 +784,22 @@ bool Reading::keptWord(const Keyword &keyword)
         // go with it; anything else there is not kept twice.
         const std::string_view words =
             m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart));
-        const bool onlyWords = std::all_of(words.begin(), words.end(), [](char c) {
-            return c == '\\' || c == ' ' || c == '-' || c == '\r' || c == '\n' || (c >= '0' && c <= '9')
-                   || (c >= 'a' && c <= 'z');
-        });
+        // Control words only: text there is shown, not kept.
+        bool onlyWords = true;
+        for (size_t i = 0; i < words.size() && onlyWords;) {
+            const char c = words[i];
+            if (c == ' ' || c == '\r' || c == '\n') {
+                ++i;
+                continue;
+            }
+            onlyWords = c == '\\' && i + 1 < words.size() && words[i + 1] >= 'a' && words[i + 1] <= 'z';
+            for (++i; i < words.size() && words[i] >= 'a' && words[i] <= 'z';)
+                ++i;
+            if (i < words.size() && words[i] == '-')
+                ++i;
+            while (i < words.size() && words[i] >= '0' && words[i] <= '9')
+                ++i;
+        }
         QByteArray before = rtf.toByteArray();
         if (onlyWords)
             before.prepend(words.data(), qsizetype(words.size()));
