@@ -58,11 +58,17 @@ QString libreOfficeProgram()
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }
 
-LibreOfficeReading readWithLibreOffice(const QString &path, const QString &workFolder)
+namespace {
+
+// Converts path to the format filter names in a folder of its own (out); the
+// converted bytes, or the error.
+QByteArray convert(const QString &path, const QString &workFolder, const QString &filter, QString *error,
+                   QString *folder = nullptr)
 {
-    LibreOfficeReading reading;
     static int conversions = 0;
     const QString out = QDir(workFolder).filePath(QStringLiteral("lo-%1").arg(++conversions));
+    if (folder)
+        *folder = out;
     QDir().mkpath(out);
     QProcess process;
     process.setWorkingDirectory(out);
@@ -70,21 +76,39 @@ LibreOfficeReading readWithLibreOffice(const QString &path, const QString &workF
         libreOfficeProgram(),
         {QStringLiteral("-env:UserInstallation=")
              + QUrl::fromLocalFile(QDir(workFolder).filePath(QStringLiteral("lo-profile"))).toString(),
-         QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("html"),
-         QStringLiteral("--outdir"), out, path});
+         QStringLiteral("--headless"), QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"),
+         out, path});
     if (!process.waitForFinished(180000)) {
         process.kill();
         process.waitForFinished();
-        reading.error = QStringLiteral("LibreOffice did not finish");
-        return reading;
+        *error = QStringLiteral("LibreOffice did not finish");
+        return {};
     }
-    QFile file(QDir(out).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".html")));
+    QFile file(QDir(out).filePath(QFileInfo(path).completeBaseName() + QLatin1Char('.')
+                                  + filter.section(QLatin1Char(':'), 0, 0)));
     if (!file.open(QIODevice::ReadOnly)) {
-        reading.error = QStringLiteral("LibreOffice could not read the file: ")
-                        + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-        return reading;
+        *error = QStringLiteral("LibreOffice could not read the file: ")
+                 + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+        return {};
     }
-    const QString html = QString::fromUtf8(file.readAll());
+    return file.readAll();
+}
+
+} // namespace
+
+QString textWithLibreOffice(const QString &path, const QString &workFolder, QString *error)
+{
+    return QString::fromUtf8(convert(path, workFolder, QStringLiteral("txt:Text (encoded):UTF8"), error));
+}
+
+LibreOfficeReading readWithLibreOffice(const QString &path, const QString &workFolder)
+{
+    LibreOfficeReading reading;
+    QString out;
+    const QByteArray converted = convert(path, workFolder, QStringLiteral("html"), &reading.error, &out);
+    if (!reading.error.isEmpty())
+        return reading;
+    const QString html = QString::fromUtf8(converted);
     const QRegularExpression image(QStringLiteral("<img src=\"([^\"]*)\""));
     for (auto it = image.globalMatch(html); it.hasNext();) {
         const QString source = it.next().captured(1);

@@ -28,3 +28,7 @@ QString libreOfficeProgram();
 // Converts path in a folder of its own under workFolder, with a private
 // LibreOffice profile there so that parallel tests do not share one.
 LibreOfficeReading readWithLibreOffice(const QString &path, const QString &workFolder);
+
+// The text LibreOffice shows of an RTF file, list markers included (its plain
+// text export); empty with error set where it could not read the file.
+QString textWithLibreOffice(const QString &path, const QString &workFolder, QString *error);

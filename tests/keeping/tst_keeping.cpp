@@ -237,6 +237,8 @@ private Q_SLOTS:
     void nivraOutputRoundTripsUnchanged();
     void libreOfficeReadsTheResaveAsTheOriginal_data();
     void libreOfficeReadsTheResaveAsTheOriginal();
+    void libreOfficeShowsTheResavesListMarkersAsTheOriginals_data();
+    void libreOfficeShowsTheResavesListMarkersAsTheOriginals();
 };
 
 // ---------------------------------------------------------------- writer
@@ -914,7 +916,7 @@ void KeepingTest::readsKeptRtfWhereItStands()
              comment + unknown);
     // Written back where they were, their fonts under their numbers.
     const QByteArray rtf = writeRtf(document.get());
-    QVERIFY2(rtf.contains("{\\f1\\fnil\\fcharset238 Arial;}"), rtf.constData());
+    QVERIFY2(rtf.contains("{\\f1\\fcharset238 Arial;}"), rtf.constData());
     QVERIFY(rtf.contains("{\\*\\generator Nivra;}" + kept));
     QVERIFY(rtf.contains("Text" + note));
     QVERIFY(rtf.contains(mark + "b" + comment + unknown + "."));
@@ -1077,6 +1079,8 @@ void KeepingTest::libreOfficeReadsTheResaveAsTheOriginal_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addRow("structures by LibreOffice") << QStringLiteral(NIVRA_TEST_DATA_DIR "/structures.rtf");
+    QTest::addRow("lists of several numbers and a Symbol bullet")
+        << QStringLiteral(NIVRA_TEST_DATA_DIR "/word_lists.rtf");
     // Files by other programs with pictures, tables, lists, links and notes.
     // Left out: pandoc-list_legacy (LibreOffice makes no list of its old
     // numbering, Nivra does) and pandoc-table_simple (four cells on one
@@ -1108,6 +1112,39 @@ void KeepingTest::libreOfficeReadsTheResaveAsTheOriginal()
     const LibreOfficeReading again = readWithLibreOffice(resaved, dir.path());
     QVERIFY2(original.error.isEmpty(), qPrintable(original.error));
     QVERIFY2(again.sameAs(original), qPrintable(original.summary() + QStringLiteral("\n") + again.summary()));
+}
+
+void KeepingTest::libreOfficeShowsTheResavesListMarkersAsTheOriginals_data()
+{
+    QTest::addColumn<QString>("path");
+    // "1.", "1.1.", "1.2." and a Symbol bullet from the file's own list table.
+    QTest::addRow("lists of several numbers and a Symbol bullet")
+        << QStringLiteral(NIVRA_TEST_DATA_DIR "/word_lists.rtf");
+    for (const char *name : {"rtfpipe-List", "lo74-from-odt-czech-formatting"})
+        QTest::newRow(name) << RtfFixtures::path(QString::fromLatin1(name));
+}
+
+// Open, save, and LibreOffice shows every list item with the marker it shows
+// in the original: the file's list definitions are written back as they were.
+void KeepingTest::libreOfficeShowsTheResavesListMarkersAsTheOriginals()
+{
+    QFETCH(QString, path);
+    if (libreOfficeProgram().isEmpty())
+        QSKIP("LibreOffice is not installed");
+    if (!QFile::exists(path))
+        QSKIP("the folder of RTF fixtures is absent");
+    QTemporaryDir dir;
+    auto document = newDocument();
+    QString error;
+    QVERIFY2(RtfFile::load(path, document.get(), &error), qPrintable(error));
+    const QString resaved = dir.filePath(QFileInfo(path).fileName());
+    QVERIFY2(RtfFile::save(resaved, document.get(), &error), qPrintable(error));
+    const QString original = textWithLibreOffice(path, dir.path(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const QString again = textWithLibreOffice(resaved, dir.path(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!original.isEmpty());
+    QCOMPARE(again, original);
 }
 
 QTEST_MAIN(KeepingTest)

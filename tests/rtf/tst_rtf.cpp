@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextTable>
 #include <QtTest>
 
@@ -220,6 +221,8 @@ private Q_SLOTS:
     void writesAutoColourAsColourZero();
     void writesPastedWebSizesAsShown();
     void roundTripKeepsTextAndFormats();
+    void writesTheFilesListAndFontTablesBack();
+    void listsFromElsewhereTakeNewNumbers();
     void roundTripKeepsWhatTheFileGave_data();
     void roundTripKeepsWhatTheFileGave();
     void writerReportsDeviceFailure();
@@ -1160,6 +1163,95 @@ void RtfTest::roundTripKeepsTextAndFormats()
     QCOMPARE(runs(back.get()), runs(document.get()));
     // An empty paragraph keeps the size of its text.
     QCOMPARE(back->findBlockByNumber(2).charFormat().fontPointSize(), 20.0);
+}
+
+namespace {
+
+// A list of Word's kind: "1." and "1.1." at the first two levels, a Symbol
+// bullet at the third, with template ids, a name and an override of \ls3.
+const QByteArray kWordListTable =
+    "{\\*\\listtable{\\list\\listtemplateid1234567{\\listlevel\\levelnfc0\\levelnfcn0\\leveljc0\\leveljcn0"
+    "\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext\\leveltemplateid11\\'02\\'00.;}"
+    "{\\levelnumbers\\'01;}\\fi-360\\li720\\lin720 }{\\listlevel\\levelnfc0\\levelnfcn0\\leveljc0\\leveljcn0"
+    "\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext\\leveltemplateid12\\'04\\'00.\\'01."
+    ";}"
+    "{\\levelnumbers\\'01\\'03;}\\fi-432\\li1152\\lin1152 }{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0"
+    "\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0{\\leveltext\\leveltemplateid13\\'01"
+    "\\u-3913 ?;}{\\levelnumbers;}\\f1\\fi-360\\li1800\\lin1800 }{\\listname Outline;}\\listid987654}}";
+const QByteArray kWordOverrideTable =
+    "{\\*\\listoverridetable{\\listoverride\\listid987654\\listoverridecount0\\ls3}}";
+
+QByteArray wordListRtf()
+{
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}"
+           "Times New Roman;}{\\f1\\fnil\\fcharset2\\fprq2{\\*\\panose 05050102010706020507}Symbol;}}\r\n"
+           + kWordListTable + "\r\n" + kWordOverrideTable
+           + "\r\n\\pard\\ls3\\fi-360\\li720 First\\par\\pard\\ls3\\ilvl1\\fi-432\\li1152 Second\\par"
+             "\\pard\\ls3\\ilvl2\\fi-360\\li1800 Third\\par\\pard\\ls3\\ilvl1\\fi-432\\li1152 Fourth\\par"
+             "\\pard Plain\\par}";
+}
+
+QStringList markers(const QTextDocument *document)
+{
+    QStringList out;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        out << RtfModel::listMarker(block) + QLatin1Char(' ') + block.text();
+    return out;
+}
+
+} // namespace
+
+// The file's list table, override table and font entries are written back as
+// they were, and its paragraphs keep their \ls and \ilvl.
+void RtfTest::writesTheFilesListAndFontTablesBack()
+{
+    const auto document = readRtf(wordListRtf());
+    QVERIFY(document);
+    const QByteArray written = writeRtf(document.get());
+    QVERIFY2(written.contains(kWordListTable), written.constData());
+    QVERIFY2(written.contains(kWordOverrideTable), written.constData());
+    QCOMPARE(written.count("{\\list\\listtemplateid"), 1);
+    // The font entries with their families, pitches and panose numbers.
+    QVERIFY2(
+        written.contains("{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}"
+                         "Times New Roman;}{\\f1\\fnil\\fcharset2\\fprq2{\\*\\panose 05050102010706020507}"
+                         "Symbol;}"),
+        written.constData());
+    QVERIFY(written.contains("\\ls3\\ilvl1\\li1152\\fi-432"));
+    QVERIFY(written.contains("\\ls3\\ilvl2\\li1800\\fi-360"));
+    const auto again = readRtf(written);
+    QVERIFY(again);
+    QCOMPARE(markers(again.get()), markers(document.get()));
+    QCOMPARE(writeRtf(again.get()), written);
+}
+
+// A list pasted from another file gets entries after the file's own, with an
+// \ls and a list id that the file's tables do not use.
+void RtfTest::listsFromElsewhereTakeNewNumbers()
+{
+    const auto document = readRtf(wordListRtf());
+    QVERIFY(document);
+    const auto other =
+        readRtf("{\\rtf1\\ansi{\\*\\listtable{\\list{\\listlevel\\levelnfc4{\\leveltext\\'02\\'00);}}"
+                "\\listid3}}{\\*\\listoverridetable{\\listoverride\\listid3\\ls3}}"
+                "\\pard\\ls3 Pasted\\par\\pard\\ls3 Too\\par}");
+    QVERIFY(other);
+    QTextCursor end(document.get());
+    end.movePosition(QTextCursor::End);
+    end.insertFragment(QTextDocumentFragment(other.get()));
+    const QStringList shown = markers(document.get());
+    QVERIFY2(shown.contains(QStringLiteral("a) Pasted")), qPrintable(shown.join(QLatin1Char('|'))));
+
+    const QByteArray written = writeRtf(document.get());
+    QVERIFY2(written.contains(kWordListTable.chopped(1) + "{\\list\\listtemplateid1234568"),
+             written.constData());
+    QVERIFY2(written.contains(kWordOverrideTable.chopped(1)
+                              + "{\\listoverride\\listid1234568\\listoverridecount0\\ls4}}"),
+             written.constData());
+    QVERIFY(written.contains("\\ls4 "));
+    const auto again = readRtf(written);
+    QVERIFY(again);
+    QCOMPARE(markers(again.get()), shown);
 }
 
 void RtfTest::writerReportsDeviceFailure()

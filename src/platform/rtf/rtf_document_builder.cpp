@@ -475,6 +475,19 @@ void RtfDocumentBuilder::keepFont(int index, const QString &family, int charset)
                    + QString::fromLatin1(entry);
 }
 
+void RtfDocumentBuilder::keepFontRtf(int index, QByteArrayView rtf)
+{
+    if (m_fonts.isEmpty() || rtf.isEmpty())
+        return;
+    QString &entry = m_fonts.last();
+    const qsizetype number = entry.indexOf(QLatin1Char('\n'));
+    const qsizetype family = entry.indexOf(QLatin1Char('\n'), number + 1);
+    if (family < 0 || QStringView(entry).left(number) != QString::number(index))
+        return;
+    entry.truncate(family + 1);
+    entry += QString::fromLatin1(rtf);
+}
+
 void RtfDocumentBuilder::end(const RtfCharState &format, Qt::Alignment align)
 {
     if (m_pendingHigh)
@@ -506,6 +519,14 @@ void RtfDocumentBuilder::end(const RtfCharState &format, Qt::Alignment align)
         for (const QColor &color : m_colors)
             colors << color;
         RtfModel::setDocumentProperty(document, RtfModel::FileColors, colors);
+    }
+    if (!m_lists.listTableRtf().isEmpty() || !m_lists.overrideTableRtf().isEmpty()) {
+        m_lists.finish();
+        RtfModel::setDocumentProperty(document, RtfModel::FileListTable, m_lists.listTableRtf());
+        RtfModel::setDocumentProperty(document, RtfModel::FileOverrideTable, m_lists.overrideTableRtf());
+        RtfModel::setDocumentProperty(document, RtfModel::FileListNumbers,
+                                      QVariantList{m_lists.highestLs(), m_lists.highestId()});
+        RtfModel::setDocumentProperty(document, RtfModel::FileListKey, m_lists.key());
     }
     if (!m_lost.isEmpty())
         RtfModel::setDocumentProperty(document, RtfModel::LostParts, m_lost);

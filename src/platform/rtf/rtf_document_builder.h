@@ -155,6 +155,8 @@ public:
     void lost(const QString &what);
     // The file's font entries and their numbers, for writing kept RTF back.
     void keepFont(int index, const QString &family, int charset);
+    // The RTF of the font's own group in the file, for the entry keepFont made last.
+    void keepFontRtf(int index, QByteArrayView rtf);
 
     // Whether the first half of a surrogate pair waits for its second.
     bool hasPendingSurrogate() const { return m_pendingHigh != 0; }

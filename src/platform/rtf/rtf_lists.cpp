@@ -2,6 +2,7 @@
 
 #include "platform/rtf/rtf_model.h"
 
+#include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
@@ -147,10 +148,38 @@ QString bulletText(const QString &text)
     }
 }
 
+// Whether rtf opens with this destination ("{\\*\\listtable").
+bool opensWith(QByteArrayView rtf, QByteArrayView destination)
+{
+    return rtf.startsWith(destination)
+           && (rtf.size() == destination.size() || !isLetter(rtf.at(destination.size())));
+}
+
+// Keeps a table's RTF: a whole table as it is, a loose entry in a table.
+void keepTable(QByteArray &kept, QByteArrayView rtf, const char *destination)
+{
+    if (rtf.isEmpty())
+        return;
+    const QByteArray open = QByteArray("{\\*\\") + destination;
+    if (opensWith(rtf, open)) {
+        kept.append(rtf);
+    } else {
+        kept.append(open);
+        kept.append(rtf);
+        kept.append('}');
+    }
+}
+
 } // namespace
+
+RtfLists::RtfLists()
+    : m_key(qint64(QRandomGenerator::global()->generate64() >> 1) | 1)
+{
+}
 
 void RtfLists::readListTable(QByteArrayView rtf)
 {
+    keepTable(m_listTableRtf, rtf, "listtable");
     Scanner s(rtf);
     int depth = 0;
     int listDepth = -1, levelDepth = -1, textDepth = -1;
@@ -218,6 +247,8 @@ void RtfLists::readListTable(QByteArrayView rtf)
             } else if (listDepth >= 0 && w == "listid" && depth == listDepth) {
                 listId = s.value;
             }
+            if (w == "listid" || w == "listtemplateid")
+                m_highestId = std::max(m_highestId, s.value);
             continue;
         }
         case Scanner::Byte:
@@ -264,6 +295,7 @@ void RtfLists::readListTable(QByteArrayView rtf)
 
 void RtfLists::readOverrideTable(QByteArrayView rtf)
 {
+    keepTable(m_overrideTableRtf, rtf, "listoverridetable");
     Scanner s(rtf);
     int depth = 0;
     int overrideDepth = -1, levelDepth = -1;
@@ -299,6 +331,10 @@ void RtfLists::readOverrideTable(QByteArrayView rtf)
         if (kind != Scanner::Word)
             continue;
         const std::string_view w = s.word;
+        if (w == "ls")
+            m_highestLs = std::max(m_highestLs, s.value);
+        else if (w == "listid")
+            m_highestId = std::max(m_highestId, s.value);
         if (first && w == "listoverride" && overrideDepth < 0) {
             overrideDepth = depth;
             item = Override{};
@@ -364,15 +400,34 @@ QTextListFormat RtfLists::format(int ls, int ilvl) const
         level.start = item.start[ilvl];
     QTextListFormat format = formatFor(level, ilvl);
     format.setProperty(RtfModel::ListOverride, ls);
+    format.setProperty(RtfModel::ListTable, m_key);
     return format;
 }
 
 void RtfLists::addTo(QTextCursor &cursor, QTextList *&slot, const QTextListFormat &format)
 {
-    if (slot)
+    if (slot) {
         slot->add(cursor.block());
-    else
+    } else {
         slot = cursor.createList(format);
+        if (m_made.size() < 100000)
+            m_made.emplace_back(slot);
+    }
+}
+
+void RtfLists::finish()
+{
+    for (const QPointer<QTextList> &list : m_made) {
+        if (!list)
+            continue;
+        QTextListFormat shown = list->format();
+        const QTextListFormat now =
+            format(shown.intProperty(RtfModel::ListOverride), shown.intProperty(RtfModel::ListLevel));
+        if (shown == now)
+            continue;
+        shown.clearProperty(RtfModel::ListTable);
+        list->setFormat(shown);
+    }
 }
 
 void RtfLists::addParagraph(QTextCursor &cursor, int ls, int ilvl, int li, int fi)

@@ -1,15 +1,17 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
+#include <QPointer>
 #include <QString>
+#include <QTextList>
 #include <QTextListFormat>
 
 #include <array>
 #include <vector>
 
 class QTextCursor;
-class QTextList;
 
 // The lists of an RTF file as QTextLists. Word's list table and list override
 // table say what each \ls shows at each \ilvl (bullet, decimal, letters,
@@ -20,6 +22,8 @@ class QTextList;
 // over the two tables' RTF and then each list paragraph as it is made.
 class RtfLists {
 public:
+    RtfLists();
+
     // The "{\*\listtable ...}" and "{\*\listoverridetable ...}" groups.
     void readListTable(QByteArrayView rtf);
     void readOverrideTable(QByteArrayView rtf);
@@ -35,6 +39,20 @@ public:
 
     // The format of one level, as shown.
     QTextListFormat format(int ls, int ilvl) const;
+
+    // The tables' RTF as the file has it, for writing back; a loose "{\list
+    // ...}" or "{\listoverride ...}" is wrapped in a table of its own.
+    const QByteArray &listTableRtf() const { return m_listTableRtf; }
+    const QByteArray &overrideTableRtf() const { return m_overrideTableRtf; }
+    // The highest \ls and the highest list or template id the tables use: the
+    // lists written next to them take numbers above these.
+    int highestLs() const { return m_highestLs; }
+    int highestId() const { return m_highestId; }
+    // What the lists of this reading carry in RtfModel::ListTable.
+    qint64 key() const { return m_key; }
+    // After reading: a list that shows otherwise than the tables now say (they
+    // defined its \ls anew after it) is no longer one of the tables' own.
+    void finish();
 
     static constexpr int kLevels = 9;
 
@@ -56,6 +74,11 @@ private:
     static QTextListFormat formatFor(const Level &level, int ilvl);
     void addTo(QTextCursor &cursor, QTextList *&slot, const QTextListFormat &format);
 
+    QByteArray m_listTableRtf, m_overrideTableRtf;
+    int m_highestLs = 0, m_highestId = 0;
+    qint64 m_key = 0;
+
+    std::vector<QPointer<QTextList>> m_made;             // the lists of the tables, as made
     QHash<int, Definition> m_definitions;                // by \listid
     QHash<int, Override> m_overrides;                    // by \ls
     QHash<int, std::array<QTextList *, kLevels>> m_open; // the lists of each \ls being numbered

@@ -22,11 +22,16 @@ class RtfModel {
 public:
     enum Property : int {
         // On the root frame's format: the document as a whole.
-        FileFonts = QTextFormat::UserProperty + 0x5200, // QStringList: "number\nfamily\nentry RTF"
-        FileColors,                                     // QList<QColor>: the colour table, invalid = auto
-        FileDefaultFont,                                // int: \deff
-        DocumentRtf,                                    // QByteArray: style sheet, information, page, headers
-        LostParts,                                      // QStringList: what the file held and is not kept
+        FileFonts = QTextFormat::UserProperty
+                    + 0x5200, // QStringList: "number\nfamily\nentry RTF", the file's own where it has one
+        FileColors,           // QList<QColor>: the colour table, invalid = auto
+        FileDefaultFont,      // int: \deff
+        DocumentRtf,          // QByteArray: style sheet, information, page, headers
+        LostParts,            // QStringList: what the file held and is not kept
+        FileListTable,        // QByteArray: the file's "{\*\listtable ...}", as it was
+        FileOverrideTable,    // QByteArray: the file's "{\*\listoverridetable ...}", as it was
+        FileListNumbers,      // QVariantList: the highest \ls and the highest list id the tables use
+        FileListKey,          // qlonglong: what the lists read with these tables carry in ListTable
 
         // On a character format.
         KeptBefore = QTextFormat::UserProperty + 0x5220, // QByteArray: RTF written before the characters
@@ -46,6 +51,7 @@ public:
         ListLevel,                                         // int: \ilvl
         ListStart,                                         // int: the first number
         ListBullet,                                        // QString: the marker of a bullet list
+        ListTable, // qlonglong: the FileListKey of the tables that define its \ls
 
         // On a block format: a list item's indents in the file, in twips.
         ListLeft = QTextFormat::UserProperty + 0x5270,

@@ -182,6 +182,10 @@ private:
     int m_fontCpg = 0;
     QByteArray m_fontName;
     QString m_fontNameText;
+    // The group of the font being defined, when \f opens it: kept as it is.
+    int m_fontGroupDepth = -1;
+    qsizetype m_fontGroupStart = 0;
+    int m_fontGroupIndex = -1;
 
     // Code pages
     std::map<int, std::unique_ptr<Codec>> m_codecs;
@@ -478,8 +482,16 @@ void Reading::closeGroup()
     m_builder.formatMayChange();
     m_ucSkip = 0;
     m_star = false;
-    if (top().dest == Dest::FontTable)
+    if (top().dest == Dest::FontTable) {
         finishFont();
+        if (m_fontGroupDepth >= 0 && m_tokens.groupDepth() <= m_fontGroupDepth) {
+            if (m_tokens.groupDepth() == m_fontGroupDepth) {
+                const std::string_view rtf = m_tokens.span(m_fontGroupStart, m_tokens.offset());
+                m_builder.keepFontRtf(m_fontGroupIndex, QByteArrayView(rtf.data(), qsizetype(rtf.size())));
+            }
+            m_fontGroupDepth = -1;
+        }
+    }
     if (top().dest == Dest::Text)
         flushBytes();
     if (RtfTokenizer::tooDeep(m_tokens.groupDepth())) {
@@ -969,6 +981,14 @@ void Reading::fontTableWord(const Keyword &keyword)
     case Id::F:
         finishFont();
         m_fontIndex = param();
+        // A font's own group, opened by its \f, is written back as it is.
+        m_fontGroupDepth = -1;
+        if (!RtfTokenizer::tooDeep(m_tokens.groupDepth()) && m_fontIndex >= 0
+            && m_tokens.tokenStart() == m_tokens.span(top().start, top().start).data() + 1) {
+            m_fontGroupDepth = m_tokens.groupDepth();
+            m_fontGroupStart = top().start;
+            m_fontGroupIndex = m_fontIndex;
+        }
         m_fontCharset = -1;
         m_fontCpg = 0;
         m_fontName.clear();

@@ -83,9 +83,12 @@ struct ListLevel {
     bool operator==(const ListLevel &) const = default;
 };
 
-// The lists written under one \ls: its levels and the number the file gives it.
+// The lists written under one \ls: its levels, its number and its list id.
+// A list the file's own tables define is written as the file has it.
 struct ListDefinition {
     int ls = 0;
+    int id = 0;
+    bool kept = false;
     std::array<ListLevel, kListLevels> levels;
 };
 
@@ -156,7 +159,11 @@ private:
     Run m_current;
 
     std::vector<ListDefinition> m_lists;
-    QHash<int, int> m_listByOverride;            // the file's \ls to m_lists
+    QHash<std::pair<qlonglong, int>, int> m_listByOverride; // the tables' key and \ls to m_lists
+    // The file's list tables, and the numbers above which new lists take theirs.
+    QByteArray m_keptListTable, m_keptOverrideTable;
+    qlonglong m_keptListKey = 0;
+    int m_highestLs = 0, m_highestListId = 0;
     QHash<const QTextList *, int> m_listOfQList; // to m_lists
     Para m_para;
     bool m_paraWritten = false;
@@ -193,21 +200,33 @@ void Writer::keptTables()
 {
     const QStringList fonts = RtfModel::documentProperty(m_document, RtfModel::FileFonts).toStringList();
     for (const QString &font : fonts) {
-        const QStringList parts = font.split(QLatin1Char('\n'));
-        if (parts.size() != 3)
+        // The entry is the file's own RTF, which may hold line breaks.
+        const qsizetype numberEnd = font.indexOf(QLatin1Char('\n'));
+        const qsizetype familyEnd = numberEnd < 0 ? -1 : font.indexOf(QLatin1Char('\n'), numberEnd + 1);
+        if (familyEnd < 0)
             continue;
         bool ok = false;
-        const int number = parts.at(0).toInt(&ok);
+        const int number = QStringView(font).left(numberEnd).toInt(&ok);
         if (!ok || number < 0 || number > 0x7FFF || m_fontEntries.count(number))
             continue;
-        m_fontEntries[number] = parts.at(2).toLatin1();
-        if (!m_fontIndex.contains(parts.at(1)))
-            m_fontIndex.insert(parts.at(1), number);
+        const QString family = font.mid(numberEnd + 1, familyEnd - numberEnd - 1);
+        m_fontEntries[number] = QStringView(font).mid(familyEnd + 1).toLatin1();
+        if (!m_fontIndex.contains(family))
+            m_fontIndex.insert(family, number);
         m_nextFont = std::max(m_nextFont, number + 1);
     }
     const QVariant deff = RtfModel::documentProperty(m_document, RtfModel::FileDefaultFont);
     if (deff.isValid() && m_fontEntries.count(deff.toInt()))
         m_deff = deff.toInt();
+    m_keptListTable = RtfModel::documentProperty(m_document, RtfModel::FileListTable).toByteArray();
+    m_keptOverrideTable = RtfModel::documentProperty(m_document, RtfModel::FileOverrideTable).toByteArray();
+    if (!m_keptListTable.isEmpty() || !m_keptOverrideTable.isEmpty()) {
+        m_keptListKey = RtfModel::documentProperty(m_document, RtfModel::FileListKey).toLongLong();
+        const QVariantList numbers =
+            RtfModel::documentProperty(m_document, RtfModel::FileListNumbers).toList();
+        m_highestLs = std::clamp(numbers.value(0).toInt(), 0, 1 << 30);
+        m_highestListId = std::clamp(numbers.value(1).toInt(), 0, 1 << 30);
+    }
     const QVariantList colors = RtfModel::documentProperty(m_document, RtfModel::FileColors).toList();
     for (qsizetype i = 1; i < colors.size(); ++i) {
         const QColor color = colors.at(i).value<QColor>();
@@ -304,8 +323,11 @@ void Writer::collectList(const QTextBlock &block)
     const QTextListFormat format = list->format();
     int index = -1;
     const int override = format.intProperty(RtfModel::ListOverride);
-    if (override > 0 && m_listByOverride.contains(override))
-        index = m_listByOverride.value(override);
+    const std::pair<qlonglong, int> key(format.property(RtfModel::ListTable).toLongLong(), override);
+    // A list of the file's own tables keeps its \ls.
+    const bool fromFile = override > 0 && m_keptListKey != 0 && key.first == m_keptListKey;
+    if (override != 0 && m_listByOverride.contains(key))
+        index = m_listByOverride.value(key);
     const int level =
         std::clamp(format.hasProperty(RtfModel::ListLevel) ? format.intProperty(RtfModel::ListLevel)
                                                            : format.indent() - 1,
@@ -346,8 +368,12 @@ void Writer::collectList(const QTextBlock &block)
     if (index < 0) {
         index = int(m_lists.size());
         m_lists.emplace_back();
-        if (override > 0 && !m_listByOverride.contains(override))
-            m_listByOverride.insert(override, index);
+        if (override != 0 && !m_listByOverride.contains(key)) {
+            m_listByOverride.insert(key, index);
+            m_lists.back().kept = fromFile;
+            if (fromFile)
+                m_lists.back().ls = override;
+        }
     }
     m_listOfQList.insert(list, index);
     m_lists[index].levels[level] = l;
@@ -368,8 +394,15 @@ void Writer::collect()
         }
         collectList(block);
     }
-    for (qsizetype i = 0; i < qsizetype(m_lists.size()); ++i)
-        m_lists[i].ls = int(i) + 1;
+    // The lists made here take numbers the file's tables do not use.
+    int added = 0;
+    for (ListDefinition &list : m_lists) {
+        if (list.kept)
+            continue;
+        ++added;
+        list.ls = m_highestLs + added;
+        list.id = m_highestListId + added;
+    }
 }
 
 void Writer::number(int value)
@@ -420,45 +453,62 @@ void Writer::header()
     put("\\viewkind4\\pard ");
 }
 
-// The list table and the list override table: one list per \ls, nine levels.
+// The list table and the list override table: the file's own as they were,
+// then one list per \ls made here, nine levels.
 void Writer::listTables()
 {
-    if (m_lists.empty())
+    const bool added =
+        std::any_of(m_lists.begin(), m_lists.end(), [](const ListDefinition &list) { return !list.kept; });
+    // A kept table takes the new entries before its last brace.
+    const auto open = [&](const QByteArray &kept, const char *table) {
+        if (kept.isEmpty())
+            put(table);
+        else
+            m_out.append(kept.chopped(1));
+    };
+    if (!added && m_keptListTable.isEmpty() && m_keptOverrideTable.isEmpty())
         return;
-    put("{\\*\\listtable");
-    for (const ListDefinition &list : m_lists) {
-        put("{\\list\\listtemplateid");
-        number(list.ls);
-        for (int level = 0; level < kListLevels; ++level) {
-            const ListLevel &l = list.levels[level];
-            word("{\\listlevel\\levelnfc", l.nfc);
-            word("\\levelnfcn", l.nfc);
-            word("\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat", l.start);
-            put("\\levelspace0\\levelindent0{\\leveltext");
-            if (l.nfc == 23) {
-                hexByte(static_cast<unsigned char>(std::min<qsizetype>(l.bullet.size(), 255)));
-                m_out.append(escaped(l.bullet).replace(";", "\\'3b"));
-                put(";}{\\levelnumbers;}");
-            } else {
-                hexByte(static_cast<unsigned char>(
-                    std::min<qsizetype>(l.prefix.size() + 1 + l.suffix.size(), 255)));
-                m_out.append(escaped(l.prefix).replace(";", "\\'3b"));
-                hexByte(static_cast<unsigned char>(level));
-                m_out.append(escaped(l.suffix).replace(";", "\\'3b"));
-                put(";}{\\levelnumbers");
-                hexByte(static_cast<unsigned char>(std::min<qsizetype>(l.prefix.size() + 1, 255)));
-                put(";}");
+    if (added || !m_keptListTable.isEmpty()) {
+        open(m_keptListTable, "{\\*\\listtable");
+        for (const ListDefinition &list : m_lists) {
+            if (list.kept)
+                continue;
+            put("{\\list\\listtemplateid");
+            number(list.id);
+            for (int level = 0; level < kListLevels; ++level) {
+                const ListLevel &l = list.levels[level];
+                word("{\\listlevel\\levelnfc", l.nfc);
+                word("\\levelnfcn", l.nfc);
+                word("\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat", l.start);
+                put("\\levelspace0\\levelindent0{\\leveltext");
+                if (l.nfc == 23) {
+                    hexByte(static_cast<unsigned char>(std::min<qsizetype>(l.bullet.size(), 255)));
+                    m_out.append(escaped(l.bullet).replace(";", "\\'3b"));
+                    put(";}{\\levelnumbers;}");
+                } else {
+                    hexByte(static_cast<unsigned char>(
+                        std::min<qsizetype>(l.prefix.size() + 1 + l.suffix.size(), 255)));
+                    m_out.append(escaped(l.prefix).replace(";", "\\'3b"));
+                    hexByte(static_cast<unsigned char>(level));
+                    m_out.append(escaped(l.suffix).replace(";", "\\'3b"));
+                    put(";}{\\levelnumbers");
+                    hexByte(static_cast<unsigned char>(std::min<qsizetype>(l.prefix.size() + 1, 255)));
+                    put(";}");
+                }
+                word("\\fi-360\\li", 720 * (level + 1));
+                word("\\lin", 720 * (level + 1));
+                put("}");
             }
-            word("\\fi-360\\li", 720 * (level + 1));
-            word("\\lin", 720 * (level + 1));
+            word("{\\listname ;}\\listid", list.id);
             put("}");
         }
-        word("{\\listname ;}\\listid", list.ls);
-        put("}");
+        put("}\r\n");
     }
-    put("}\r\n{\\*\\listoverridetable");
+    open(m_keptOverrideTable, "{\\*\\listoverridetable");
     for (const ListDefinition &list : m_lists) {
-        word("{\\listoverride\\listid", list.ls);
+        if (list.kept)
+            continue;
+        word("{\\listoverride\\listid", list.id);
         word("\\listoverridecount0\\ls", list.ls);
         put("}");
     }
