@@ -1,4 +1,5 @@
 #include "platform/rtf/rtf_lists.h"
+#include "platform/rtf/rtf_characters.h"
 
 #include "platform/rtf/rtf_model.h"
 
@@ -12,26 +13,9 @@
 
 namespace {
 
-bool isLetter(char c)
-{
-    return unsigned((c | 0x20) - 'a') < 26;
-}
-
-bool isDigit(char c)
-{
-    return unsigned(c - '0') < 10;
-}
-
-int hexValue(char h)
-{
-    if (h >= '0' && h <= '9')
-        return h - '0';
-    if (h >= 'a' && h <= 'f')
-        return h - 'a' + 10;
-    if (h >= 'A' && h <= 'F')
-        return h - 'A' + 10;
-    return -1;
-}
+using RtfCharacters::hexValue;
+using RtfCharacters::isDigit;
+using RtfCharacters::isLetter;
 
 // The tokens of a group's RTF, just enough for the list tables: groups,
 // control words with their number, \'hh bytes, \u characters and text.

@@ -1,4 +1,5 @@
 #include "platform/rtf/rtf_picture.h"
+#include "platform/rtf/rtf_characters.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -10,29 +11,12 @@
 
 namespace {
 
+using RtfCharacters::hexValue;
+using RtfCharacters::isDigit;
+using RtfCharacters::isLetter;
+
 // Shown sizes are clamped to this many twips (about 56 cm) each way.
 constexpr int kMaxTwips = 31680;
-
-bool isLetter(char c)
-{
-    return unsigned((c | 0x20) - 'a') < 26;
-}
-
-bool isDigit(char c)
-{
-    return unsigned(c - '0') < 10;
-}
-
-int hexValue(char h)
-{
-    if (h >= '0' && h <= '9')
-        return h - '0';
-    if (h >= 'a' && h <= 'f')
-        return h - 'a' + 10;
-    if (h >= 'A' && h <= 'F')
-        return h - 'A' + 10;
-    return -1;
-}
 
 // A device-independent bitmap as a BMP file: the file header in front.
 QByteArray bmpFile(const QByteArray &dib)

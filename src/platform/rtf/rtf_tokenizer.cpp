@@ -1,4 +1,5 @@
 #include "platform/rtf/rtf_tokenizer.h"
+#include "platform/rtf/rtf_characters.h"
 
 #include <algorithm>
 #include <array>
@@ -6,31 +7,9 @@
 
 namespace {
 
-bool isLetter(char c)
-{
-    return unsigned((c | 0x20) - 'a') < 26;
-}
-
-bool isDigit(char c)
-{
-    return unsigned(c - '0') < 10;
-}
-
-// The value of each hex digit, -1 for a byte that is none.
-constexpr auto kHexValue = [] {
-    std::array<signed char, 256> value{};
-    for (int b = 0; b < 256; ++b)
-        value[b] = b >= '0' && b <= '9'   ? b - '0'
-                   : b >= 'a' && b <= 'f' ? b - 'a' + 10
-                   : b >= 'A' && b <= 'F' ? b - 'A' + 10
-                                          : -1;
-    return value;
-}();
-
-int hexValue(char h)
-{
-    return kHexValue[static_cast<unsigned char>(h)];
-}
+using RtfCharacters::hexValue;
+using RtfCharacters::isDigit;
+using RtfCharacters::isLetter;
 
 // Bytes that end a span of plain text.
 constexpr auto kSpecial = [] {
