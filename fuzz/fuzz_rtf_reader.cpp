@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the RTF reader. Whatever it reads must also survive
 // the writer: Nivra's own output of it reads back to the same text, the same
-// paragraph formats, lists and table cells, the same character formats (all
+// paragraph formats and styles, lists and table cells, the same character formats (all
 // but the font name, which RTF cannot always spell), the same pictures and
 // the same kept RTF.
 #include "platform/rtf/rtf_model.h"
@@ -43,6 +43,8 @@ QString kept(const QTextCharFormat &f)
         out += QStringLiteral(" before ") + digest(f.property(RtfModel::KeptBefore));
     if (f.hasProperty(RtfModel::KeptAfter))
         out += QStringLiteral(" after ") + digest(f.property(RtfModel::KeptAfter));
+    if (f.hasProperty(RtfModel::CharStyle))
+        out += QStringLiteral(" style %1").arg(f.intProperty(RtfModel::CharStyle));
     if (f.isImageFormat())
         out += QStringLiteral(" picture ") + digest(f.property(RtfModel::PictureRtf));
     return out;
@@ -74,8 +76,10 @@ QStringList describe(const QTextDocument &document)
         QStringList tabs;
         for (const QTextOption::Tab &tab : b.tabPositions())
             tabs << QStringLiteral("%1/%2").arg(RtfModel::twips(tab.position)).arg(int(tab.type));
-        out << QStringLiteral("paragraph %1 list \"%2\" indents %3 %4 %5 space %6 %7 line %8/%9 tabs %10%11")
+        out << QStringLiteral(
+                   "paragraph %1 style %2 list \"%3\" indents %4 %5 %6 space %7 %8 line %9/%10 tabs %11%12")
                    .arg(int(align))
+                   .arg(b.intProperty(RtfModel::ParagraphStyle))
                    .arg(RtfModel::listMarker(block))
                    .arg(block.textList() ? 0 : RtfModel::twips(b.leftMargin()))
                    .arg(RtfModel::twips(b.rightMargin()))

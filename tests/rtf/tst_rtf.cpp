@@ -124,6 +124,19 @@ QStringList keptRtf(const QTextDocument *document)
     return out;
 }
 
+// The file's style numbers: each paragraph's \s, each run's \cs.
+QStringList styleNumbers(const QTextDocument *document)
+{
+    QStringList out;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        out << QStringLiteral("s%1").arg(block.blockFormat().intProperty(RtfModel::ParagraphStyle));
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            out << QStringLiteral("cs%1:").arg(it.fragment().charFormat().intProperty(RtfModel::CharStyle))
+                       + it.fragment().text();
+    }
+    return out;
+}
+
 // The format of the first character of the first occurrence of needle.
 bool formatOf(const QTextDocument *document, const QString &needle, QTextCharFormat *format)
 {
@@ -225,6 +238,8 @@ private Q_SLOTS:
     void listsFromElsewhereTakeNewNumbers();
     void roundTripKeepsWhatTheFileGave_data();
     void roundTripKeepsWhatTheFileGave();
+    void roundTripKeepsStyleReferences_data();
+    void roundTripKeepsStyleReferences();
     void writerReportsDeviceFailure();
 
     void loadFileReplacesDocumentAndRaisesChangeOnce();
@@ -1115,6 +1130,61 @@ void RtfTest::roundTripKeepsWhatTheFileGave()
     QCOMPARE(plainText(second.get()), text);
     QCOMPARE(runs(second.get()), runs(first.get()));
     QCOMPARE(keptRtf(second.get()), keptRtf(first.get()));
+}
+
+void RtfTest::roundTripKeepsStyleReferences_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("styles");
+    QTest::addColumn<QByteArrayList>("written");
+    QTest::addColumn<QByteArrayList>("absent");
+    const QByteArray sheet("{\\stylesheet{\\s0 Normal;}{\\s1 heading 1;}{\\*\\cs10 Strong;}}");
+    QTest::addRow("a heading and a strong run")
+        << QByteArray("{\\rtf1" + sheet + "\\pard\\s1 Title\\par\\pard {\\cs10\\b bold} text\\par}")
+        << QStringList{"s1", "cs0:Title", "s0", "cs10:bold", "cs0: text"}
+        << QByteArrayList{"\\pard\\s1 ", "\\cs10\\b bold", "\\plain"} << QByteArrayList{"\\s0", "\\cs0"};
+    QTest::addRow("style 0 is no style")
+        << QByteArray("{\\rtf1" + sheet + "\\pard\\s0 a {\\cs0 b}\\par}") << QStringList{"s0", "cs0:a b"}
+        << QByteArrayList{} << QByteArrayList{"\\s0", "\\cs", "\\plain"};
+    QTest::addRow("pard ends the paragraph's style, not the run's")
+        << QByteArray("{\\rtf1\\pard\\s2\\qc\\cs7 a\\par\\pard b\\par}")
+        << QStringList{"s2", "cs7:a", "s0", "cs7:b"} << QByteArrayList{"\\pard\\s2\\qc "}
+        << QByteArrayList{"\\plain"};
+    QTest::addRow("plain ends the character style, words after it stay")
+        << QByteArray("{\\rtf1 {\\cs10\\i\\fs30 x}\\cs11\\fs30 y\\plain\\b z}")
+        << QStringList{"s0", "cs10:x", "cs11:y", "cs0:z"} << QByteArrayList{"\\cs11\\i0 y", "\\plain\\b z"}
+        << QByteArrayList{};
+    QTest::addRow("a styled paragraph in a table cell")
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\pard\\intbl\\s3 a\\cell\\row\\pard\\s3 b\\par}")
+        << QStringList{"s0", "s3", "cs0:a", "s3", "cs0:b"} << QByteArrayList{"\\pard\\s3\\intbl "}
+        << QByteArrayList{};
+}
+
+// A paragraph's style and a run's character style, references into the
+// file's style sheet, are written back where they were, so that the program
+// that made the file shows the same styles again.
+void RtfTest::roundTripKeepsStyleReferences()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, styles);
+    QFETCH(QByteArrayList, written);
+    QFETCH(QByteArrayList, absent);
+    const auto first = readRtf(rtf);
+    QVERIFY(first);
+    QCOMPARE(styleNumbers(first.get()), styles);
+    const QByteArray out = writeRtf(first.get());
+    for (const QByteArray &part : written)
+        QVERIFY2(out.contains(part), out.constData());
+    // The style sheet, kept in the header, names every style; the text after it
+    // names none but those its paragraphs and runs have.
+    const QByteArray text = out.mid(out.indexOf("\\viewkind4"));
+    for (const QByteArray &part : absent)
+        QVERIFY2(!text.contains(part), out.constData());
+    const auto second = readRtf(out);
+    QVERIFY2(second, out.constData());
+    QCOMPARE(styleNumbers(second.get()), styles);
+    QCOMPARE(runs(second.get()), runs(first.get()));
+    QCOMPARE(writeRtf(second.get()), out);
 }
 
 void RtfTest::roundTripKeepsTextAndFormats()

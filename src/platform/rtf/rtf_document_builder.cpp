@@ -10,7 +10,7 @@
 size_t qHash(const RtfCharState &c, size_t seed)
 {
     return qHashMulti(seed, c.font, c.halfPoints, c.fg, c.bg, c.bold, c.italic, c.strike, c.underline, c.vpos,
-                      c.field, c.noteMark);
+                      c.field, c.noteMark, c.style);
 }
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument *document)
@@ -197,6 +197,8 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align)
             tabs << QTextOption::Tab(RtfModel::pixels(position), QTextOption::TabType(type));
         block.setTabPositions(tabs);
     }
+    if (p.style > 0)
+        block.setProperty(RtfModel::ParagraphStyle, p.style);
     m_cachedBlock = block;
     m_cachedBlockAlign = align;
     m_cachedBlockPara = m_para;
@@ -591,6 +593,8 @@ const QTextCharFormat &RtfDocumentBuilder::qtFormat(const RtfCharState &c)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (c.vpos == RtfCharState::Subscript)
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (c.style > 0)
+        f.setProperty(RtfModel::CharStyle, c.style);
     if (c.noteMark) {
         f.setProperty(RtfModel::NoteMark, true);
         f.setProperty(RtfModel::NoteId, c.noteMark);

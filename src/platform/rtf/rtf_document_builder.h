@@ -34,6 +34,7 @@ struct RtfCharState {
     std::uint8_t vpos = Baseline;
     int field = -1;   // the field or object whose result the text is, -1: none
     int noteMark = 0; // the text is a note's mark: which one in the file, 0 for none
+    int style = 0;    // the file's character style, \cs; 0 for none
 
     bool operator==(const RtfCharState &) const = default;
 };
@@ -49,6 +50,7 @@ struct RtfParaState {
     int ls = 0, ilvl = 0;
     QByteArray pn; // the old numbering's "{\*\pn ...}"
     int depth = 0; // table nesting: \intbl, \itap
+    int style = 0; // the file's paragraph style, \s; 0 for none
 
     bool operator==(const RtfParaState &) const = default;
 };

@@ -84,6 +84,7 @@ enum class Id : std::uint8_t {
     Itap,
     Ls,
     Ilvl,
+    S, // a paragraph's style
     Li,
     Ri,
     Fi,
@@ -110,6 +111,7 @@ enum class Id : std::uint8_t {
     Qj,
     // Character formats
     Plain,
+    Cs, // a run's character style
     B,
     I,
     Strike,

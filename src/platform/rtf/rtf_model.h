@@ -42,6 +42,7 @@ public:
         ObjectRtf,        // QByteArray: an object's RTF before its result ("\objemb{\*\objdata ...}")
         NoteId,           // int: the characters of one note mark share it, so that two marks stay two
         KeptApart,        // bool: differs from the character before, which kept the same RTF of its own
+        CharStyle,        // int: the file's character style (\csN), absent for none
 
         // On an image format.
         PictureRtf = QTextFormat::UserProperty + 0x5240, // QByteArray: the picture's RTF as in the file
@@ -56,6 +57,7 @@ public:
         // On a block format: a list item's indents in the file, in twips.
         ListLeft = QTextFormat::UserProperty + 0x5270,
         ListFirst,
+        ParagraphStyle, // int: the file's paragraph style (\sN), absent for none and for 0
 
         // On a table cell's format.
         CellRight = QTextFormat::UserProperty + 0x5280, // int: the cell's right edge in twips (\cellx)

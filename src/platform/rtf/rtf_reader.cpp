@@ -895,6 +895,9 @@ bool Reading::paragraphWord(const Keyword &keyword)
     case Id::Ilvl:
         p.ilvl = std::clamp(param(), 0, RtfLists::kLevels - 1);
         break;
+    case Id::S:
+        p.style = std::max(0, param());
+        break;
     case Id::Intbl:
         p.depth = std::max(p.depth, 1);
         break;
@@ -1119,6 +1122,9 @@ void Reading::textWord(const Keyword &keyword)
         break;
     case Id::F:
         c.font = param();
+        break;
+    case Id::Cs:
+        c.style = std::max(0, param());
         break;
     case Id::B:
         c.bold = on();

@@ -55,6 +55,7 @@ struct Run {
     // A symbol font, whose readers take its plain letters for its signs.
     bool symbol = false;
     VerticalPosition vpos = VerticalPosition::Baseline;
+    int style = 0; // the file's character style, 0 for none
 
     bool operator==(const Run &) const = default;
 };
@@ -68,6 +69,7 @@ struct Para {
     std::vector<std::pair<int, int>> tabs; // position, QTextOption::TabType
     int ls = 0, ilvl = 0;
     int depth = 0; // table nesting
+    int style = 0; // the file's paragraph style, 0 for none
 
     bool operator==(const Para &) const = default;
 };
@@ -295,6 +297,7 @@ Run Writer::makeRun(const QTextCharFormat &format)
         run.fg = colorIndex(colour);
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
         run.bg = colorIndex(format.background().color());
+    run.style = std::max(0, format.intProperty(RtfModel::CharStyle));
     return run;
 }
 
@@ -520,7 +523,16 @@ void Writer::switchTo(const Run &run)
 {
     if (run == m_current)
         return;
-    const Run &c = m_current;
+    // A character style is ended by \plain, which also ends every other
+    // format word: the run's own are written again from the default format.
+    Run plain;
+    plain.font = m_deff;
+    const bool ended = m_current.style > 0 && run.style == 0;
+    if (ended)
+        put("\\plain");
+    const Run &c = ended ? plain : m_current;
+    if (run.style > 0 && run.style != c.style)
+        word("\\cs", run.style);
     if (run.font != c.font)
         word("\\f", run.font);
     if (run.halfPoints != c.halfPoints)
@@ -638,6 +650,7 @@ Para Writer::paraFor(const QTextBlock &block, int depth)
         }
     }
     p.depth = depth;
+    p.style = std::max(0, f.intProperty(RtfModel::ParagraphStyle));
     return p;
 }
 
@@ -646,6 +659,8 @@ void Writer::switchPara(const Para &p)
     if (m_paraWritten && p == m_para)
         return;
     put("\\pard");
+    if (p.style > 0)
+        word("\\s", p.style);
     if (p.depth > 0)
         put("\\intbl");
     if (p.depth > 1)
