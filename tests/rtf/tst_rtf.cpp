@@ -79,6 +79,28 @@ QString plainText(const QTextDocument *document)
     return DocumentText::text(document);
 }
 
+// Each table's rows and columns and the span of each of its cells, in the
+// order the tables start.
+QStringList tableShapes(const QTextDocument *document)
+{
+    QStringList out;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QTextTable *table = QTextCursor(block).currentTable();
+        if (!table || table->firstPosition() != block.position())
+            continue;
+        QString shape = QStringLiteral("%1x%2").arg(table->rows()).arg(table->columns());
+        for (int row = 0; row < table->rows(); ++row) {
+            for (int column = 0; column < table->columns(); ++column) {
+                const QTextTableCell cell = table->cellAt(row, column);
+                if (cell.row() == row && cell.column() == column)
+                    shape += QStringLiteral(" %1x%2").arg(cell.rowSpan()).arg(cell.columnSpan());
+            }
+        }
+        out << shape;
+    }
+    return out;
+}
+
 // Every character with its effective format, merged into runs, paragraph by
 // paragraph, for comparing two documents.
 QStringList runs(const QTextDocument *document)
@@ -1113,6 +1135,12 @@ void RtfTest::roundTripKeepsWhatTheFileGave_data()
         << QByteArray("{\\rtf1{\\fonttbl{\\f1\\{Symbol;}}\\f1 j}") << QStringLiteral("\u03D5");
     QTest::addRow("a control character in the name of a symbol font")
         << QByteArray("{\\rtf1{\\fonttbl{\\f1\\'01Symbol;}}\\f1 j}") << QStringLiteral("\u03D5");
+    QTest::addRow("an old-style list text longer than a level text holds")
+        << (QByteArray("{\\rtf1{\\pn\\pnlvlbody\\pndec{\\pntxta ") + QByteArray(300, 'w') + "}}x\\par}")
+        << (QStringLiteral("1") + QString(254, u'w') + QStringLiteral("\tx"));
+    QTest::addRow("a nested row without a cell definition") << QByteArray(
+        "{\\rtf1\\trowd\\cellx100\\pard\\intbl{\\trowd\\itap2 x\\nestcell\\par\\nestrow}\\cell\\row}")
+                                                            << QStringLiteral("\n\nx\n\n");
 }
 
 // Nivra's output of what it read reads back the same, with the file's RTF
@@ -1130,6 +1158,7 @@ void RtfTest::roundTripKeepsWhatTheFileGave()
     QCOMPARE(plainText(second.get()), text);
     QCOMPARE(runs(second.get()), runs(first.get()));
     QCOMPARE(keptRtf(second.get()), keptRtf(first.get()));
+    QCOMPARE(tableShapes(second.get()), tableShapes(first.get()));
 }
 
 void RtfTest::roundTripKeepsStyleReferences_data()

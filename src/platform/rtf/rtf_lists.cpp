@@ -487,6 +487,17 @@ void RtfLists::addOldStyle(QTextCursor &cursor, QByteArrayView pn, int li, int f
         if (textDepth >= 0)
             addText(kind == Scanner::Byte ? latinChar(s.value) : QChar(char16_t(s.value)));
     }
+    // A list table's level text holds at most 255 characters, the number
+    // included, so that is all of the text around the number that is kept.
+    auto cut = [](QString &text, qsizetype room) {
+        if (text.size() <= room)
+            return;
+        text.truncate(std::max<qsizetype>(room, 0));
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1);
+    };
+    cut(level.prefix, 254);
+    cut(level.suffix, 254 - level.prefix.size());
     if (level.nfc == 23) {
         level.bullet = bulletText(level.prefix.isEmpty() ? QStringLiteral("\u2022") : level.prefix);
         level.prefix.clear();

@@ -172,8 +172,25 @@ void RtfTables::close()
     Open o = std::move(m_open.back());
     m_open.pop_back();
     QTextTable *table = o.table;
-    const int columns = table->columns();
     const int rows = std::min(table->rows(), int(o.rows.size()));
+
+    // Columns that no row defines and no cell fills are no columns of the
+    // table: a damaged row grew it past what the file describes.
+    int used = 1;
+    for (int row = 0; row < table->rows(); ++row) {
+        if (row < rows)
+            used = std::max(used, int(o.rows[row].size()));
+        for (int column = table->columns() - 1; column >= used; --column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            if (cell.firstPosition() != cell.lastPosition()) {
+                used = column + 1;
+                break;
+            }
+        }
+    }
+    if (used < table->columns())
+        table->removeColumns(used, table->columns() - used);
+    const int columns = table->columns();
 
     // Merged cells: across a row, down a column, and a row of fewer cells
     // whose last one spans the rest.
