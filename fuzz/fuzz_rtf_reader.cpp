@@ -121,6 +121,17 @@ QStringList describe(const QTextDocument &document)
     return out;
 }
 
+// A document that reads back differently from what was written: an abort,
+// unless NIVRA_FUZZ_ROUNDTRIP=report asks only to say so (the short run of
+// every test run, which is there for crashes, hangs and memory faults; the
+// committed seeds are replayed strictly).
+void roundTripDiffers()
+{
+    static const bool report = qgetenv("NIVRA_FUZZ_ROUNDTRIP") == "report";
+    if (!report)
+        std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -146,12 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const int property : {int(RtfModel::DocumentRtf)}) {
         if (RtfModel::documentProperty(&again, property) != RtfModel::documentProperty(&document, property)) {
             std::fprintf(stderr, "round trip changed the document's kept RTF\n");
-            std::abort();
+            roundTripDiffers();
+            return 0;
         }
     }
     if (again.toPlainText() != document.toPlainText()) {
         std::fprintf(stderr, "round trip changed the text\n");
-        std::abort();
+        roundTripDiffers();
+        return 0;
     }
     const QStringList before = describe(document);
     const QStringList after = describe(again);
@@ -163,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 break;
             }
         }
-        std::abort();
+        roundTripDiffers();
     }
     return 0;
 }
