@@ -17,6 +17,7 @@
 #include "platform/rtf/rtf_file.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/widgets/rich_text_box1.h"
+#include "support/png_header.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -415,18 +416,6 @@ QByteArray hugePictureRtf(int megabytes)
     return rtf + "}b}";
 }
 
-// The CRC-32 that PNG chunks end with.
-quint32 crc32(QByteArrayView bytes)
-{
-    quint32 crc = 0xFFFFFFFF;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
-}
-
 // A PNG whose header claims 100,000 by 100,000 pixels, many times over.
 QByteArray bombPicturesRtf()
 {
@@ -436,10 +425,7 @@ QByteArray bombPicturesRtf()
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     small.save(&buffer, "PNG");
-    png.replace(16, 8, QByteArray::fromHex("000186a0000186a0"));
-    const quint32 crc = crc32(QByteArrayView(png).sliced(12, 17));
-    for (int i = 0; i < 4; ++i)
-        png[29 + i] = char(crc >> (24 - 8 * i));
+    png = PngHeader::claimingSize(png, 100000, 100000);
     QByteArray rtf = "{\\rtf1 ";
     for (int i = 0; i < 1000; ++i)
         rtf += "{\\pict\\pngblip " + png.toHex() + "}";

@@ -9,7 +9,10 @@
 #include "platform/rtf/rtf_writer.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "support/document_text.h"
+#include "support/png_header.h"
+#include "support/rtf_documents.h"
 #include "support/rtf_fixtures.h"
+#include "support/test_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -32,27 +35,11 @@
 
 namespace {
 
-std::unique_ptr<QTextDocument> newDocument()
-{
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(RichTextBox1::designFont());
-    return document;
-}
-
-std::unique_ptr<QTextDocument> readRtf(const QByteArray &rtf)
-{
-    auto document = newDocument();
-    RtfReader reader;
-    if (!reader.read(rtf, document.get()))
-        return nullptr;
-    return document;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using RtfDocuments::newDocument;
+using RtfDocuments::readRtf;
+using RtfDocuments::writeRtf;
+using TestFiles::readAll;
+using TestFiles::writeAll;
 
 // The character format at the first character of needle.
 QTextCharFormat formatAt(const QTextDocument *document, const QString &needle)
@@ -77,22 +64,6 @@ QList<QTextImageFormat> pictures(const QTextDocument *document)
     return out;
 }
 
-QByteArray writeRtf(const QTextDocument *document)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    RtfWriter writer;
-    if (!writer.write(&buffer, document))
-        return {};
-    return buffer.data();
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
-
 QByteArray encoded(const QImage &image, const char *format)
 {
     QByteArray bytes;
@@ -100,18 +71,6 @@ QByteArray encoded(const QImage &image, const char *format)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, format);
     return bytes;
-}
-
-// The CRC-32 that PNG chunks end with.
-quint32 crc32(QByteArrayView bytes)
-{
-    quint32 crc = 0xFFFFFFFF;
-    for (const char byte : bytes) {
-        crc ^= quint8(byte);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
 }
 
 QImage testImage(int width, int height)
@@ -564,7 +523,7 @@ void KeepingTest::libreOfficeReadsTheStructuresNivraWrites()
     QTemporaryDir dir;
     auto document = structuredDocument();
     const QString path = dir.filePath(QStringLiteral("nivra.rtf"));
-    QVERIFY(writeFile(path, writeRtf(document.get())));
+    QVERIFY(writeAll(path, writeRtf(document.get())));
     const LibreOfficeReading reading = readWithLibreOffice(path, dir.path());
     QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
     // 2 + 3 + 3 cells of the outer table, 2 of the nested one.
@@ -620,12 +579,7 @@ void KeepingTest::picturesDecodeOrShowPlaceholders_data()
         << int(RtfPicture::Kind::Jpeg) << false << QSize(960, 960);
     // A PNG header that claims 100,000 by 100,000 pixels (a decompression
     // bomb) is not decoded.
-    QByteArray bomb = encoded(testImage(2, 2), "PNG");
-    const QByteArray huge = QByteArray::fromHex("000186a0000186a0");
-    bomb.replace(16, 8, huge); // width and height in the header chunk, then its CRC
-    const quint32 crc = crc32(QByteArrayView(bomb).sliced(12, 17));
-    for (int i = 0; i < 4; ++i)
-        bomb[29 + i] = char(crc >> (24 - 8 * i));
+    QByteArray bomb = PngHeader::claimingSize(encoded(testImage(2, 2), "PNG"), 100000, 100000);
     QBuffer bombBuffer(&bomb);
     QCOMPARE(QImageReader(&bombBuffer).size(), QSize(100000, 100000));
     QTest::addRow("png claiming 100000 x 100000 pixels")
@@ -1057,7 +1011,7 @@ void KeepingTest::nivraOutputRoundTripsUnchanged_data()
 void KeepingTest::nivraOutputRoundTripsUnchanged()
 {
     QFETCH(QString, path);
-    const auto first = readRtf(readFile(path));
+    const auto first = readRtf(readAll(path));
     if (!first)
         QSKIP("not RTF");
     const QByteArray once = writeRtf(first.get());

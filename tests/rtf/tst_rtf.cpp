@@ -7,7 +7,9 @@
 #include "support/document_text.h"
 #include "support/failing_device.h"
 #include "support/format_description.h"
+#include "support/rtf_documents.h"
 #include "support/rtf_fixtures.h"
+#include "support/test_files.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -28,50 +30,11 @@
 
 namespace {
 
-QFont nivraFont()
-{
-    return RichTextBox1::designFont();
-}
-
-std::unique_ptr<QTextDocument> newDocument()
-{
-    auto document = std::make_unique<QTextDocument>();
-    document->setDefaultFont(nivraFont());
-    return document;
-}
-
-std::unique_ptr<QTextDocument> readRtf(QByteArray rtf)
-{
-    auto document = newDocument();
-    QBuffer buffer(&rtf);
-    buffer.open(QIODevice::ReadOnly);
-    RtfReader reader;
-    if (!reader.read(&buffer, document.get()))
-        return nullptr;
-    return document;
-}
-
-QByteArray writeRtf(const QTextDocument *document)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    RtfWriter writer;
-    if (!writer.write(&buffer, document))
-        return {};
-    return buffer.data();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &data)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
-}
+using RtfDocuments::newDocument;
+using RtfDocuments::readRtf;
+using RtfDocuments::writeRtf;
+using TestFiles::readAll;
+using TestFiles::writeAll;
 
 // Paragraphs as lines, line breaks as '\n' within them, as rtf-tool prints them.
 QString plainText(const QTextDocument *document)
@@ -470,7 +433,7 @@ void RtfTest::agreesWithLibreOfficeReading()
         return lines;
     };
     const QStringList ours = normalise(plainText(&document));
-    const QStringList theirs = normalise(QString::fromUtf8(readFile(loText)));
+    const QStringList theirs = normalise(QString::fromUtf8(readAll(loText)));
     if (file.startsWith(QLatin1String("abiword"))) {
         // LibreOffice writes list bullets as indented text of its own.
         QCOMPARE(ours.mid(0, 11), theirs.mid(0, 11));
@@ -497,10 +460,10 @@ void RtfTest::fixturesSurviveRoundTrip()
     if (path.isEmpty())
         QSKIP("the folder of RTF fixtures is absent");
     QTextDocument first;
-    first.setDefaultFont(nivraFont());
+    first.setDefaultFont(RichTextBox1::designFont());
     QString error;
     if (!RtfFile::load(path, &first, &error)) {
-        QVERIFY(readFile(path).trimmed().isEmpty()); // only the empty file is no RTF
+        QVERIFY(readAll(path).trimmed().isEmpty()); // only the empty file is no RTF
         return;
     }
     const QByteArray written = writeRtf(&first);
@@ -1373,8 +1336,8 @@ void RtfTest::loadFileReplacesDocumentAndRaisesChangeOnce()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("a.rtf"));
-    QVERIFY(writeFile(path, "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}" + QByteArray(2000, '-')
-                                + "\\par \\cf1 Nov\\'fd text}"));
+    QVERIFY(writeAll(path, "{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}" + QByteArray(2000, '-')
+                               + "\\par \\cf1 Nov\\'fd text}"));
     RichTextBox1 box;
     box.replaceText(QStringLiteral("old text"));
     const QFont font = box.document()->defaultFont();
@@ -1422,7 +1385,7 @@ void RtfTest::loadFailureKeepsDocumentUndoAndSelection()
     if (name == QLatin1String("folder.rtf"))
         QVERIFY(QDir(dir.path()).mkdir(name));
     else if (name != QLatin1String("missing.rtf"))
-        QVERIFY(writeFile(path, content));
+        QVERIFY(writeAll(path, content));
     RichTextBox1 box;
     box.show();
     QTest::keyClicks(&box, QStringLiteral("typed text"));
@@ -1512,7 +1475,7 @@ void RtfTest::showsFileColoursReadableAndSavesThemUnchanged()
     QFETCH(QColor, fileColour);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("colour.rtf"));
-    QVERIFY(writeFile(path, colouredRtf(fileColour)));
+    QVERIFY(writeAll(path, colouredRtf(fileColour)));
     RichTextBox1 box;
     box.resize(900, 500);
     box.show();
@@ -1545,7 +1508,7 @@ void RtfTest::showsFileColoursReadableAndSavesThemUnchanged()
     QCOMPARE(box.SelColor(), fileColour);
     const QString saved = dir.filePath(QStringLiteral("saved.rtf"));
     QVERIFY2(box.SaveFile(saved), qPrintable(box.errorString()));
-    const QByteArray rtf = readFile(saved);
+    const QByteArray rtf = readAll(saved);
     QVERIFY2(rtf.contains(QStringLiteral("{\\colortbl ;\\red%1\\green%2\\blue%3;}")
                               .arg(fileColour.red())
                               .arg(fileColour.green())
@@ -1565,7 +1528,7 @@ void RtfTest::showsUserColoursAsChosen()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("colour.rtf"));
-    QVERIFY(writeFile(path, colouredRtf(QColor(0, 0, 255))));
+    QVERIFY(writeAll(path, colouredRtf(QColor(0, 0, 255))));
     RichTextBox1 box;
     box.resize(900, 500);
     box.show();
@@ -1588,7 +1551,7 @@ void RtfTest::showsUserColoursAsChosen()
 
     const QString saved = dir.filePath(QStringLiteral("saved.rtf"));
     QVERIFY2(box.SaveFile(saved), qPrintable(box.errorString()));
-    const QByteArray rtf = readFile(saved);
+    const QByteArray rtf = readAll(saved);
     // The file's colour table comes first, kept; the user's colours follow it.
     QVERIFY2(rtf.contains("\\red0\\green0\\blue255;\\red0\\green0\\blue128;\\red0\\green0\\blue1;}"),
              rtf.constData());
@@ -1613,7 +1576,7 @@ void RtfTest::saveFailureKeepsOldFile()
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.rtf"));
     const QByteArray old = "{\\rtf1 the old document}";
-    QVERIFY(writeFile(path, old));
+    QVERIFY(writeAll(path, old));
     auto document = newDocument();
     QTextCursor cursor(document.get());
     for (int i = 0; i < 20000; ++i)
@@ -1634,7 +1597,7 @@ void RtfTest::saveFailureKeepsOldFile()
             &error);
         QVERIFY(!saved);
         QVERIFY2(error.contains(QLatin1String("No space left on device")), qPrintable(error));
-        QCOMPARE(readFile(path), old);
+        QCOMPARE(readAll(path), old);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("doc.rtf")});
     }
@@ -1646,14 +1609,14 @@ void RtfTest::saveWritesThroughSymbolicLink()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("real")));
     const QString target = dir.filePath(QStringLiteral("real/doc.rtf"));
     const QString link = dir.filePath(QStringLiteral("link.rtf"));
-    QVERIFY(writeFile(target, "{\\rtf1 old}"));
+    QVERIFY(writeAll(target, "{\\rtf1 old}"));
     QVERIFY(QFile::link(target, link));
     RichTextBox1 box;
     box.replaceText(QStringLiteral("new text"));
     QVERIFY2(box.SaveFile(link), qPrintable(box.errorString()));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(QFileInfo(link).symLinkTarget(), target);
-    const auto back = readRtf(readFile(target));
+    const auto back = readRtf(readAll(target));
     QVERIFY(back);
     QCOMPARE(back->toPlainText(), QStringLiteral("new text"));
 }
@@ -1662,14 +1625,14 @@ void RtfTest::saveKeepsPermissions()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("doc.rtf"));
-    QVERIFY(writeFile(path, "{\\rtf1 old}"));
+    QVERIFY(writeAll(path, "{\\rtf1 old}"));
     const QFile::Permissions wanted = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(path, wanted));
     RichTextBox1 box;
     box.replaceText(QStringLiteral("new text"));
     QVERIFY2(box.SaveFile(path), qPrintable(box.errorString()));
     QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), wanted);
-    QVERIFY(readFile(path).contains("new text"));
+    QVERIFY(readAll(path).contains("new text"));
 }
 
 // Where LibreOffice is installed: it reads what Nivra wrote to the same text.
@@ -1696,7 +1659,7 @@ void RtfTest::libreOfficeReadsNivraOutput()
                   {QStringLiteral("--headless"), QStringLiteral("--convert-to"),
                    QStringLiteral("txt:Text (encoded):UTF8"), QStringLiteral("--outdir"), dir.path(), path});
     QVERIFY(process.waitForFinished(120000));
-    QString text = QString::fromUtf8(readFile(dir.filePath(QStringLiteral("nivra.txt"))));
+    QString text = QString::fromUtf8(readAll(dir.filePath(QStringLiteral("nivra.txt"))));
     text.remove(QChar(0xFEFF));
     text.remove(QLatin1Char('\r'));
     QCOMPARE(text.trimmed(), document->toPlainText());
