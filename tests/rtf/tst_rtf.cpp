@@ -225,6 +225,8 @@ private Q_SLOTS:
     void roundTripKeepsWhatTheFileGave();
     void roundTripKeepsStyleReferences_data();
     void roundTripKeepsStyleReferences();
+    void keptRtfAtAParagraphsStartGoesWithItsText_data();
+    void keptRtfAtAParagraphsStartGoesWithItsText();
     void writerReportsDeviceFailure();
 
     void loadFileReplacesDocumentAndRaisesChangeOnce();
@@ -1076,6 +1078,10 @@ void RtfTest::roundTripKeepsWhatTheFileGave_data()
         << QByteArray("{\\rtf1{\\pn\\pnlvlbody\\pndec{\\pntxta \\'00)}}x\\par}") << QStringLiteral("1)\tx");
     QTest::addRow("the same kept RTF before two characters in a row")
         << QByteArray("{\\rtf1 {\\*\\bkmkstart m}a{\\*\\bkmkstart m}b}") << QStringLiteral("ab");
+    QTest::addRow("the same kept RTF before two characters of other formats")
+        << QByteArray("{\\rtf1 {\\*\\bkmkstart m}a{\\*\\bkmkstart m}\\b b}") << QStringLiteral("ab");
+    QTest::addRow("the same kept RTF before a picture and a character")
+        << QByteArray("{\\rtf1 {\\*\\bkmkstart m}{\\pict}{\\*\\bkmkstart m}b}") << QStringLiteral("b");
     QTest::addRow("the same note after two characters in a row")
         << QByteArray("{\\rtf1 a{\\footnote \\pard n}b{\\footnote \\pard n}\\par}") << QStringLiteral("ab");
     QTest::addRow("a cell's tab before a note mark")
@@ -1122,6 +1128,45 @@ void RtfTest::roundTripKeepsWhatTheFileGave()
     QCOMPARE(runs(second.get()), runs(first.get()));
     QCOMPARE(keptRtf(second.get()), keptRtf(first.get()));
     QCOMPARE(tableShapes(second.get()), tableShapes(first.get()));
+}
+
+// Kept RTF before a paragraph's first text goes with that text: also when the
+// list's marker text stands before it, which the list's own marker replaces,
+// and when the paragraph has no text, with the paragraph. It is written back
+// in the same place.
+void RtfTest::keptRtfAtAParagraphsStartGoesWithItsText_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("kept");
+    const QByteArray pn = "{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}";
+    QTest::addRow("a note before the first text")
+        << QByteArray("{\\rtf1 {\\footnote n}b\\par}")
+        << QStringList{QStringLiteral("paragraph \"\""), QStringLiteral("{\\footnote n}|b|")};
+    QTest::addRow("a bookmark before a list item's marker text")
+        << QByteArray("{\\rtf1 {\\*\\bkmkstart m}{\\pntext 1.\\tab}" + pn + "x\\par}")
+        << QStringList{QStringLiteral("paragraph \"1.\""), QStringLiteral("{\\*\\bkmkstart m}|x|")};
+    QTest::addRow("a bookmark in a list item's marker text")
+        << QByteArray("{\\rtf1 {\\pntext 1{\\*\\bkmkstart m}.\\tab}" + pn + "x\\par}")
+        << QStringList{QStringLiteral("paragraph \"1.\""), QStringLiteral("{\\*\\bkmkstart m}|x|")};
+    QTest::addRow("a note after a list item's marker text")
+        << QByteArray("{\\rtf1 {\\pntext 1.\\tab}{\\footnote n}" + pn + "x\\par}")
+        << QStringList{QStringLiteral("paragraph \"1.\""), QStringLiteral("{\\footnote n}|x|")};
+    QTest::addRow("a bookmark in an empty list item")
+        << QByteArray("{\\rtf1 {\\pntext 1.\\tab}{\\*\\bkmkstart m}" + pn + "\\par}")
+        << QStringList{QStringLiteral("paragraph \"1.\"{\\*\\bkmkstart m}")};
+}
+
+void RtfTest::keptRtfAtAParagraphsStartGoesWithItsText()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, kept);
+    const auto first = readRtf(rtf);
+    QVERIFY(first);
+    QCOMPARE(keptRtf(first.get()), kept);
+    const QByteArray written = writeRtf(first.get());
+    const auto second = readRtf(written);
+    QVERIFY(second);
+    QVERIFY2(keptRtf(second.get()) == kept, written.constData());
 }
 
 void RtfTest::roundTripKeepsStyleReferences_data()

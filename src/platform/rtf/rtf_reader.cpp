@@ -565,8 +565,9 @@ void Reading::controlWord(const Keyword &keyword)
     case Id::Bin:
         return; // the tokenizer has skipped the bytes
     case Id::Footnote: {
-        // Kept only whole and only where the word opens its group.
-        if (!m_wordStartsGroup) {
+        // Kept only whole, only where the word opens its group and only in
+        // shown text.
+        if (!m_wordStartsGroup || g.dest != Dest::Text) {
             skipGroup();
             return;
         }
