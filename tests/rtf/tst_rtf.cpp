@@ -1097,6 +1097,9 @@ void RtfTest::roundTripKeepsWhatTheFileGave_data()
     QTest::addRow("text inside a field before its instruction")
         << QByteArray("{\\rtf1 {\\field\\flddirty x{\\*\\fldinst PAGE}{\\fldrslt 1}}}")
         << QStringLiteral("x1");
+    QTest::addRow("a space inside a field after its word")
+        << QByteArray("{\\rtf1 {\\field\\flddirty  {\\*\\fldinst PAGE}{\\fldrslt 1}}}")
+        << QStringLiteral(" 1");
     QTest::addRow("a list level text of a control character") << QByteArray(
         "{\\rtf1{\\listoverride\\listid1\\ls1}{\\list{\\listlevel{\\leveltext\\'01\\'7f;}}\\listid1}"
         "\\ls1 p\\par}") << QStringLiteral("p");

@@ -522,6 +522,11 @@ void RtfDocumentBuilder::listTextStarts(const RtfCharState &format, Qt::Alignmen
 {
     ensureParagraph(format, align);
     flushRun();
+    // Only the paragraph's first text is its marker.
+    if (m_cursor.position() > m_cursor.block().position()) {
+        m_listTextStart = m_listTextEnd = -1;
+        return;
+    }
     m_listTextStart = m_cursor.position();
     m_listTextEnd = -1;
 }

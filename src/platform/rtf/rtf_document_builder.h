@@ -143,8 +143,9 @@ public:
     // A field or object whose result follows: the RTF before its result, and
     // the link it makes. Returns the index for RtfCharState::field.
     int addField(const QByteArray &fieldRtf, const QString &href, const QByteArray &objectRtf);
-    // A marker the file gives as text (\listtext, \pntext): dropped when the
-    // paragraph turns out to be in a list that shows its own.
+    // A marker the file gives as text (\listtext, \pntext) at a paragraph's
+    // start: dropped when the paragraph turns out to be in a list that shows
+    // its own.
     void listTextStarts(const RtfCharState &format, Qt::Alignment align);
     void listTextEnds();
     // Whether anything of the text has come: kept RTF before that belongs to
