@@ -957,8 +957,8 @@ void RtfTest::survivesHostileInput_data()
                                             + QByteArray(mb, 'n') + "}\\f7 x}"
                                      << QStringLiteral("x") << 1;
     QTest::newRow("a list that its only paragraph leaves before its next item")
-        << QByteArray("{\\rtf1{\\listoverride\\listid1\\ls1}\\ls1\\par{\\cell\\pard\\par}p}") << QStringLiteral("p")
-        << 1;
+        << QByteArray("{\\rtf1{\\listoverride\\listid1\\ls1}\\ls1\\par{\\cell\\pard\\par}p}")
+        << QStringLiteral("p") << 1;
     QTest::newRow("unterminated font table")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\'82") << QString() << 0;
     QTest::newRow("lead byte at the end")

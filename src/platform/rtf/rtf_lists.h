@@ -78,9 +78,9 @@ private:
     int m_highestLs = 0, m_highestId = 0;
     qint64 m_key = 0;
 
-    std::vector<QPointer<QTextList>> m_made;             // the lists of the tables, as made
-    QHash<int, Definition> m_definitions;                // by \listid
-    QHash<int, Override> m_overrides;                    // by \ls
+    std::vector<QPointer<QTextList>> m_made; // the lists of the tables, as made
+    QHash<int, Definition> m_definitions;    // by \listid
+    QHash<int, Override> m_overrides;        // by \ls
     // The lists of each \ls being numbered; the document deletes a list whose
     // last paragraph leaves it.
     QHash<int, std::array<QPointer<QTextList>, kLevels>> m_open;
