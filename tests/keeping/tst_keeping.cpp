@@ -976,8 +976,11 @@ void KeepingTest::namesWhatItCannotKeep_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QStringList>("lost");
     QTest::addRow("hidden text") << QByteArray("{\\rtf1 a{\\v skryt\\'e9}b}") << QStringList{"skrytý text"};
-    QTest::addRow("page breaks and small capitals")
-        << QByteArray("{\\rtf1 a\\page b {\\scaps c}}") << QStringList{"konce stránek", "písmo kapitálkami"};
+    QTest::addRow("page breaks") << QByteArray("{\\rtf1 a\\page b {\\scaps c}}")
+                                 << QStringList{"konce stránek"};
+    QTest::addRow("capitals, languages and borders are kept, hidden text is not")
+        << QByteArray("{\\rtf1 {\\caps a}{\\lang1029\\kerning1 b}\\brdrb\\brdrs c{\\v d}}")
+        << QStringList{"skrytý text"};
     QTest::addRow("all kept") << QByteArray(
         "{\\rtf1{\\info{\\title t}}a{\\*\\bkmkstart x}b{\\footnote n}\\v0 c}")
                               << QStringList();
