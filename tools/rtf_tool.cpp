@@ -40,7 +40,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    const QString usage = QStringLiteral("usage: rtf-tool text FILE | roundtrip IN OUT | dump FILE | lost FILE");
+    const QString usage =
+        QStringLiteral("usage: rtf-tool text FILE | roundtrip IN OUT | dump FILE | lost FILE");
     if (args.size() < 2)
         return fail(usage);
     const QString command = args.at(0);
