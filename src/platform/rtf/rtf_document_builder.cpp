@@ -135,6 +135,17 @@ void RtfDocumentBuilder::appendUnitSlowly(char16_t c, const RtfCharState &format
         flushRun();
 }
 
+void RtfDocumentBuilder::endSurrogate(const RtfCharState &format, Qt::Alignment align)
+{
+    if (!m_pendingHigh)
+        return;
+    m_pendingHigh = 0;
+    beginText(format, align);
+    m_run.append(QChar(0xFFFD));
+    if (m_keptRun)
+        flushRun();
+}
+
 void RtfDocumentBuilder::appendBytes(std::string_view bytes, const RtfCodePage::ByteTable &table,
                                      const RtfCharState &format, Qt::Alignment align)
 {

@@ -190,6 +190,8 @@ public:
 
     // Whether the first half of a surrogate pair waits for its second.
     bool hasPendingSurrogate() const { return m_pendingHigh != 0; }
+    // A first half that waits is replaced, in the format given.
+    void endSurrogate(const RtfCharState &format, Qt::Alignment align);
     // Whether a character may go straight into the run.
     static bool plain(char16_t c);
 

@@ -667,27 +667,28 @@ void Reading::controlWord(const Keyword &keyword)
         }
         return;
     // How notes are numbered belongs to the document's settings before its
-    // text; a setting after the first mark is dropped, also when written back.
+    // text; a setting after the first mark is dropped, also when written back,
+    // and so is one inside a table or another destination.
     case Id::Ftnstart:
-        if (m_noteMarks > 0)
+        if (m_noteMarks > 0 || g.dest != Dest::Text)
             return;
         m_footnoteNumber = std::clamp(param(), 0, 1 << 20);
         m_builder.keepForDocument(lastWord());
         return;
     case Id::Aftnstart:
-        if (m_noteMarks > 0)
+        if (m_noteMarks > 0 || g.dest != Dest::Text)
             return;
         m_endnoteNumber = std::clamp(param(), 0, 1 << 20);
         m_builder.keepForDocument(lastWord());
         return;
     case Id::FootnoteStyle:
-        if (m_noteMarks > 0)
+        if (m_noteMarks > 0 || g.dest != Dest::Text)
             return;
         m_footnoteStyle = keyword.character;
         m_builder.keepForDocument(lastWord());
         return;
     case Id::EndnoteStyle:
-        if (m_noteMarks > 0)
+        if (m_noteMarks > 0 || g.dest != Dest::Text)
             return;
         m_endnoteStyle = keyword.character;
         m_builder.keepForDocument(lastWord());
@@ -1596,6 +1597,8 @@ void Reading::noteMark()
     const QString number = endnote ? noteNumber(m_endnoteNumber++, m_endnoteStyle)
                                    : noteNumber(m_footnoteNumber++, m_footnoteStyle);
     flushBytes();
+    // Half a surrogate pair before it is text of its own, not of the mark.
+    m_builder.endSurrogate(top().chr, top().align);
     // Written back as the mark it is, not as its number, apart from the text
     // before it.
     m_builder.formatMayChange();
