@@ -133,17 +133,6 @@ QStringList describe(const QTextDocument &document)
     return out;
 }
 
-// A document that reads back differently from what was written: an abort,
-// unless NIVRA_FUZZ_ROUNDTRIP=report asks only to say so (the short run of
-// every test run, which is there for crashes, hangs and memory faults; the
-// committed seeds are replayed strictly).
-void roundTripDiffers()
-{
-    static const bool report = qgetenv("NIVRA_FUZZ_ROUNDTRIP") == "report";
-    if (!report)
-        std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -169,14 +158,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     for (const int property : {int(RtfModel::DocumentRtf)}) {
         if (RtfModel::documentProperty(&again, property) != RtfModel::documentProperty(&document, property)) {
             std::fprintf(stderr, "round trip changed the document's kept RTF\n");
-            roundTripDiffers();
-            return 0;
+            std::abort();
         }
     }
     if (again.toPlainText() != document.toPlainText()) {
         std::fprintf(stderr, "round trip changed the text\n");
-        roundTripDiffers();
-        return 0;
+        std::abort();
     }
     const QStringList before = describe(document);
     const QStringList after = describe(again);
@@ -188,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 break;
             }
         }
-        roundTripDiffers();
+        std::abort();
     }
     return 0;
 }
