@@ -1265,6 +1265,11 @@ void RtfTest::roundTripKeepsFormatWords_data()
         "{\\rtf1 \\pard\\brdrt\\brdrs\\brdrw10\\brsp20 \\brdrb\\brdrdb\\brdrcf1 a\\par}", "a",
         "para words=\\brdrb\\brdrdb\\brdrcf1 \\brdrt\\brdrs\\brdrw10\\brsp20",
         "\\brdrb\\brdrdb\\brdrcf1 \\brdrt\\brdrs\\brdrw10\\brsp20 ");
+    for (const char *side : {"brdrl", "brdrr", "brdrbtw", "brdrbar"}) {
+        const QByteArray entry = "\\" + QByteArray(side) + "\\brdrth\\brdrw30";
+        row("paragraph border " + entry, "{\\rtf1 \\pard" + entry + " a\\par}", "a",
+            qPrintable("para words=" + entry), entry + " ");
+    }
     row("a box around the paragraph", "{\\rtf1 \\pard\\box\\brdrs a\\par}", "a", "para words=\\box\\brdrs",
         "\\box\\brdrs ");
     row("border words after another word describe no border",
@@ -1279,6 +1284,8 @@ void RtfTest::roundTripKeepsFormatWords_data()
     }
     row("a bar tab stops no text", "{\\rtf1 \\pard\\tb720\\tx1440 a\\par}", "a", "para words=\\tb720",
         "\\tb720");
+    row("a leader before a bar tab is not the next tab stop's",
+        "{\\rtf1 \\pard\\tldot\\tb720\\tx1440 a\\par}", "a", "tabs=1440/0", "\\tx1440\\tb720 ");
     row("bar tabs beside the tab stops", "{\\rtf1 \\pard\\tb720\\tx1440\\tb2880 a\\par}", "a", "tabs=1440/0",
         "");
     // A paragraph as Word writes it: revision ids go, the rest stays.
