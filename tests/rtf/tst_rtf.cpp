@@ -1233,9 +1233,10 @@ void RtfTest::roundTripKeepsFormatWords_data()
     }
     row("underline switched off by its own word", "{\\rtf1 {\\uldb a\\uldb0 b}}", "b", "!underline", "");
     // Kept as the file's words and switched off where the next run lacks them.
-    for (const char *word : {"outline", "shad", "embo", "impr", "charscalex80", "kerning1", "up6", "dn4",
-                             "lang1029", "langfe1041", "langnp1029", "langfenp1041", "alang1025", "noproof",
-                             "cgrid", "chshdng2000", "chcfpat1", "chbgdkhoriz", "ulc1"}) {
+    for (const char *word :
+         {"outline", "shad",        "embo",       "impr",        "charscalex80", "kerning1",  "up6",
+          "dn4",     "lang1029",    "langfe1041", "langnp1029",  "langfenp1041", "alang1025", "noproof",
+          "cgrid",   "chshdng2000", "chcfpat1",   "chbgdkhoriz", "ulc1",         "accdot",    "fittext-1"}) {
         const QByteArray entry = "\\" + QByteArray(word);
         row("kept " + entry, "{\\rtf1" + colors + "a{" + entry + " b}c}", "b", qPrintable("words=" + entry),
             entry + " b\\plain");
@@ -1253,8 +1254,9 @@ void RtfTest::roundTripKeepsFormatWords_data()
         "words=\\chbrdr\\brdrs\\brdrw10", "\\chbrdr\\brdrs\\brdrw10 a");
     // The paragraph's words, written after its \\pard.
     for (const char *word :
-         {"keep", "keepn", "pagebb", "widctlpar", "nowidctlpar", "outlinelevel1", "hyphpar0", "sbauto1",
-          "shading2000", "cbpat2", "cfpat1", "bgdkhoriz", "ltrpar", "rtlpar"}) {
+         {"keep",     "keepn",       "pagebb", "widctlpar",  "nowidctlpar", "outlinelevel1", "hyphpar0",
+          "sbauto1",  "shading2000", "cbpat2", "cfpat1",     "bgdkhoriz",   "ltrpar",        "rtlpar",
+          "absw2000", "phmrg",       "posyc",  "dropcapli3", "wraparound",  "cufi-200"}) {
         const QByteArray entry = "\\" + QByteArray(word);
         row("paragraph " + entry, "{\\rtf1" + colors + "\\pard" + entry + " a\\par\\pard b\\par}", "a",
             qPrintable("para words=" + entry), "\\pard" + entry + " ");
