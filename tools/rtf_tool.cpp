@@ -4,7 +4,10 @@
 //                              its cells separated by tabs
 //   rtf-tool roundtrip IN OUT  reads IN and writes it back as OUT
 //   rtf-tool dump FILE         the runs of each paragraph with their formats
+//   rtf-tool lost FILE         what a save over FILE would lose, as the question
+//                              before saving names it
 #include "platform/rtf/rtf_file.h"
+#include "platform/rtf/rtf_model.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "support/document_text.h"
 #include "support/format_description.h"
@@ -37,7 +40,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    const QString usage = QStringLiteral("usage: rtf-tool text FILE | roundtrip IN OUT | dump FILE");
+    const QString usage =
+        QStringLiteral("usage: rtf-tool text FILE | roundtrip IN OUT | dump FILE | lost FILE");
     if (args.size() < 2)
         return fail(usage);
     const QString command = args.at(0);
@@ -71,6 +75,13 @@ int main(int argc, char **argv)
                                fragment.text()));
             }
         }
+        return 0;
+    }
+    if (command == QLatin1String("lost") && args.size() == 2) {
+        // What the save over this file would ask about, a line each.
+        const QStringList lost = RtfModel::documentProperty(&document, RtfModel::LostParts).toStringList();
+        for (const QString &part : lost)
+            print(part + QLatin1Char('\n'));
         return 0;
     }
     return fail(usage);

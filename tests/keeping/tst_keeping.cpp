@@ -155,9 +155,10 @@ std::unique_ptr<QTextDocument> structuredDocument()
 }
 
 // A file opened and saved again by Nivra, the copy under the file's own name
-// in a folder of its own, which LibreOffice also works in. Where LibreOffice or
-// the file is missing, skip says why; where Nivra cannot open or save the
-// file, error does, and there is no copy.
+// in a folder of its own, which LibreOffice also works in; document is the
+// file as Nivra read it. Where LibreOffice or the file is missing, skip says
+// why; where Nivra cannot open or save the file, error does, and there is no
+// copy.
 struct NivraResave {
     explicit NivraResave(const QString &path)
     {
@@ -169,7 +170,7 @@ struct NivraResave {
             skip = QStringLiteral("the folder of RTF fixtures is absent");
             return;
         }
-        auto document = newDocument();
+        document = newDocument();
         if (!RtfFile::load(path, document.get(), &error))
             return;
         const QString copy = dir.filePath(QFileInfo(path).fileName());
@@ -178,6 +179,7 @@ struct NivraResave {
     }
 
     QTemporaryDir dir;
+    std::unique_ptr<QTextDocument> document;
     QString skip;
     QString error;
     QString resaved;
@@ -1005,8 +1007,11 @@ void KeepingTest::namesWhatItCannotKeep_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QStringList>("lost");
     QTest::addRow("hidden text") << QByteArray("{\\rtf1 a{\\v skryt\\'e9}b}") << QStringList{"skrytý text"};
-    QTest::addRow("page breaks and small capitals")
-        << QByteArray("{\\rtf1 a\\page b {\\scaps c}}") << QStringList{"konce stránek", "písmo kapitálkami"};
+    QTest::addRow("page breaks") << QByteArray("{\\rtf1 a\\page b {\\scaps c}}")
+                                 << QStringList{"konce stránek"};
+    QTest::addRow("capitals, languages and borders are kept, hidden text is not")
+        << QByteArray("{\\rtf1 {\\caps a}{\\lang1029\\kerning1 b}\\brdrb\\brdrs c{\\v d}}")
+        << QStringList{"skrytý text"};
     QTest::addRow("all kept") << QByteArray(
         "{\\rtf1{\\info{\\title t}}a{\\*\\bkmkstart x}b{\\footnote n}\\v0 c}")
                               << QStringList();
@@ -1064,6 +1069,8 @@ void KeepingTest::libreOfficeReadsTheResaveAsTheOriginal_data()
     QTest::addRow("structures by LibreOffice") << QStringLiteral(NIVRA_TEST_DATA_DIR "/structures.rtf");
     QTest::addRow("lists of several numbers and a Symbol bullet")
         << QStringLiteral(NIVRA_TEST_DATA_DIR "/word_lists.rtf");
+    QTest::addRow("borders, capitals, spacing, languages and shading")
+        << QStringLiteral(NIVRA_TEST_DATA_DIR "/word_formats.rtf");
     // Files by other programs with pictures, tables, lists, links and notes.
     // Left out: pandoc-list_legacy (LibreOffice makes no list of its old
     // numbering, Nivra does) and pandoc-table_simple (four cells on one
@@ -1085,8 +1092,16 @@ void KeepingTest::libreOfficeReadsTheResaveAsTheOriginal()
     if (!resave.skip.isEmpty())
         QSKIP(qPrintable(resave.skip));
     QVERIFY2(!resave.resaved.isEmpty(), qPrintable(resave.error));
-    const LibreOfficeReading original = readWithLibreOffice(path, resave.dir.path());
-    const LibreOfficeReading again = readWithLibreOffice(resave.resaved, resave.dir.path());
+    LibreOfficeReading original = readWithLibreOffice(path, resave.dir.path());
+    LibreOfficeReading again = readWithLibreOffice(resave.resaved, resave.dir.path());
+    // A page break is lost, as the save names it; the page it started is not
+    // compared.
+    if (RtfModel::documentProperty(resave.document.get(), RtfModel::LostParts)
+            .toStringList()
+            .contains(u"konce stránek")) {
+        original.formats.removeAll(QStringLiteral("page-break-before: always"));
+        again.formats.removeAll(QStringLiteral("page-break-before: always"));
+    }
     QVERIFY2(original.error.isEmpty(), qPrintable(original.error));
     QVERIFY2(again.sameAs(original), qPrintable(original.summary() + QStringLiteral("\n") + again.summary()));
 }
@@ -1097,6 +1112,8 @@ void KeepingTest::libreOfficeShowsTheResavesListMarkersAsTheOriginals_data()
     // "1.", "1.1.", "1.2." and a Symbol bullet from the file's own list table.
     QTest::addRow("lists of several numbers and a Symbol bullet")
         << QStringLiteral(NIVRA_TEST_DATA_DIR "/word_lists.rtf");
+    QTest::addRow("borders, capitals, spacing, languages and shading")
+        << QStringLiteral(NIVRA_TEST_DATA_DIR "/word_formats.rtf");
     for (const char *name : {"rtfpipe-List", "lo74-from-odt-czech-formatting"})
         QTest::newRow(name) << RtfFixtures::path(QString::fromLatin1(name));
 }

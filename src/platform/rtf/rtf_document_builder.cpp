@@ -6,11 +6,70 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 size_t qHash(const RtfCharState &c, size_t seed)
 {
-    return qHashMulti(seed, c.font, c.halfPoints, c.fg, c.bg, c.bold, c.italic, c.strike, c.underline, c.vpos,
-                      c.field, c.noteMark, c.style);
+    return qHashMulti(seed, c.font, c.halfPoints, c.fg, c.bg, c.spacing, c.bold, c.italic, c.strike,
+                      c.doubleStrike, c.underline, c.vpos, c.caps, c.bgWord, c.field, c.noteMark, c.style,
+                      c.words);
+}
+
+namespace {
+
+// The key of a kept entry: its first word's name, and for a word that may
+// stand more than once (a bar tab) its number too.
+QByteArrayView entryKey(QByteArrayView entry)
+{
+    qsizetype end = 1;
+    while (end < entry.size() && entry[end] >= 'a' && entry[end] <= 'z')
+        ++end;
+    if (entry.first(end) == "\\tb") {
+        while (end < entry.size() && entry[end] != ' ' && entry[end] != '\\')
+            ++end;
+    }
+    return entry.first(end);
+}
+
+} // namespace
+
+void setKeptWord(QByteArray *words, QByteArrayView key, QByteArrayView entry)
+{
+    // The entries are few: they are put together anew when one changes.
+    QVarLengthArray<QByteArrayView, 32> entries;
+    bool found = false;
+    for (qsizetype at = 0; at < words->size();) {
+        qsizetype end = words->indexOf(' ', at);
+        if (end < 0)
+            end = words->size();
+        const QByteArrayView current = QByteArrayView(*words).sliced(at, end - at);
+        if (entryKey(current) == key) {
+            if (current == entry)
+                return;
+            found = true;
+        } else {
+            entries.append(current);
+        }
+        at = end + 1;
+    }
+    if (!found && entry.isEmpty())
+        return;
+    // Words beyond a few kilobytes are no format a file gives: they are dropped.
+    if (!entry.isEmpty() && words->size() + entry.size() > 2048)
+        return;
+    if (!entry.isEmpty())
+        entries.append(entry);
+    std::sort(entries.begin(), entries.end());
+    QByteArray joined;
+    joined.reserve(words->size() + entry.size() + 1);
+    for (const QByteArrayView part : entries) {
+        if (!joined.isEmpty())
+            joined.append(' ');
+        joined.append(part.data(), part.size());
+    }
+    *words = joined;
 }
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument *document)
@@ -111,11 +170,18 @@ void RtfDocumentBuilder::beginText(const RtfCharState &format, Qt::Alignment ali
         // The tab is text of its own, not part of a note's mark.
         RtfCharState tab = format;
         tab.noteMark = 0;
+        // It is the first of the text kept RTF waits for.
+        if (!m_pendingKept.isEmpty() && !m_keptRun) {
+            flushRun();
+            m_keptRun = true;
+        }
         if (!m_run.isEmpty() && !(m_runFormat == tab))
             flushRun();
         if (m_run.isEmpty())
             m_runFormat = tab;
         m_run.append(QChar('\t'));
+        if (m_keptRun)
+            flushRun();
     }
     if (!m_pendingKept.isEmpty() && !m_keptRun) {
         // Kept RTF goes with the next character alone.
@@ -193,12 +259,22 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align)
     }
     if (!p.tabs.empty()) {
         QList<QTextOption::Tab> tabs;
-        for (const auto &[position, type] : p.tabs)
-            tabs << QTextOption::Tab(RtfModel::pixels(position), QTextOption::TabType(type));
+        QString leaders;
+        bool leadered = false;
+        for (const RtfTabStop &tab : p.tabs) {
+            tabs << QTextOption::Tab(RtfModel::pixels(tab.position), QTextOption::TabType(tab.type));
+            leaders += QLatin1Char(tab.leader);
+            leadered = leadered || tab.leader != '0';
+        }
         block.setTabPositions(tabs);
+        // The text area's tab stops have no leaders: they stay beside them.
+        if (leadered)
+            block.setProperty(RtfModel::TabLeaders, leaders);
     }
     if (p.style > 0)
         block.setProperty(RtfModel::ParagraphStyle, p.style);
+    if (!p.words.isEmpty())
+        block.setProperty(RtfModel::ParagraphWords, QString::fromLatin1(p.words));
     m_cachedBlock = block;
     m_cachedBlockAlign = align;
     m_cachedBlockPara = m_para;
@@ -261,15 +337,75 @@ void RtfDocumentBuilder::finishParagraph()
         m_lists.addOldStyle(m_cursor, p.pn, p.li, p.fi);
         listed = true;
     }
-    // The list shows its own marker: the file's marker text goes.
+    // The list shows its own marker: the file's marker text goes, and the
+    // RTF its characters kept goes with the text after it.
     if (listed && m_listTextStart >= 0 && m_listTextEnd > m_listTextStart
         && m_listTextEnd <= m_cursor.position()) {
+        const QByteArray kept = keptIn(m_listTextStart, m_listTextEnd);
         QTextCursor marker(m_cursor.document());
         marker.setPosition(m_listTextStart);
         marker.setPosition(m_listTextEnd, QTextCursor::KeepAnchor);
         marker.removeSelectedText();
+        if (!kept.isEmpty())
+            keepAt(m_listTextStart, kept);
     }
     m_listTextStart = m_listTextEnd = -1;
+}
+
+// The RTF the characters from one position to another of the paragraph keep,
+// as the writer would write it.
+QByteArray RtfDocumentBuilder::keptIn(int from, int to) const
+{
+    QByteArray kept;
+    QByteArray lastBefore;
+    bool lastApart = false;
+    const QTextBlock block = m_cursor.block();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() + fragment.length() <= from || fragment.position() >= to)
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        const QByteArray before = format.property(RtfModel::KeptBefore).toByteArray();
+        const bool apart = format.boolProperty(RtfModel::KeptApart);
+        if (!before.isEmpty() && (before != lastBefore || apart != lastApart))
+            kept += before;
+        lastBefore = before;
+        lastApart = apart;
+        kept += format.property(RtfModel::KeptAfter).toByteArray();
+    }
+    return kept;
+}
+
+// Kept RTF that goes before the character at a position of the paragraph;
+// at its end, after the last character, or with the paragraph when empty.
+void RtfDocumentBuilder::keepAt(int position, const QByteArray &kept)
+{
+    const QTextBlock block = m_cursor.block();
+    if (position >= block.position() + block.length() - 1) {
+        if (position > block.position())
+            keepAfterLast(kept);
+        else
+            keepInEmptyParagraph(kept);
+        return;
+    }
+    QTextCursor probe(m_cursor.document());
+    probe.setPosition(position + 1);
+    QTextCharFormat format = probe.charFormat();
+    format.setProperty(RtfModel::KeptBefore, kept + format.property(RtfModel::KeptBefore).toByteArray());
+    keepApart(&format, position);
+    // The character after it must not be written with it either.
+    if (position + 2 < block.position() + block.length()) {
+        probe.setPosition(position + 2);
+        if (joins(format, probe.charFormat())) {
+            if (format.boolProperty(RtfModel::KeptApart))
+                format.clearProperty(RtfModel::KeptApart);
+            else
+                format.setProperty(RtfModel::KeptApart, true);
+        }
+    }
+    probe.setPosition(position);
+    probe.setPosition(position + 1, QTextCursor::KeepAnchor);
+    probe.setCharFormat(format);
 }
 
 // Kept RTF that found no character before the paragraph ended goes with the
@@ -280,7 +416,20 @@ void RtfDocumentBuilder::attachPendingKept()
     if (m_pendingKept.isEmpty())
         return;
     const QByteArray kept = std::exchange(m_pendingKept, QByteArray());
-    keepAfterLast(kept);
+    flushRun();
+    if (!m_pendingParagraph && m_cursor.position() == m_cursor.block().position())
+        keepInEmptyParagraph(kept);
+    else
+        keepAfterLast(kept);
+}
+
+// An empty paragraph keeps it in its own format.
+void RtfDocumentBuilder::keepInEmptyParagraph(const QByteArray &kept)
+{
+    QTextCharFormat format = m_cursor.blockCharFormat();
+    format.setProperty(RtfModel::KeptAfter, kept + format.property(RtfModel::KeptAfter).toByteArray());
+    m_cursor.setBlockCharFormat(format);
+    m_blockHasCharFormat = false;
 }
 
 void RtfDocumentBuilder::paragraph(const RtfCharState &format, Qt::Alignment align)
@@ -296,8 +445,9 @@ void RtfDocumentBuilder::cellEnd(const RtfCharState &format, Qt::Alignment align
         m_runCurrent = false;
         // Some writers end a cell's text with \par before \cell: that mark
         // ends the cell, not a paragraph of its own. One that took kept RTF
-        // stays a paragraph, as the kept RTF goes after its last character.
-        if (!m_markKept)
+        // stays a paragraph, as the kept RTF goes after its last character;
+        // so does one after which kept RTF waits for the text to come.
+        if (!m_markKept && m_pendingKept.isEmpty())
             m_pendingParagraph = false;
         // A tab between cells; the one after the last cell of a row is dropped.
         if (m_pendingTab)
@@ -397,30 +547,33 @@ void RtfDocumentBuilder::keepAfterLast(QByteArrayView rtf)
         last.setCharFormat(format);
         return;
     }
-    if (!m_pendingParagraph) {
-        // An empty paragraph keeps it in its own format.
-        QTextCharFormat format = m_cursor.blockCharFormat();
-        format.setProperty(RtfModel::KeptAfter, format.property(RtfModel::KeptAfter).toByteArray()
-                                                    + QByteArray(rtf.data(), rtf.size()));
-        m_cursor.setBlockCharFormat(format);
-        m_blockHasCharFormat = false;
-        return;
-    }
+    // Nothing of the paragraph before it: it goes with what comes.
     keep(rtf);
 }
 
-// A character that keeps RTF of its own in the format of the one before,
-// which kept the same, would join it and be written with it once: it gets a
-// format apart.
+// A character that keeps RTF of its own and would be written with the one
+// before it (see joins()) gets a mark apart from it.
 void RtfDocumentBuilder::keepApart(QTextCharFormat *format, int position) const
 {
     if (position <= m_cursor.block().position())
         return;
     QTextCursor before(m_cursor.document());
     before.setPosition(position);
-    const QTextCharFormat previous = before.charFormat();
-    if (previous == *format)
-        format->setProperty(RtfModel::KeptApart, !previous.boolProperty(RtfModel::KeptApart));
+    if (!joins(before.charFormat(), *format))
+        return;
+    if (format->boolProperty(RtfModel::KeptApart))
+        format->clearProperty(RtfModel::KeptApart);
+    else
+        format->setProperty(RtfModel::KeptApart, true);
+}
+
+bool RtfDocumentBuilder::joins(const QTextCharFormat &previous, const QTextCharFormat &format)
+{
+    if (previous == format)
+        return true;
+    const QVariant kept = format.property(RtfModel::KeptBefore);
+    return kept.isValid() && previous.property(RtfModel::KeptBefore) == kept
+           && previous.boolProperty(RtfModel::KeptApart) == format.boolProperty(RtfModel::KeptApart);
 }
 
 void RtfDocumentBuilder::keepForDocument(QByteArrayView rtf)
@@ -438,6 +591,11 @@ void RtfDocumentBuilder::listTextStarts(const RtfCharState &format, Qt::Alignmen
 {
     ensureParagraph(format, align);
     flushRun();
+    // Only the paragraph's first text is its marker.
+    if (m_cursor.position() > m_cursor.block().position()) {
+        m_listTextStart = m_listTextEnd = -1;
+        return;
+    }
     m_listTextStart = m_cursor.position();
     m_listTextEnd = -1;
 }
@@ -567,28 +725,36 @@ const QTextCharFormat &RtfDocumentBuilder::qtFormat(const RtfCharState &c)
     f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
     if (c.italic)
         f.setFontItalic(true);
-    if (c.strike)
+    if (c.strike) {
         f.setFontStrikeOut(true);
-    switch (c.underline) {
-    case RtfCharState::SingleLine:
-        f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-        break;
-    case RtfCharState::DotLine:
-        f.setUnderlineStyle(QTextCharFormat::DotLine);
-        break;
-    case RtfCharState::DashLine:
-        f.setUnderlineStyle(QTextCharFormat::DashUnderline);
-        break;
-    case RtfCharState::WaveLine:
-        f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        break;
-    default:
-        break;
+        if (c.doubleStrike)
+            f.setProperty(RtfModel::DoubleStrike, true);
+    }
+    if (c.underline != RtfModel::NoUnderline) {
+        // A kind the text area shows as another is kept beside the one shown.
+        const QTextCharFormat::UnderlineStyle shown = RtfModel::shownUnderline(c.underline);
+        f.setUnderlineStyle(shown);
+        if (RtfModel::underlineKind(shown, QVariant()) != c.underline)
+            f.setProperty(RtfModel::UnderlineKind, int(c.underline));
+    }
+    if (c.caps == RtfCharState::AllCaps)
+        f.setFontCapitalization(QFont::AllUppercase);
+    else if (c.caps == RtfCharState::SmallCaps)
+        f.setFontCapitalization(QFont::SmallCaps);
+    if (c.spacing) {
+        f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        f.setFontLetterSpacing(RtfModel::pixels(c.spacing));
     }
     if (c.fg >= 0 && size_t(c.fg) < m_colors.size() && m_colors[c.fg].isValid())
         f.setForeground(m_colors[c.fg]);
-    if (c.bg >= 0 && size_t(c.bg) < m_colors.size() && m_colors[c.bg].isValid())
+    if (c.bg >= 0 && size_t(c.bg) < m_colors.size() && m_colors[c.bg].isValid()) {
         f.setBackground(m_colors[c.bg]);
+        if (c.bgWord != RtfModel::HighlightBackground)
+            f.setProperty(RtfModel::BackgroundWord, int(c.bgWord));
+    }
+    // A string, which Qt's format collection hashes by its value.
+    if (!c.words.isEmpty())
+        f.setProperty(RtfModel::CharWords, QString::fromLatin1(c.words));
     if (c.vpos == RtfCharState::Superscript)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (c.vpos == RtfCharState::Subscript)
