@@ -67,7 +67,7 @@ int main(int argc, char **argv)
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
             print(QStringLiteral("paragraph %1 %2\n")
                       .arg(++number)
-                      .arg(FormatDescription::alignment(block.blockFormat())));
+                      .arg(FormatDescription::paragraph(block.blockFormat())));
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 print(QStringLiteral("  [%1] \"%2\"\n")
