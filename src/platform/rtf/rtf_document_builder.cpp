@@ -598,17 +598,16 @@ int RtfDocumentBuilder::addField(const QByteArray &fieldRtf, const QString &href
     return int(m_fields.size()) - 1;
 }
 
-void RtfDocumentBuilder::listTextStarts(const RtfCharState &format, Qt::Alignment align)
+bool RtfDocumentBuilder::listTextStarts(const RtfCharState &format, Qt::Alignment align)
 {
     ensureParagraph(format, align);
     flushRun();
-    // Only the paragraph's first text is its marker.
-    if (m_cursor.position() > m_cursor.block().position()) {
-        m_listTextStart = m_listTextEnd = -1;
-        return;
-    }
+    // Only the paragraph's first text is its marker, and only once.
+    if (m_listTextStart >= 0 || m_cursor.position() > m_cursor.block().position())
+        return false;
     m_listTextStart = m_cursor.position();
     m_listTextEnd = -1;
+    return true;
 }
 
 void RtfDocumentBuilder::listTextEnds()

@@ -171,9 +171,10 @@ public:
     int addField(const QByteArray &fieldRtf, const QString &href, const QByteArray &objectRtf);
     // A marker the file gives as text (\listtext, \pntext) at a paragraph's
     // start: dropped when the paragraph turns out to be in a list that shows
-    // its own.
-    void listTextStarts(const RtfCharState &format, Qt::Alignment align);
+    // its own. False where it is no marker: text came before it, or a marker.
+    bool listTextStarts(const RtfCharState &format, Qt::Alignment align);
     void listTextEnds();
+    bool inListText() const { return m_listTextStart >= 0 && m_listTextEnd < 0; }
     // Whether anything of the text has come: kept RTF before that belongs to
     // the document as a whole.
     bool hasContent() const

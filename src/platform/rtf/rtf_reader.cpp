@@ -907,8 +907,7 @@ bool Reading::keptWord(const Keyword &keyword)
         m_builder.lists().readOverrideTable(keepGroup());
         return true;
     case Id::Listtext:
-        g.listText = true;
-        m_builder.listTextStarts(g.chr, g.align);
+        g.listText = m_builder.listTextStarts(g.chr, g.align);
         return true;
     case Id::Pn: {
         const QByteArrayView rtf = keepGroup();
@@ -1596,6 +1595,10 @@ QString noteNumber(int number, char16_t style)
 // counted in order.
 void Reading::noteMark()
 {
+    // A list's marker text, which the list's own marker may replace, shows
+    // no note's number.
+    if (m_builder.inListText())
+        return;
     const bool endnote = nextGroupIsEndnote();
     const QString number = endnote ? noteNumber(m_endnoteNumber++, m_endnoteStyle)
                                    : noteNumber(m_footnoteNumber++, m_footnoteStyle);
