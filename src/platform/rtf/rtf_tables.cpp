@@ -2,7 +2,9 @@
 
 #include "platform/rtf/rtf_model.h"
 
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextTable>
 
 #include <algorithm>
@@ -12,6 +14,25 @@ namespace {
 // Rows and columns a file may ask for; more are read as text of the last.
 constexpr int kMaxRows = 100000;
 constexpr int kMaxColumns = 64;
+
+// Merges cells as QTextTable::mergeCells does, keeping the paragraph formats:
+// Qt gives the paragraph before each empty cell that goes the format of that
+// cell's paragraph, which therefore takes the format of the one before it first.
+void mergeCells(QTextTable *table, int row, int column, int rows, int columns)
+{
+    QTextDocument *document = table->document();
+    for (int r = row; r < row + rows; ++r) {
+        for (int c = column; c < column + columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if ((r == row && c == column) || cell.row() != r || cell.column() != c
+                || cell.firstPosition() != cell.lastPosition() || cell.firstPosition() < 1)
+                continue;
+            cell.firstCursorPosition().setBlockFormat(
+                document->findBlock(cell.firstPosition() - 1).blockFormat());
+        }
+    }
+    table->mergeCells(row, column, rows, columns);
+}
 
 } // namespace
 
@@ -203,7 +224,7 @@ void RtfTables::close()
             while (column + span < int(cells.size()) && cells[column + span].merge == Merge::Next)
                 ++span;
             if (span > 1)
-                table->mergeCells(row, column, 1, std::min(span, columns - column));
+                mergeCells(table, row, column, 1, std::min(span, columns - column));
         }
         bool restEmpty = !cells.empty() && int(cells.size()) < columns;
         for (int column = int(cells.size()); restEmpty && column < columns; ++column) {
@@ -211,7 +232,7 @@ void RtfTables::close()
             restEmpty = cell.firstPosition() == cell.lastPosition();
         }
         if (restEmpty)
-            table->mergeCells(row, int(cells.size()) - 1, 1, columns - int(cells.size()) + 1);
+            mergeCells(table, row, int(cells.size()) - 1, 1, columns - int(cells.size()) + 1);
     }
     for (int column = 0; column < columns; ++column) {
         for (int row = 0; row < rows; ++row) {
@@ -223,7 +244,7 @@ void RtfTables::close()
                    && o.rows[row + span][column].merge == Merge::VerticalNext)
                 ++span;
             if (span > 1)
-                table->mergeCells(row, column, span, 1);
+                mergeCells(table, row, column, span, 1);
         }
     }
     // Widths from the row with the most cells.
