@@ -99,6 +99,9 @@ struct ListDefinition {
     int id = 0;
     bool kept = false;
     std::array<ListLevel, kListLevels> levels;
+    // At each level, the list whose numbering a reader goes on with in the
+    // next paragraph written under this \ls.
+    std::array<const QTextList *, kListLevels> numbering{};
 };
 
 // One writing of one document: a first pass collects the fonts, colours and
@@ -401,9 +404,23 @@ const Run &Writer::runFor(int formatIndex, const QTextCharFormat &format)
 void Writer::collectList(const QTextBlock &block)
 {
     const QTextList *list = block.textList();
-    if (!list || m_listOfQList.contains(list))
+    if (!list)
         return;
     const QTextListFormat format = list->format();
+    const int level =
+        std::clamp(format.hasProperty(RtfModel::ListLevel) ? format.intProperty(RtfModel::ListLevel)
+                                                           : format.indent() - 1,
+                   0, kListLevels - 1);
+    // An item of a level starts the numbering of the deeper levels again.
+    const auto numbered = [&](int index) {
+        std::array<const QTextList *, kListLevels> &numbering = m_lists[index].numbering;
+        std::fill(numbering.begin() + level + 1, numbering.end(), nullptr);
+        numbering[level] = list;
+    };
+    if (const auto known = m_listOfQList.constFind(list); known != m_listOfQList.constEnd()) {
+        numbered(*known);
+        return;
+    }
     int index = -1;
     const int override = format.intProperty(RtfModel::ListOverride);
     const std::pair<qlonglong, int> key(format.property(RtfModel::ListTable).toLongLong(), override);
@@ -411,10 +428,6 @@ void Writer::collectList(const QTextBlock &block)
     const bool fromFile = override > 0 && m_keptListKey != 0 && key.first == m_keptListKey;
     if (override != 0 && m_listByOverride.contains(key))
         index = m_listByOverride.value(key);
-    const int level =
-        std::clamp(format.hasProperty(RtfModel::ListLevel) ? format.intProperty(RtfModel::ListLevel)
-                                                           : format.indent() - 1,
-                   0, kListLevels - 1);
     ListLevel l;
     switch (format.style()) {
     case QTextListFormat::ListDecimal:
@@ -448,6 +461,9 @@ void Writer::collectList(const QTextBlock &block)
     // \ls (the file defined the list anew between them) gets a \ls of its own.
     if (index >= 0 && m_lists[index].levels[level].used && !(m_lists[index].levels[level] == l))
         index = -1;
+    // So does one that a reader would number on from another list at its level.
+    if (index >= 0 && m_lists[index].numbering[level])
+        index = -1;
     if (index < 0) {
         index = int(m_lists.size());
         m_lists.emplace_back();
@@ -460,6 +476,7 @@ void Writer::collectList(const QTextBlock &block)
     }
     m_listOfQList.insert(list, index);
     m_lists[index].levels[level] = l;
+    numbered(index);
 }
 
 // First pass: the fonts, colours and lists the document uses, for the tables.
