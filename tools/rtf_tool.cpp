@@ -40,7 +40,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    const QString usage = QStringLiteral("usage: rtf-tool text FILE | roundtrip IN OUT | dump FILE | lost FILE");
+    const QString usage =
+        QStringLiteral("usage: rtf-tool text FILE | roundtrip IN OUT | dump FILE | lost FILE");
     if (args.size() < 2)
         return fail(usage);
     const QString command = args.at(0);
@@ -64,9 +65,10 @@ int main(int argc, char **argv)
     if (command == QLatin1String("dump") && args.size() == 2) {
         int number = 0;
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            print(QStringLiteral("paragraph %1 %2\n")
+            const QTextBlockFormat format = block.blockFormat();
+            print(QStringLiteral("paragraph %1 %2%3\n")
                       .arg(++number)
-                      .arg(FormatDescription::alignment(block.blockFormat())));
+                      .arg(FormatDescription::alignment(format), FormatDescription::starts(format)));
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 print(QStringLiteral("  [%1] \"%2\"\n")

@@ -16,6 +16,8 @@ struct LibreOfficeReading {
     int footnotes = 0;
     int headerParagraphs = 0;
     int footerParagraphs = 0;
+    int pageBreaks = 0; // paragraphs and tables that start a new page
+    int sections = 0;   // sections other than the page's own
 
     // "cells=3 items=2 ..." for comparing two readings in a test message.
     QString summary() const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_writer.h"
 
 #include <QFont>
@@ -54,6 +55,19 @@ inline QString alignment(const QTextBlockFormat &f)
     if (a & Qt::AlignJustify)
         return QStringLiteral("justify");
     return QStringLiteral("left");
+}
+
+// What the paragraph starts: "", " new page", " new section \"\\sbknone \"" or
+// both, as the file's breaks before it give them.
+inline QString starts(const QTextBlockFormat &f)
+{
+    QString out;
+    if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        out += QStringLiteral(" new page");
+    if (f.hasProperty(RtfModel::SectionRtf))
+        out += QStringLiteral(" new section \"%1\"")
+                   .arg(QString::fromLatin1(f.property(RtfModel::SectionRtf).toByteArray()));
+    return out;
 }
 
 } // namespace FormatDescription

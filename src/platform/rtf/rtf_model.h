@@ -58,6 +58,8 @@ public:
         ListLeft = QTextFormat::UserProperty + 0x5270,
         ListFirst,
         ParagraphStyle, // int: the file's paragraph style (\sN), absent for none and for 0
+        SectionRtf,     // QByteArray: the paragraph starts a section of the file: that section's
+                        // settings as the file gives them after \sect ("\sectd\sbknone\cols2 ")
 
         // On a table cell's format.
         CellRight = QTextFormat::UserProperty + 0x5280, // int: the cell's right edge in twips (\cellx)
