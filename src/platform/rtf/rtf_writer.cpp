@@ -870,11 +870,11 @@ static QTextBlockFormat startFormat(QTextFrame::iterator it)
 
 void Writer::block(const QTextBlock &block, int depth, const char *end)
 {
+    // The breaks after the paragraph's words, which end a table's before them.
     const QTextBlockFormat paragraph = block.blockFormat();
-    if (depth == 0)
-        sectionStart(paragraph);
     switchPara(paraFor(block, depth));
     if (depth == 0) {
+        sectionStart(paragraph);
         pageBreak(paragraph);
         m_started = true;
     }
@@ -922,14 +922,16 @@ void Writer::item(QTextFrame::iterator it, int depth, const char *end)
 void Writer::frame(const QTextFrame *frame, int depth)
 {
     for (auto it = frame->begin(); !it.atEnd() && !m_failed; ++it) {
-        // A paragraph before a page break ends with it: readers start the
-        // next paragraph on the new page, also an empty one. A page break
-        // in a new section follows the section's settings.
+        // A paragraph of text before a page break ends with it: readers start
+        // the next paragraph on the new page, also an empty one. After an
+        // empty paragraph, and in a new section after its settings, the
+        // break starts the next paragraph instead.
         QTextFrame::iterator next = it;
         ++next;
         const QTextBlockFormat nextFormat = next.atEnd() ? QTextBlockFormat() : startFormat(next);
         const bool pageNext =
-            depth == 0 && !it.currentFrame() && !next.atEnd() && !nextFormat.hasProperty(RtfModel::SectionRtf)
+            depth == 0 && !it.currentFrame() && it.currentBlock().length() > 1 && !next.atEnd()
+            && !nextFormat.hasProperty(RtfModel::SectionRtf)
             && ((nextFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
                 || (it.currentBlock().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter));
         item(it, depth, pageNext ? kPageEnd : "\\par");
