@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the RTF reader. Whatever it reads must also survive
 // the writer: Nivra's own output of it reads back to the same text, the same
 // paragraph formats and styles, lists and table cells, the same character formats (all
-// but the font name, which RTF cannot always spell), the same pictures and
-// the same kept RTF.
+// but the font name, which RTF cannot always spell) with the file's words kept
+// beside them, the same pictures and the same kept RTF.
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
@@ -45,6 +45,8 @@ QString kept(const QTextCharFormat &f)
         out += QStringLiteral(" after ") + digest(f.property(RtfModel::KeptAfter));
     if (f.hasProperty(RtfModel::CharStyle))
         out += QStringLiteral(" style %1").arg(f.intProperty(RtfModel::CharStyle));
+    if (f.hasProperty(RtfModel::CharWords))
+        out += QStringLiteral(" words ") + f.stringProperty(RtfModel::CharWords);
     if (f.isImageFormat())
         out += QStringLiteral(" picture ") + digest(f.property(RtfModel::PictureRtf));
     return out;
@@ -82,7 +84,8 @@ QStringList describe(const QTextDocument &document)
         if (b.hasProperty(RtfModel::SectionRtf))
             where += QStringLiteral(" section ") + digest(b.property(RtfModel::SectionRtf));
         out << QStringLiteral(
-                   "paragraph %1 style %2 list \"%3\" indents %4 %5 %6 space %7 %8 line %9/%10 tabs %11%12")
+                   "paragraph %1 style %2 list \"%3\" indents %4 %5 %6 space %7 %8 line %9/%10 tabs %11%12"
+                   " leaders %13 words %14")
                    .arg(int(align))
                    .arg(b.intProperty(RtfModel::ParagraphStyle))
                    .arg(RtfModel::listMarker(block))
@@ -95,7 +98,8 @@ QStringList describe(const QTextDocument &document)
                    .arg(b.lineHeightType() == QTextBlockFormat::ProportionalHeight
                             ? int(b.lineHeight())
                             : RtfModel::twips(b.lineHeight()))
-                   .arg(tabs.join(QLatin1Char(',')), where);
+                   .arg(tabs.join(QLatin1Char(',')), where, b.stringProperty(RtfModel::TabLeaders),
+                        b.stringProperty(RtfModel::ParagraphWords));
         QString last;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -103,17 +107,25 @@ QStringList describe(const QTextDocument &document)
             const bool bold =
                 f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : base.bold();
             const QString key =
-                QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                QStringLiteral("%1 %2 %3/%4 %5/%6 %7 %8 %9 %10/%11 caps %12 spacing %13")
                     .arg(bold)
                     .arg(f.fontItalic())
-                    .arg(f.underlineStyle() != QTextCharFormat::NoUnderline)
+                    .arg(int(f.underlineStyle()))
+                    .arg(RtfModel::underlineKind(f.underlineStyle(), f.property(RtfModel::UnderlineKind)))
                     .arg(f.fontStrikeOut())
+                    .arg(f.boolProperty(RtfModel::DoubleStrike))
                     .arg(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : base.pointSizeF())
                     .arg(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name()
                                                                      : QStringLiteral("auto"))
                     .arg(f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name()
                                                                      : QStringLiteral("none"))
+                    .arg(f.hasProperty(QTextFormat::BackgroundBrush) ? f.intProperty(RtfModel::BackgroundWord)
+                                                                     : 0)
                     .arg(int(f.verticalAlignment()))
+                    .arg(int(f.fontCapitalization()))
+                    .arg(f.fontLetterSpacingType() == QFont::AbsoluteSpacing
+                             ? RtfModel::twips(f.fontLetterSpacing())
+                             : 0)
                 + kept(f);
             if (key == last) {
                 out.last().append(fragment.text());

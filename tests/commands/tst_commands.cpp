@@ -68,6 +68,8 @@ private Q_SLOTS:
     void failedOpenKeepsNameForLaterSave();
     void savingOverAFileAsksBeforeLosingParts_data();
     void savingOverAFileAsksBeforeLosingParts();
+    void savingOverAFileAsksOnlyForWhatItCannotWrite_data();
+    void savingOverAFileAsksOnlyForWhatItCannotWrite();
     void failedSaveNamesFileAndReasonInCzech();
     void errorBoxNamesTheFileOnce_data();
     void errorBoxNamesTheFileOnce();
@@ -467,6 +469,42 @@ void CommandsTest::savingOverAFileAsksBeforeLosingParts()
         run(Qt::Key_F5);
         QVERIFY(m_program->person.asked.isEmpty());
     }
+}
+
+void CommandsTest::savingOverAFileAsksOnlyForWhatItCannotWrite_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::addColumn<QString>("question"); // empty for none
+    QTest::addRow("capitals and a language are written back")
+        << QByteArray("{\\rtf1 {\\caps a}{\\scaps b}{\\lang1029 c}}") << QString();
+    QTest::addRow("hidden text is lost")
+        << QByteArray("{\\rtf1 {\\caps a}{\\v b}}")
+        << QStringLiteral("Dokument obsahuje části, které Nivra neumí uložit („skrytý text“). "
+                          "Při uložení se ztratí. Uložit přesto?");
+}
+
+// F5 over a file that was opened asks only when the file held something the
+// save cannot write back.
+void CommandsTest::savingOverAFileAsksOnlyForWhatItCannotWrite()
+{
+    QFETCH(QByteArray, original);
+    QFETCH(QString, question);
+    writeFile(QStringLiteral("doc.rtf"), original);
+    m_program->person.script << QStringLiteral("file:$doc.rtf");
+    run(Qt::Key_F3);
+    m_program->person.asked.clear();
+    type(QStringLiteral("x"));
+    if (!question.isEmpty())
+        m_program->person.script << QStringLiteral("yes");
+    run(Qt::Key_F5);
+    QStringList asked;
+    for (const Dialogs::Request &request : std::as_const(m_program->person.asked))
+        if (request.kind == Dialogs::Kind::Question)
+            asked << request.text;
+    QCOMPARE(asked, question.isEmpty() ? QStringList() : QStringList{question});
+    QFile file(path(QStringLiteral("doc.rtf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() != original);
 }
 
 void CommandsTest::failedSaveNamesFileAndReasonInCzech()

@@ -36,7 +36,7 @@ QString LibreOfficeReading::summary() const
     for (const QByteArray &picture : pictures)
         sizes << QString::number(picture.size());
     return QStringLiteral("pictures=[%1] cells=%2 items=%3 links=%4 footnotes=%5 header=%6 footer=%7 "
-                          "pages=%8 sections=%9 %10")
+                          "pages=%8 sections=%9 formats=[%10] %11")
         .arg(sizes.join(QLatin1Char(',')))
         .arg(cells)
         .arg(listItems)
@@ -46,7 +46,7 @@ QString LibreOfficeReading::summary() const
         .arg(footerParagraphs)
         .arg(pageBreaks)
         .arg(sections)
-        .arg(error);
+        .arg(formats.join(QStringLiteral("; ")), error);
 }
 
 bool LibreOfficeReading::sameAs(const LibreOfficeReading &other) const
@@ -54,7 +54,7 @@ bool LibreOfficeReading::sameAs(const LibreOfficeReading &other) const
     return error.isEmpty() && other.error.isEmpty() && pictures == other.pictures && cells == other.cells
            && listItems == other.listItems && links == other.links && footnotes == other.footnotes
            && headerParagraphs == other.headerParagraphs && footerParagraphs == other.footerParagraphs
-           && pageBreaks == other.pageBreaks && sections == other.sections;
+           && pageBreaks == other.pageBreaks && sections == other.sections && formats == other.formats;
 }
 
 QString libreOfficeProgram()
@@ -128,6 +128,29 @@ LibreOfficeReading readWithLibreOffice(const QString &path, const QString &workF
     reading.footnotes = count(html, QStringLiteral("class=\"sd(foot|end)noteanc\""));
     // Links, without the back references of LibreOffice's own notes.
     reading.links = count(html, QStringLiteral("<a href=\"(?!#sd)"));
+    // The languages and the style declarations of the formats that a save
+    // writes back as the file's words.
+    QStringList formats;
+    const QRegularExpression lang(QStringLiteral("\\slang=\"([^\"]*)\""));
+    for (auto it = lang.globalMatch(html); it.hasNext();)
+        formats << QStringLiteral("lang=") + it.next().captured(1);
+    const QRegularExpression style(QStringLiteral("\\sstyle=\"([^\"]*)\""));
+    const QRegularExpression shown(
+        QStringLiteral("^(border(-top|-bottom|-left|-right)?|page-break-(before|after|inside)|font-variant|"
+                       "text-transform|letter-spacing|background)$"));
+    for (auto it = style.globalMatch(html); it.hasNext();) {
+        for (const QString &declaration : it.next().captured(1).split(QLatin1Char(';'))) {
+            // A format switched off shows as the default ("normal"), which
+            // says nothing of the text.
+            const QString value = declaration.section(QLatin1Char(':'), 1).trimmed();
+            if (shown.match(declaration.section(QLatin1Char(':'), 0, 0).trimmed()).hasMatch()
+                && value != QLatin1String("normal") && value != QLatin1String("transparent"))
+                formats << declaration.trimmed();
+        }
+    }
+    formats.sort();
+    formats.removeDuplicates();
+    reading.formats = formats;
     reading.headerParagraphs = paragraphsIn(html, QStringLiteral("header"));
     reading.footerParagraphs = paragraphsIn(html, QStringLiteral("footer"));
     reading.pageBreaks = count(html, QStringLiteral("page-break-before: always"));

@@ -6,7 +6,8 @@
 
 // What LibreOffice makes of an RTF file, read through its HTML export
 // (soffice --headless --convert-to html): the counts of the structures a
-// round trip must keep, and the bytes of every picture.
+// round trip must keep, the bytes of every picture, and the formats it shows
+// that the text area does not show all of (languages, borders, capitals).
 struct LibreOfficeReading {
     QString error; // empty when LibreOffice read the file
     QList<QByteArray> pictures;
@@ -18,6 +19,9 @@ struct LibreOfficeReading {
     int footerParagraphs = 0;
     int pageBreaks = 0; // paragraphs and tables that start a new page
     int sections = 0;   // sections other than the page's own
+    // Each distinct one: "lang=cs-CZ", "border-bottom: 1px solid #000000",
+    // "font-variant: small-caps", "page-break-after: avoid", sorted.
+    QStringList formats;
 
     // "cells=3 items=2 ..." for comparing two readings in a test message.
     QString summary() const;

@@ -1039,12 +1039,15 @@ void KeepingTest::namesWhatItCannotKeep_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QStringList>("lost");
     QTest::addRow("hidden text") << QByteArray("{\\rtf1 a{\\v skryt\\'e9}b}") << QStringList{"skrytý text"};
-    QTest::addRow("a page break in a table cell and small capitals")
-        << QByteArray("{\\rtf1 \\trowd\\cellx900\\intbl a\\page b\\cell\\row {\\scaps c}}")
-        << QStringList{"konce stránek", "písmo kapitálkami"};
+    QTest::addRow("a page break in a table cell")
+        << QByteArray("{\\rtf1 \\trowd\\cellx900\\intbl a\\page b\\cell\\row}")
+        << QStringList{"konce stránek"};
     QTest::addRow("a section break in a table cell")
         << QByteArray("{\\rtf1 \\trowd\\cellx900\\intbl a\\sect b\\cell\\row}")
         << QStringList{"konce oddílů"};
+    QTest::addRow("capitals, languages and borders are kept, hidden text is not")
+        << QByteArray("{\\rtf1 {\\caps a}{\\lang1029\\kerning1 b}\\brdrb\\brdrs c{\\v d}}")
+        << QStringList{"skrytý text"};
     QTest::addRow("all kept") << QByteArray(
         "{\\rtf1{\\info{\\title t}}a{\\*\\bkmkstart x}b{\\footnote n}\\v0 c\\page d\\sect\\sbknone e}")
                               << QStringList();
@@ -1102,6 +1105,8 @@ void KeepingTest::libreOfficeReadsTheResaveAsTheOriginal_data()
     QTest::addRow("structures by LibreOffice") << QStringLiteral(NIVRA_TEST_DATA_DIR "/structures.rtf");
     QTest::addRow("lists of several numbers and a Symbol bullet")
         << QStringLiteral(NIVRA_TEST_DATA_DIR "/word_lists.rtf");
+    QTest::addRow("borders, capitals, spacing, languages and shading")
+        << QStringLiteral(NIVRA_TEST_DATA_DIR "/word_formats.rtf");
     // Files by other programs with pictures, tables, lists, links and notes.
     // Left out: pandoc-list_legacy (LibreOffice makes no list of its old
     // numbering, Nivra does) and pandoc-table_simple (four cells on one
@@ -1129,8 +1134,16 @@ void KeepingTest::libreOfficeReadsTheResaveAsTheOriginal()
     QVERIFY2(RtfFile::load(path, document.get(), &error), qPrintable(error));
     const QString resaved = dir.filePath(QFileInfo(path).fileName());
     QVERIFY2(RtfFile::save(resaved, document.get(), &error), qPrintable(error));
-    const LibreOfficeReading original = readWithLibreOffice(path, dir.path());
-    const LibreOfficeReading again = readWithLibreOffice(resaved, dir.path());
+    LibreOfficeReading original = readWithLibreOffice(path, dir.path());
+    LibreOfficeReading again = readWithLibreOffice(resaved, dir.path());
+    // A page break is lost, as the save names it; the page it started is not
+    // compared.
+    if (RtfModel::documentProperty(document.get(), RtfModel::LostParts)
+            .toStringList()
+            .contains(u"konce stránek")) {
+        original.formats.removeAll(QStringLiteral("page-break-before: always"));
+        again.formats.removeAll(QStringLiteral("page-break-before: always"));
+    }
     QVERIFY2(original.error.isEmpty(), qPrintable(original.error));
     QVERIFY2(again.sameAs(original), qPrintable(original.summary() + QStringLiteral("\n") + again.summary()));
 }
@@ -1196,6 +1209,8 @@ void KeepingTest::libreOfficeShowsTheResavesListMarkersAsTheOriginals_data()
     // "1.", "1.1.", "1.2." and a Symbol bullet from the file's own list table.
     QTest::addRow("lists of several numbers and a Symbol bullet")
         << QStringLiteral(NIVRA_TEST_DATA_DIR "/word_lists.rtf");
+    QTest::addRow("borders, capitals, spacing, languages and shading")
+        << QStringLiteral(NIVRA_TEST_DATA_DIR "/word_formats.rtf");
     for (const char *name : {"rtfpipe-List", "lo74-from-odt-czech-formatting"})
         QTest::newRow(name) << RtfFixtures::path(QString::fromLatin1(name));
 }

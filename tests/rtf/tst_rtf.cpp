@@ -70,7 +70,7 @@ QStringList runs(const QTextDocument *document)
 {
     QStringList out;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        out << QStringLiteral("paragraph ") + FormatDescription::alignment(block.blockFormat());
+        out << QStringLiteral("paragraph ") + FormatDescription::paragraph(block.blockFormat());
         QString last;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -144,7 +144,8 @@ bool formatOf(const QTextDocument *document, const QString &needle, QTextCharFor
 }
 
 // A check such as "bold", "!italic", "size=8", "color=#c00000", "color=auto",
-// "bg=#ffff00", "font=Arial", "super", "align=center" against the needle's text.
+// "bg=#ffff00", "font=Arial", "super", "words=\lang1029" against the needle's
+// text, or "align=center", "tabs=720/0", "para words=\keepn" against its paragraph.
 QString checkFormat(const QTextDocument *document, const QString &needle, const QString &check)
 {
     QTextCharFormat format;
@@ -154,6 +155,16 @@ QString checkFormat(const QTextDocument *document, const QString &needle, const 
         const QTextBlock block = document->find(needle).block();
         const QString have = QStringLiteral("align=") + FormatDescription::alignment(block.blockFormat());
         return have == check ? QString() : QStringLiteral("have %1").arg(have);
+    }
+    if (check.startsWith(QLatin1String("tabs=")) || check.contains(QLatin1String("para "))) {
+        const QTextBlock block = document->find(needle).block();
+        const QStringList words = FormatDescription::paragraph(block.blockFormat()).split(QLatin1Char('|'));
+        const bool negate = check.startsWith(QLatin1Char('!'));
+        QString want = negate ? check.mid(1) : check;
+        want.remove(QLatin1String("para "));
+        if (words.contains(want) != negate)
+            return QString();
+        return QStringLiteral("have \"%1\"").arg(words.join(QLatin1Char(' ')));
     }
     const QStringList words =
         FormatDescription::character(format, document->defaultFont()).split(QLatin1Char('|'));
@@ -238,6 +249,9 @@ private Q_SLOTS:
     void writesPastedPageBreaks();
     void roundTripKeepsStyleReferences_data();
     void roundTripKeepsStyleReferences();
+    void roundTripKeepsFormatWords_data();
+    void roundTripKeepsFormatWords();
+    void typingAfterKeptWordsContinuesThem();
     void writerReportsDeviceFailure();
 
     void loadFileReplacesDocumentAndRaisesChangeOnce();
@@ -1286,6 +1300,155 @@ void RtfTest::roundTripKeepsStyleReferences()
     QCOMPARE(styleNumbers(second.get()), styles);
     QCOMPARE(runs(second.get()), runs(first.get()));
     QCOMPARE(writeRtf(second.get()), out);
+}
+
+void RtfTest::roundTripKeepsFormatWords_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<QByteArray>("written");
+    auto row = [](const QByteArray &name, const QByteArray &rtf, const char *needle, const char *check,
+                  const QByteArray &written) {
+        QTest::newRow(name.constData())
+            << rtf << QString::fromUtf8(needle) << QString::fromUtf8(check) << written;
+    };
+    const QByteArray colors = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+    // Shown by the text area and written back from what it shows.
+    row("all capitals", "{\\rtf1 a{\\caps B}c}", "B", "caps", "\\caps B\\caps0 c");
+    row("small capitals", "{\\rtf1 a{\\scaps B}c}", "B", "smallcaps", "\\scaps B\\scaps0 c");
+    row("capitals switched off", "{\\rtf1 {\\caps a\\caps0 b}}", "b", "!caps", "\\caps0 b");
+    row("small capitals end all capitals", "{\\rtf1 {\\caps a\\scaps b}}", "b", "smallcaps",
+        "\\caps0\\scaps b");
+    row("letter spacing in twips", "{\\rtf1 {\\expndtw30 a}b}", "a", "spacing=30", "\\expnd6\\expndtw30 a");
+    row("letter spacing in quarter points", "{\\rtf1 {\\expnd-2 a}b}", "a", "spacing=-10",
+        "\\expnd-2\\expndtw-10 a");
+    row("letter spacing ends with its group", "{\\rtf1 {\\expndtw30 a}b}", "b", "!spacing=30",
+        "\\expnd0\\expndtw0 b");
+    row("double strike-through", "{\\rtf1 {\\striked1 a}b}", "a", "strike=double",
+        "\\striked1 a\\striked0 b");
+    row("double strike-through switched off", "{\\rtf1 {\\striked1 a\\striked0 b}}", "b", "!strike", "");
+    row("highlight", "{\\rtf1" + colors + "{\\highlight2 a}b}", "a", "bg=#0000ff", "\\highlight2 a");
+    row("character shading as background", "{\\rtf1" + colors + "{\\chcbpat2 a}b}", "a", "bg=\\chcbpat",
+        "\\chcbpat2 a\\chcbpat0 b");
+    row("background by the old word", "{\\rtf1" + colors + "{\\cb1 a}b}", "a", "bg=\\cb", "\\cb1 a\\cb0 b");
+    // Underlines: the text area's own and those it shows as the nearest of its own.
+    for (const char *kind :
+         {"uld", "uldash", "uldashd", "uldashdd", "ulwave", "uldb", "ulth", "ulw", "ulhwave", "ululdbwave",
+          "ulthd", "ulthdash", "ulldash", "ulthldash", "ulthdashd", "ulthdashdd"}) {
+        const QByteArray word = "\\" + QByteArray(kind);
+        row("underline " + word, "{\\rtf1 {" + word + " a}b}", "a", qPrintable("underline=" + word),
+            word + " a\\ulnone b");
+    }
+    row("underline switched off by its own word", "{\\rtf1 {\\uldb a\\uldb0 b}}", "b", "!underline", "");
+    // Kept as the file's words and switched off where the next run lacks them.
+    for (const char *word : {"outline", "shad", "embo", "impr", "charscalex80", "kerning1", "up6", "dn4",
+                             "lang1029", "langfe1041", "langnp1029", "langfenp1041", "alang1025", "noproof",
+                             "cgrid", "chshdng2000", "chcfpat1", "chbgdkhoriz", "ulc1"}) {
+        const QByteArray entry = "\\" + QByteArray(word);
+        row("kept " + entry, "{\\rtf1" + colors + "a{" + entry + " b}c}", "b", qPrintable("words=" + entry),
+            entry + " b\\plain");
+    }
+    row("kept words sorted, the last of each", "{\\rtf1 {\\lang1029\\kerning1\\lang1031 a}}", "a",
+        "words=\\kerning1 \\lang1031", "\\kerning1 \\lang1031 a");
+    row("a kept word with a new value needs no reset", "{\\rtf1 \\lang1029 a\\lang1031 b}", "b",
+        "words=\\lang1031", "\\lang1029 a\\lang1031 b");
+    row("a kept switch switched off", "{\\rtf1 \\outline a\\outline0 b}", "b", "!words=\\outline", "");
+    row("plain ends the kept words", "{\\rtf1 \\kerning1 a\\plain b}", "b", "!words=\\kerning1", "");
+    row("plain in a field's result keeps the field",
+        "{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt \\kerning1 a\\plain b}}}", "b",
+        "!words=\\kerning1", "\\kerning1 a\\plain b}}");
+    row("the characters' border", "{\\rtf1 {\\chbrdr\\brdrs\\brdrw10 a}b}", "a",
+        "words=\\chbrdr\\brdrs\\brdrw10", "\\chbrdr\\brdrs\\brdrw10 a");
+    // The paragraph's words, written after its \\pard.
+    for (const char *word :
+         {"keep", "keepn", "pagebb", "widctlpar", "nowidctlpar", "outlinelevel1", "hyphpar0", "sbauto1",
+          "shading2000", "cbpat2", "cfpat1", "bgdkhoriz", "ltrpar", "rtlpar"}) {
+        const QByteArray entry = "\\" + QByteArray(word);
+        row("paragraph " + entry, "{\\rtf1" + colors + "\\pard" + entry + " a\\par\\pard b\\par}", "a",
+            qPrintable("para words=" + entry), "\\pard" + entry + " ");
+    }
+    row("pard ends the paragraph's words", "{\\rtf1 \\pard\\keepn a\\par\\pard b\\par}", "b",
+        "!para words=\\keepn", "");
+    row("paragraph borders, each with its words",
+        "{\\rtf1 \\pard\\brdrt\\brdrs\\brdrw10\\brsp20 \\brdrb\\brdrdb\\brdrcf1 a\\par}", "a",
+        "para words=\\brdrb\\brdrdb\\brdrcf1 \\brdrt\\brdrs\\brdrw10\\brsp20",
+        "\\brdrb\\brdrdb\\brdrcf1 \\brdrt\\brdrs\\brdrw10\\brsp20 ");
+    row("a box around the paragraph", "{\\rtf1 \\pard\\box\\brdrs a\\par}", "a", "para words=\\box\\brdrs",
+        "\\box\\brdrs ");
+    row("border words after another word describe no border",
+        "{\\rtf1 \\pard\\brdrt\\brdrs\\qc\\brdrw10 a\\par}", "a", "para words=\\brdrt\\brdrs", "");
+    row("a paragraph's border in a cell is the paragraph's",
+        "{\\rtf1\\trowd\\clbrdrt\\brdrs\\cellx1000\\pard\\intbl\\brdrb\\brdrs a\\cell\\row}", "a",
+        "para words=\\brdrb\\brdrs", "\\clbrdrt\\brdrs\\cellx1000");
+    for (const char *leader : {"tldot", "tlmdot", "tlhyph", "tlul", "tlth", "tleq"}) {
+        const QByteArray word = "\\" + QByteArray(leader);
+        row("tab leader " + word, "{\\rtf1 \\pard\\tqr" + word + "\\tx8640\\tx9000 a\\tab 5\\par}", "a",
+            qPrintable("tabs=8640/1/" + word + ",9000/0"), "\\tqr" + word + "\\tx8640\\tx9000");
+    }
+    row("a bar tab stops no text", "{\\rtf1 \\pard\\tb720\\tx1440 a\\par}", "a", "para words=\\tb720",
+        "\\tb720");
+    row("bar tabs beside the tab stops", "{\\rtf1 \\pard\\tb720\\tx1440\\tb2880 a\\par}", "a", "tabs=1440/0",
+        "");
+    // A paragraph as Word writes it: revision ids go, the rest stays.
+    const QByteArray word =
+        "{\\rtf1\\ansi\\ansicpg1250\\deff0{\\fonttbl{\\f0\\froman\\fcharset238 Times New Roman;}}"
+        "\\pard\\plain \\ltrpar\\s0\\ql \\li0\\ri0\\sa160\\sl259\\slmult1\\widctlpar\\tqr\\tldot\\tx8640"
+        "\\wrapdefault\\aspalpha\\aspnum\\faauto\\adjustright\\rin0\\lin0\\itap0\\pararsid1 \\rtlch\\fcs1 "
+        "\\af0\\afs22\\alang1025 \\ltrch\\fcs0 \\f0\\fs22\\lang1029\\langfe1033\\kerning2\\cgrid"
+        "\\langnp1029\\langfenp1033\\insrsid2 {\\rtlch\\fcs1 \\af0 \\ltrch\\fcs0 \\insrsid2 Kapitola\\tab 5}"
+        "{\\rtlch\\fcs1 \\ab\\af0 \\ltrch\\fcs0 \\b\\charscalex90\\insrsid2 \\'9aest}\\par}";
+    row("Word's paragraph: languages and kerning", word, "Kapitola",
+        "words=\\alang1025 \\cgrid \\kerning2 \\lang1029 \\langfe1033 \\langfenp1033 \\langnp1029", "");
+    row("Word's paragraph: a scaled run", word, "šest",
+        "words=\\alang1025 \\cgrid \\charscalex90 \\kerning2 \\lang1029 \\langfe1033 \\langfenp1033 "
+        "\\langnp1029",
+        "\\b\\alang1025 \\cgrid \\charscalex90 ");
+    row("Word's paragraph: the leader of its tab stop", word, "Kapitola", "tabs=8640/1/\\tldot",
+        "\\tqr\\tldot\\tx8640");
+    row("Word's paragraph: its words", word, "Kapitola",
+        "para words=\\adjustright \\aspalpha \\aspnum \\faauto \\ltrpar \\widctlpar \\wrapdefault", "");
+}
+
+// What a file states of its characters and paragraphs reads back the same
+// after Nivra's save: what the text area shows from what it shows, the rest as
+// the file's own words, each switched off where the file's next run or
+// paragraph no longer has it. Word's revision ids are not written.
+void RtfTest::roundTripKeepsFormatWords()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, needle);
+    QFETCH(QString, check);
+    QFETCH(QByteArray, written);
+    const auto first = readRtf(rtf);
+    QVERIFY(first);
+    QString problem = checkFormat(first.get(), needle, check);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    const QByteArray out = writeRtf(first.get());
+    QVERIFY2(out.contains(written), out.constData());
+    QVERIFY2(!out.contains("rsid"), out.constData());
+    const auto second = readRtf(out);
+    QVERIFY(second);
+    problem = checkFormat(second.get(), needle, check);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem + QLatin1Char('\n') + QString::fromLatin1(out)));
+    QCOMPARE(runs(second.get()), runs(first.get()));
+    QCOMPARE(writeRtf(second.get()), out);
+}
+
+// Text typed after characters in a kept format (a language, kerning) takes
+// that format and is saved with the same words.
+void RtfTest::typingAfterKeptWordsContinuesThem()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.rtf"));
+    QVERIFY(writeAll(path, "{\\rtf1 Hallo {\\lang1031\\kerning1\\caps Wort}\\par}"));
+    RichTextBox1 box;
+    QVERIFY2(box.LoadFile(path), qPrintable(box.errorString()));
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&box, QStringLiteral("e"));
+    QVERIFY2(box.SaveFile(path), qPrintable(box.errorString()));
+    const QByteArray rtf = readAll(path);
+    QVERIFY2(rtf.contains("\\caps\\kerning1 \\lang1031 Worte"), rtf.constData());
 }
 
 void RtfTest::roundTripKeepsTextAndFormats()

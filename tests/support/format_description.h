@@ -10,6 +10,8 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 
+#include <iterator>
+
 // Formats in words, as the user sees them: "font=Liberation Mono|size=12|bold|
 // color=#00c000". The tests compare documents through them and the developer
 // tool rtf-tool prints them; the size is the one the writer stores.
@@ -29,18 +31,38 @@ inline QString character(const QTextCharFormat &f, const QFont &base)
         parts << QStringLiteral("bold");
     if (f.fontItalic())
         parts << QStringLiteral("italic");
-    if (f.underlineStyle() != QTextCharFormat::NoUnderline)
+    if (f.underlineStyle() != QTextCharFormat::NoUnderline) {
+        // And the file's kind of it: "underline=\uldb".
         parts << QStringLiteral("underline");
+        const int kind = RtfModel::underlineKind(f.underlineStyle(), f.property(RtfModel::UnderlineKind));
+        if (kind != RtfModel::SingleUnderline)
+            parts << QStringLiteral("underline=") + QLatin1String(RtfModel::underlineWord(kind));
+    }
     if (f.fontStrikeOut())
-        parts << QStringLiteral("strike");
+        parts << (f.boolProperty(RtfModel::DoubleStrike) ? QStringLiteral("strike=double")
+                                                         : QStringLiteral("strike"));
+    if (f.fontCapitalization() == QFont::AllUppercase)
+        parts << QStringLiteral("caps");
+    else if (f.fontCapitalization() == QFont::SmallCaps)
+        parts << QStringLiteral("smallcaps");
+    if (f.hasProperty(QTextFormat::FontLetterSpacing) && f.fontLetterSpacingType() == QFont::AbsoluteSpacing)
+        parts << QStringLiteral("spacing=%1").arg(RtfModel::twips(f.fontLetterSpacing()));
     const QColor colour = FileColour::of(f);
     parts << (colour.isValid() ? QStringLiteral("color=") + colour.name() : QStringLiteral("color=auto"));
-    if (f.hasProperty(QTextFormat::BackgroundBrush))
+    if (f.hasProperty(QTextFormat::BackgroundBrush)) {
         parts << QStringLiteral("bg=") + f.background().color().name();
+        if (f.intProperty(RtfModel::BackgroundWord) == RtfModel::ShadingBackground)
+            parts << QStringLiteral("bg=\\chcbpat");
+        else if (f.intProperty(RtfModel::BackgroundWord) == RtfModel::PlainBackground)
+            parts << QStringLiteral("bg=\\cb");
+    }
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         parts << QStringLiteral("super");
     if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
         parts << QStringLiteral("sub");
+    // The file's words kept as they were: "words=\kerning1 \lang1029".
+    if (f.hasProperty(RtfModel::CharWords))
+        parts << QStringLiteral("words=") + f.stringProperty(RtfModel::CharWords);
     return parts.join(QLatin1Char('|'));
 }
 
@@ -68,6 +90,30 @@ inline QString starts(const QTextBlockFormat &f)
         out += QStringLiteral(" new section \"%1\"")
                    .arg(QString::fromLatin1(f.property(RtfModel::SectionRtf).toByteArray()));
     return out;
+}
+
+// A paragraph's format beyond its alignment as the file gave it: its tab
+// stops in twips with their kinds and leaders, "tabs=8640/1/\tldot", and the
+// file's words kept as they were, "words=\keepn".
+inline QString paragraph(const QTextBlockFormat &f)
+{
+    QStringList parts{QStringLiteral("align=") + alignment(f)};
+    const QString leaders = f.stringProperty(RtfModel::TabLeaders);
+    QStringList tabs;
+    const QList<QTextOption::Tab> stops = f.tabPositions();
+    for (qsizetype i = 0; i < stops.size(); ++i) {
+        QString tab =
+            QStringLiteral("%1/%2").arg(RtfModel::twips(stops.at(i).position)).arg(int(stops.at(i).type));
+        const int leader = i < leaders.size() ? leaders.at(i).unicode() - '0' : 0;
+        if (leader > 0 && leader < int(std::size(RtfModel::kTabLeaderWords)))
+            tab += QLatin1Char('/') + QLatin1String(RtfModel::kTabLeaderWords[leader]);
+        tabs << tab;
+    }
+    if (!tabs.isEmpty())
+        parts << QStringLiteral("tabs=") + tabs.join(QLatin1Char(','));
+    if (f.hasProperty(RtfModel::ParagraphWords))
+        parts << QStringLiteral("words=") + f.stringProperty(RtfModel::ParagraphWords);
+    return parts.join(QLatin1Char('|'));
 }
 
 } // namespace FormatDescription

@@ -6,6 +6,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
+#include <QVarLengthArray>
+
+#include <algorithm>
 
 #include <cctype>
 
@@ -31,8 +34,64 @@ void delimitLastWord(QByteArray *rtf)
 
 size_t qHash(const RtfCharState &c, size_t seed)
 {
-    return qHashMulti(seed, c.font, c.halfPoints, c.fg, c.bg, c.bold, c.italic, c.strike, c.underline, c.vpos,
-                      c.field, c.noteMark, c.style);
+    return qHashMulti(seed, c.font, c.halfPoints, c.fg, c.bg, c.spacing, c.bold, c.italic, c.strike,
+                      c.doubleStrike, c.underline, c.vpos, c.caps, c.bgWord, c.field, c.noteMark, c.style,
+                      c.words);
+}
+
+namespace {
+
+// The key of a kept entry: its first word's name, and for a word that may
+// stand more than once (a bar tab) its number too.
+QByteArrayView entryKey(QByteArrayView entry)
+{
+    qsizetype end = 1;
+    while (end < entry.size() && entry[end] >= 'a' && entry[end] <= 'z')
+        ++end;
+    if (entry.first(end) == "\\tb") {
+        while (end < entry.size() && entry[end] != ' ' && entry[end] != '\\')
+            ++end;
+    }
+    return entry.first(end);
+}
+
+} // namespace
+
+void setKeptWord(QByteArray *words, QByteArrayView key, QByteArrayView entry)
+{
+    // The entries are few: they are put together anew when one changes.
+    QVarLengthArray<QByteArrayView, 32> entries;
+    bool found = false;
+    for (qsizetype at = 0; at < words->size();) {
+        qsizetype end = words->indexOf(' ', at);
+        if (end < 0)
+            end = words->size();
+        const QByteArrayView current = QByteArrayView(*words).sliced(at, end - at);
+        if (entryKey(current) == key) {
+            if (current == entry)
+                return;
+            found = true;
+        } else {
+            entries.append(current);
+        }
+        at = end + 1;
+    }
+    if (!found && entry.isEmpty())
+        return;
+    // Words beyond a few kilobytes are no format a file gives: they are dropped.
+    if (!entry.isEmpty() && words->size() + entry.size() > 2048)
+        return;
+    if (!entry.isEmpty())
+        entries.append(entry);
+    std::sort(entries.begin(), entries.end());
+    QByteArray joined;
+    joined.reserve(words->size() + entry.size() + 1);
+    for (const QByteArrayView part : entries) {
+        if (!joined.isEmpty())
+            joined.append(' ');
+        joined.append(part.data(), part.size());
+    }
+    *words = joined;
 }
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument *document)
@@ -228,12 +287,22 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align)
     }
     if (!p.tabs.empty()) {
         QList<QTextOption::Tab> tabs;
-        for (const auto &[position, type] : p.tabs)
-            tabs << QTextOption::Tab(RtfModel::pixels(position), QTextOption::TabType(type));
+        QString leaders;
+        bool leadered = false;
+        for (const RtfTabStop &tab : p.tabs) {
+            tabs << QTextOption::Tab(RtfModel::pixels(tab.position), QTextOption::TabType(tab.type));
+            leaders += QLatin1Char(tab.leader);
+            leadered = leadered || tab.leader != '0';
+        }
         block.setTabPositions(tabs);
+        // The text area's tab stops have no leaders: they stay beside them.
+        if (leadered)
+            block.setProperty(RtfModel::TabLeaders, leaders);
     }
     if (p.style > 0)
         block.setProperty(RtfModel::ParagraphStyle, p.style);
+    if (!p.words.isEmpty())
+        block.setProperty(RtfModel::ParagraphWords, QString::fromLatin1(p.words));
     m_cachedBlock = block;
     m_cachedBlockAlign = align;
     m_cachedBlockPara = m_para;
@@ -642,28 +711,36 @@ const QTextCharFormat &RtfDocumentBuilder::qtFormat(const RtfCharState &c)
     f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
     if (c.italic)
         f.setFontItalic(true);
-    if (c.strike)
+    if (c.strike) {
         f.setFontStrikeOut(true);
-    switch (c.underline) {
-    case RtfCharState::SingleLine:
-        f.setUnderlineStyle(QTextCharFormat::SingleUnderline);
-        break;
-    case RtfCharState::DotLine:
-        f.setUnderlineStyle(QTextCharFormat::DotLine);
-        break;
-    case RtfCharState::DashLine:
-        f.setUnderlineStyle(QTextCharFormat::DashUnderline);
-        break;
-    case RtfCharState::WaveLine:
-        f.setUnderlineStyle(QTextCharFormat::WaveUnderline);
-        break;
-    default:
-        break;
+        if (c.doubleStrike)
+            f.setProperty(RtfModel::DoubleStrike, true);
+    }
+    if (c.underline != RtfModel::NoUnderline) {
+        // A kind the text area shows as another is kept beside the one shown.
+        const QTextCharFormat::UnderlineStyle shown = RtfModel::shownUnderline(c.underline);
+        f.setUnderlineStyle(shown);
+        if (RtfModel::underlineKind(shown, QVariant()) != c.underline)
+            f.setProperty(RtfModel::UnderlineKind, int(c.underline));
+    }
+    if (c.caps == RtfCharState::AllCaps)
+        f.setFontCapitalization(QFont::AllUppercase);
+    else if (c.caps == RtfCharState::SmallCaps)
+        f.setFontCapitalization(QFont::SmallCaps);
+    if (c.spacing) {
+        f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+        f.setFontLetterSpacing(RtfModel::pixels(c.spacing));
     }
     if (c.fg >= 0 && size_t(c.fg) < m_colors.size() && m_colors[c.fg].isValid())
         f.setForeground(m_colors[c.fg]);
-    if (c.bg >= 0 && size_t(c.bg) < m_colors.size() && m_colors[c.bg].isValid())
+    if (c.bg >= 0 && size_t(c.bg) < m_colors.size() && m_colors[c.bg].isValid()) {
         f.setBackground(m_colors[c.bg]);
+        if (c.bgWord != RtfModel::HighlightBackground)
+            f.setProperty(RtfModel::BackgroundWord, int(c.bgWord));
+    }
+    // A string, which Qt's format collection hashes by its value.
+    if (!c.words.isEmpty())
+        f.setProperty(RtfModel::CharWords, QString::fromLatin1(c.words));
     if (c.vpos == RtfCharState::Superscript)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (c.vpos == RtfCharState::Subscript)

@@ -19,24 +19,41 @@ class QTextDocument;
 
 // The character format in effect, as the file states it.
 struct RtfCharState {
-    enum Underline : std::uint8_t { NoLine, SingleLine, DotLine, DashLine, WaveLine };
     enum VPos : std::uint8_t { Baseline, Superscript, Subscript };
+    enum Caps : std::uint8_t { NoCaps, AllCaps, SmallCaps };
     static constexpr int kDefaultHalfPoints = 24;
 
     int font = -1; // -1: the document's default font
     int halfPoints = kDefaultHalfPoints;
     int fg = -1; // colour table index, -1: auto
     int bg = -1;
+    int spacing = 0; // letter spacing in twips
     bool bold = false;
     bool italic = false;
     bool strike = false;
-    std::uint8_t underline = NoLine;
+    bool doubleStrike = false;
+    std::uint8_t underline = 0; // RtfModel::Underline
     std::uint8_t vpos = Baseline;
-    int field = -1;   // the field or object whose result the text is, -1: none
-    int noteMark = 0; // the text is a note's mark: which one in the file, 0 for none
-    int style = 0;    // the file's character style, \cs; 0 for none
+    std::uint8_t caps = NoCaps;
+    std::uint8_t bgWord = 0; // RtfModel::Background
+    int field = -1;          // the field or object whose result the text is, -1: none
+    int noteMark = 0;        // the text is a note's mark: which one in the file, 0 for none
+    int style = 0;           // the file's character style, \cs; 0 for none
+    // The words kept as the file has them, as RtfModel::CharWords holds them:
+    // entries apart by a space, sorted, one for each word.
+    QByteArray words;
 
     bool operator==(const RtfCharState &) const = default;
+};
+
+// A paragraph's tab stop: its position in twips, its QTextOption::TabType and
+// its leader, a digit of RtfModel::kTabLeaderWords.
+struct RtfTabStop {
+    int position = 0;
+    std::uint8_t type = 0;
+    char leader = '0';
+
+    bool operator==(const RtfTabStop &) const = default;
 };
 
 // A paragraph's format as the file states it, beyond its alignment: indents
@@ -45,15 +62,24 @@ struct RtfParaState {
     int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
     int sl = 0;
     bool slmult = false;
-    std::vector<std::pair<int, int>> tabs; // position, QTextOption::TabType
-    int pendingTabType = 0;                // \tqr and the like, for the next \tx
+    std::vector<RtfTabStop> tabs;
+    int pendingTabType = 0;   // \tqr and the like, for the next \tx
+    char pendingLeader = '0'; // \tldot and the like, for the next \tx or \tb
     int ls = 0, ilvl = 0;
     QByteArray pn; // the old numbering's "{\*\pn ...}"
     int depth = 0; // table nesting: \intbl, \itap
     int style = 0; // the file's paragraph style, \s; 0 for none
+    // The words kept as the file has them, as RtfModel::ParagraphWords holds
+    // them; a border is one entry of its side's word and those after it.
+    QByteArray words;
 
     bool operator==(const RtfParaState &) const = default;
 };
+
+// Sets the entry of words (kept words as RtfCharState::words and
+// RtfParaState::words hold them) that key names to entry, or removes it for
+// an empty entry; the entries stay sorted.
+void setKeptWord(QByteArray *words, QByteArrayView key, QByteArrayView entry);
 
 // Builds the document the reader reads: collects text in runs of one format
 // and inserts each run with one QTextCursor call, starts paragraphs lazily so

@@ -96,6 +96,11 @@ enum class Id : std::uint8_t {
     Tqr,
     Tqc,
     Tqdec,
+    TabLeader,  // Keyword::character: the digit of RtfModel::kTabLeaderWords
+    Tb,         // a bar tab
+    ParaWord,   // kept with the paragraph (\keepn, \widctlpar, shading)
+    ParaBorder, // starts one of the paragraph's borders (\brdrt, \box)
+    BorderWord, // what the border started last is like (\brdrs, \brdrw10)
     PageBreak,
     SectionBreak,
     // Kept as they are
@@ -103,7 +108,6 @@ enum class Id : std::uint8_t {
     KeptWord,     // a mark in the text (\chatn)
     // Read and not kept
     LostHidden,
-    LostCaps,
     Pard,
     Ql,
     Qc,
@@ -115,14 +119,20 @@ enum class Id : std::uint8_t {
     B,
     I,
     Strike,
-    Ul,
-    Uld,
-    Uldash,
-    Ulwave,
+    Striked,   // double strike-through
+    Underline, // Keyword::character: the RtfModel::Underline
     Ulnone,
+    Caps,
+    Scaps,
+    Expnd,   // letter spacing in quarter points
+    Expndtw, // letter spacing in twips
     Fs,
     Cf,
     Cb,
+    Chcbpat,
+    Highlight,
+    CharWord,   // kept with the characters (\lang, \kerning, \outline)
+    CharBorder, // starts the characters' border (\chbrdr)
     Super,
     Sub,
     NoSuperSub,
@@ -144,7 +154,8 @@ struct Keyword {
     std::string_view name;
     Kind kind = Kind::Unknown;
     Id id = Id::None;
-    char16_t character = 0; // for Kind::Symbol; for a note style: 1, a, A, i, I or *
+    char16_t character = 0; // for Kind::Symbol; for a note style: 1, a, A, i, I or *; for an
+                            // underline its kind, for a tab leader its digit
 };
 
 // The word's row; a row of kind Unknown for a word not in the table.

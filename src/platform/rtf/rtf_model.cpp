@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -42,6 +43,56 @@ QString roman(int number, bool upper)
 }
 
 } // namespace
+
+namespace {
+
+struct UnderlineRow {
+    const char *word;
+    QTextCharFormat::UnderlineStyle shown;
+};
+
+// By RtfModel::Underline.
+constexpr UnderlineRow kUnderlines[] = {
+    {"\\ulnone", QTextCharFormat::NoUnderline},    {"\\ul", QTextCharFormat::SingleUnderline},
+    {"\\uld", QTextCharFormat::DotLine},           {"\\uldash", QTextCharFormat::DashUnderline},
+    {"\\uldashd", QTextCharFormat::DashDotLine},   {"\\uldashdd", QTextCharFormat::DashDotDotLine},
+    {"\\ulwave", QTextCharFormat::WaveUnderline},  {"\\uldb", QTextCharFormat::SingleUnderline},
+    {"\\ulth", QTextCharFormat::SingleUnderline},  {"\\ulw", QTextCharFormat::SingleUnderline},
+    {"\\ulhwave", QTextCharFormat::WaveUnderline}, {"\\ululdbwave", QTextCharFormat::WaveUnderline},
+    {"\\ulthd", QTextCharFormat::DotLine},         {"\\ulthdash", QTextCharFormat::DashUnderline},
+    {"\\ulldash", QTextCharFormat::DashUnderline}, {"\\ulthldash", QTextCharFormat::DashUnderline},
+    {"\\ulthdashd", QTextCharFormat::DashDotLine}, {"\\ulthdashdd", QTextCharFormat::DashDotDotLine},
+};
+static_assert(std::size(kUnderlines) == RtfModel::UnderlineKinds);
+
+} // namespace
+
+QTextCharFormat::UnderlineStyle RtfModel::shownUnderline(int kind)
+{
+    return kind > 0 && kind < UnderlineKinds ? kUnderlines[kind].shown : QTextCharFormat::NoUnderline;
+}
+
+const char *RtfModel::underlineWord(int kind)
+{
+    return kind > 0 && kind < UnderlineKinds ? kUnderlines[kind].word : kUnderlines[0].word;
+}
+
+int RtfModel::underlineKind(QTextCharFormat::UnderlineStyle shown, const QVariant &kept)
+{
+    if (shown == QTextCharFormat::NoUnderline)
+        return NoUnderline;
+    if (kept.isValid()) {
+        const int kind = kept.toInt();
+        if (kind > 0 && kind < UnderlineKinds && kUnderlines[kind].shown == shown)
+            return kind;
+    }
+    // The first kind shown so is the one the text area's own stands for.
+    for (int kind = 1; kind < UnderlineKinds; ++kind) {
+        if (kUnderlines[kind].shown == shown)
+            return kind;
+    }
+    return SingleUnderline; // Qt's spell-check line
+}
 
 int RtfModel::twips(double pixels)
 {

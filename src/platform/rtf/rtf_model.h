@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTextCharFormat>
 #include <QTextFormat>
 
 class QTextBlock;
@@ -43,6 +44,11 @@ public:
         NoteId,           // int: the characters of one note mark share it, so that two marks stay two
         KeptApart,        // bool: differs from the character before, which kept the same RTF of its own
         CharStyle,        // int: the file's character style (\csN), absent for none
+        CharWords,        // QString: the file's words the text area does not show (\lang1029 \kerning1),
+                          // sorted, one entry for each word, written back with the characters
+        UnderlineKind,    // int: the file's underline (Underline) where the shown one stands for several
+        DoubleStrike,     // bool: the strike-through is double (\striked1)
+        BackgroundWord,   // int: the word that gave the background, Background; absent for \highlight
 
         // On an image format.
         PictureRtf = QTextFormat::UserProperty + 0x5240, // QByteArray: the picture's RTF as in the file
@@ -58,6 +64,9 @@ public:
         ListLeft = QTextFormat::UserProperty + 0x5270,
         ListFirst,
         ParagraphStyle, // int: the file's paragraph style (\sN), absent for none and for 0
+        ParagraphWords, // QString: the file's paragraph words the text area does not show (\keepn,
+                        // borders, bar tabs), sorted, one entry for each word or border
+        TabLeaders,     // QString: for each tab stop its leader, a digit of kTabLeaderWords
         SectionRtf,     // QByteArray: the paragraph starts a section of the file: that section's
                         // settings as the file gives them after \sect ("\sectd\sbknone\cols2 ")
 
@@ -67,6 +76,47 @@ public:
         RowRtf,                                         // QByteArray: on a row's first cell, the row's
                                                         // definition after \trowd
     };
+
+    // The underlines a file may give; the text area shows each as the nearest
+    // of its own (shownUnderline).
+    enum Underline : int {
+        NoUnderline,
+        SingleUnderline,
+        DotUnderline,
+        DashUnderline,
+        DashDotUnderline,
+        DashDotDotUnderline,
+        WaveUnderline,
+        DoubleUnderline,
+        ThickUnderline,
+        WordUnderline,
+        HeavyWaveUnderline,
+        DoubleWaveUnderline,
+        ThickDotUnderline,
+        ThickDashUnderline,
+        LongDashUnderline,
+        ThickLongDashUnderline,
+        ThickDashDotUnderline,
+        ThickDashDotDotUnderline,
+        UnderlineKinds
+    };
+    static QTextCharFormat::UnderlineStyle shownUnderline(int kind);
+    // The file's word for an underline, \ulnone for none.
+    static const char *underlineWord(int kind);
+    // The underline the file gives for one the text area shows: the kept one
+    // where it still shows so, the shown one's own otherwise.
+    static int underlineKind(QTextCharFormat::UnderlineStyle shown, const QVariant &kept);
+
+    // The words that may give a run's background.
+    enum Background : int {
+        HighlightBackground, // \highlight
+        PlainBackground,     // \cb
+        ShadingBackground,   // \chcbpat
+    };
+
+    // A tab stop's leader words by the digit TabLeaders holds.
+    static constexpr const char *kTabLeaderWords[] = {"",       "\\tldot", "\\tlmdot", "\\tlhyph",
+                                                      "\\tlul", "\\tlth",  "\\tleq"};
 
     // Twips, the file's unit, to the text area's pixels (96 to the inch) and back.
     static double pixels(int twips) { return twips / 15.0; }

@@ -3,6 +3,7 @@
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_document_builder.h"
 #include "platform/rtf/rtf_keywords.h"
+#include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <map>
 #include <memory>
 #include <utility>
@@ -26,6 +28,8 @@ using Token = RtfTokenizer::Token;
 // Font sizes in half points: 1 to 1638 points.
 constexpr int kMinHalfPoints = 2;
 constexpr int kMaxHalfPoints = 3276;
+// Letter spacing in twips: up to 22 inches either way.
+constexpr int kMaxSpacing = 31680;
 
 enum class Dest : std::uint8_t {
     Text,      // shown
@@ -101,6 +105,9 @@ public:
     void run();
 
 private:
+    // Whose border the border words describe.
+    enum class BorderScope : std::uint8_t { None, Paragraph, Characters, Table };
+
     void token(Token t);
     bool plainText(Token t);
     bool byteIntoRun(const RtfCodePage::ByteTable &shown);
@@ -116,6 +123,9 @@ private:
     bool tableWord(const Keyword &keyword);
     QByteArrayView keepGroup();
     QByteArrayView lastWord() const;
+    QByteArrayView keptEntry(const Keyword &keyword);
+    void startBorder(QByteArray *words, BorderScope scope);
+    void extendBorder(const Keyword &keyword, QByteArray *words);
     void paragraphChanged() { m_builder.setParagraph(top().para); }
     void fontTableWord(const Keyword &keyword);
     void colorTableWord(const Keyword &keyword);
@@ -162,7 +172,12 @@ private:
     bool m_wordStartsGroup = false; // the word being handled is its group's first
     bool m_rowDefined = false;      // a \trowd has come: row and cell words follow
     bool m_cellScope = false;       // border words belong to the cell being defined
-    int m_ucSkip = 0;               // what is left of a \u's fallback
+    // What the border words that come now belong to: the border a word just
+    // before them started (\brdrt, \chbrdr, \clbrdrt), whose entry m_borderKey
+    // names for a paragraph's or characters' border.
+    BorderScope m_borderScope = BorderScope::None;
+    char m_borderKey[RtfTokenizer::kMaxWordLength + 2] = {};
+    int m_ucSkip = 0; // what is left of a \u's fallback
 
     // Document settings
     int m_docCodePage = 1252;
@@ -170,6 +185,7 @@ private:
     int m_noteMarks = 0; // note marks so far
     int m_footnoteNumber = 1;
     int m_endnoteNumber = 1;
+    char m_entry[RtfTokenizer::kMaxWordLength + 16] = {}; // the entry keptEntry() gives
     char16_t m_footnoteStyle = '1';
     char16_t m_endnoteStyle = 'i';
     QHash<int, int> m_fontCodePages; // 0: the document's
@@ -556,6 +572,58 @@ QByteArrayView Reading::lastWord() const
     return QByteArrayView(m_tokens.tokenStart(), m_tokens.position() - m_tokens.tokenStart());
 }
 
+// The last control word as a kept entry holds it: a switch as its name, or
+// empty when it is switched off; a word with a value as its name and number.
+// Made without allocating, as words such as \lang stand before most runs.
+QByteArrayView Reading::keptEntry(const Keyword &keyword)
+{
+    if (keyword.kind == Kind::Flag && !on())
+        return {};
+    const std::string_view name = m_tokens.word();
+    char *out = m_entry;
+    *out++ = '\\';
+    out = std::copy(name.begin(), name.end(), out);
+    if (keyword.kind != Kind::Flag && m_tokens.hasParam())
+        out = std::to_chars(out, m_entry + sizeof m_entry, param()).ptr;
+    return QByteArrayView(m_entry, out - m_entry);
+}
+
+// A border's side word (\brdrt, \chbrdr) starts its entry anew; the border
+// words after it describe that border.
+void Reading::startBorder(QByteArray *words, BorderScope scope)
+{
+    const std::string_view name = m_tokens.word();
+    m_borderKey[0] = '\\';
+    *std::copy(name.begin(), name.end(), m_borderKey + 1) = 0;
+    const QByteArrayView key(m_borderKey);
+    setKeptWord(words, key, key);
+    m_borderScope = scope;
+}
+
+void Reading::extendBorder(const Keyword &keyword, QByteArray *words)
+{
+    const QByteArrayView key(m_borderKey);
+    for (qsizetype at = 0; at < words->size();) {
+        qsizetype end = words->indexOf(' ', at);
+        if (end < 0)
+            end = words->size();
+        const QByteArrayView entry = QByteArrayView(*words).sliced(at, end - at);
+        const bool keyed =
+            entry.startsWith(key)
+            && (entry.size() == key.size() || entry[key.size()] < 'a' || entry[key.size()] > 'z');
+        if (keyed) {
+            // A border of a few words; one that goes on without end is cut.
+            if (entry.size() > 256)
+                return;
+            QByteArray grown = entry.toByteArray();
+            grown += keptEntry(keyword);
+            setKeptWord(words, key, grown);
+            return;
+        }
+        at = end + 1;
+    }
+}
+
 void Reading::controlWord(const Keyword &keyword)
 {
     GroupState &g = top();
@@ -690,6 +758,8 @@ void Reading::controlWord(const Keyword &keyword)
 bool Reading::keptWord(const Keyword &keyword)
 {
     GroupState &g = top();
+    // Border words describe the border of the word just before them.
+    const BorderScope borderScope = std::exchange(m_borderScope, BorderScope::None);
     switch (keyword.id) {
     case Id::KeepDocument:
     case Id::KeepPosition:
@@ -850,10 +920,36 @@ bool Reading::keptWord(const Keyword &keyword)
         if (on())
             m_builder.lost(QStringLiteral("skrytý text"));
         return true;
-    case Id::LostCaps:
-        if (on())
-            m_builder.lost(QStringLiteral("písmo kapitálkami"));
+    case Id::ParaBorder:
+        startBorder(&g.para.words, BorderScope::Paragraph);
+        paragraphChanged();
         return true;
+    case Id::CharBorder:
+        startBorder(&g.main.words, BorderScope::Characters);
+        g.chr.words = g.main.words;
+        m_builder.formatMayChange();
+        return true;
+    case Id::BorderWord:
+        m_borderScope = borderScope;
+        switch (borderScope) {
+        case BorderScope::Paragraph:
+            extendBorder(keyword, &g.para.words);
+            paragraphChanged();
+            return true;
+        case BorderScope::Characters:
+            extendBorder(keyword, &g.main.words);
+            g.chr.words = g.main.words;
+            return true;
+        default:
+            // Of the table row or cell being defined.
+            if (m_rowDefined) {
+                if (m_cellScope)
+                    m_builder.tables().cellWord(lastWord());
+                else
+                    m_builder.tables().rowWord(lastWord());
+            }
+            return true;
+        }
     default:
         return paragraphWord(keyword) || tableWord(keyword);
     }
@@ -895,10 +991,31 @@ bool Reading::paragraphWord(const Keyword &keyword)
     case Id::Tqdec:
         p.pendingTabType = QTextOption::DelimiterTab;
         break;
+    case Id::TabLeader:
+        p.pendingLeader = char(keyword.character);
+        break;
     case Id::Tx:
         if (p.tabs.size() < 64)
-            p.tabs.emplace_back(std::max(0, twips), std::exchange(p.pendingTabType, 0));
+            p.tabs.push_back(RtfTabStop{std::max(0, twips), std::uint8_t(std::exchange(p.pendingTabType, 0)),
+                                        std::exchange(p.pendingLeader, '0')});
         break;
+    case Id::Tb: {
+        // A bar tab, which stops no text: kept with the paragraph's words.
+        const QByteArray entry = "\\tb" + QByteArray::number(std::max(0, twips));
+        setKeptWord(&p.words, entry, entry);
+        break;
+    }
+    case Id::ParaWord: {
+        const QByteArrayView entry = keptEntry(keyword);
+        const std::string_view name = m_tokens.word();
+        if (entry.isEmpty()) {
+            const QByteArray key = '\\' + QByteArray(name.data(), qsizetype(name.size()));
+            setKeptWord(&p.words, key, {});
+        } else {
+            setKeptWord(&p.words, entry.first(qsizetype(name.size()) + 1), entry);
+        }
+        break;
+    }
     case Id::Ls:
         p.ls = param();
         break;
@@ -973,9 +1090,11 @@ bool Reading::tableWord(const Keyword &keyword)
     const std::string_view w = m_tokens.word();
     if (w.substr(0, 2) == "cl") {
         m_cellScope = true;
+        m_borderScope = BorderScope::Table;
         tables.cellWord(lastWord());
     } else if (w.substr(0, 2) == "tr" || w.substr(0, 3) == "tbl") {
         m_cellScope = false;
+        m_borderScope = BorderScope::Table;
         tables.rowWord(lastWord());
     } else if (w.substr(0, 4) == "brdr") {
         if (m_cellScope)
@@ -1089,11 +1208,15 @@ void Reading::textWord(const Keyword &keyword)
             m_builder.sectionBreak(g.chr, g.align);
         }
         break;
-    case Id::Plain:
+    case Id::Plain: {
+        // The text of a field's result stays its result.
+        const int field = c.field;
         c = RtfCharState{};
+        c.field = field;
         a = AssociatedFormat{};
         g.doubleByte = g.rightToLeft = false;
         break;
+    }
     case Id::Af:
         a.font = param();
         break;
@@ -1151,22 +1274,44 @@ void Reading::textWord(const Keyword &keyword)
         break;
     case Id::Strike:
         c.strike = on();
+        c.doubleStrike = false;
         break;
-    case Id::Ul:
-        c.underline = on() ? RtfCharState::SingleLine : RtfCharState::NoLine;
+    case Id::Striked:
+        c.strike = c.doubleStrike = on();
         break;
-    case Id::Uld:
-        c.underline = on() ? RtfCharState::DotLine : RtfCharState::NoLine;
-        break;
-    case Id::Uldash:
-        c.underline = on() ? RtfCharState::DashLine : RtfCharState::NoLine;
-        break;
-    case Id::Ulwave:
-        c.underline = on() ? RtfCharState::WaveLine : RtfCharState::NoLine;
+    case Id::Underline:
+        c.underline = on() ? std::uint8_t(keyword.character) : std::uint8_t(RtfModel::NoUnderline);
         break;
     case Id::Ulnone:
-        c.underline = RtfCharState::NoLine;
+        c.underline = RtfModel::NoUnderline;
         break;
+    case Id::Caps:
+        if (on())
+            c.caps = RtfCharState::AllCaps;
+        else if (c.caps == RtfCharState::AllCaps)
+            c.caps = RtfCharState::NoCaps;
+        break;
+    case Id::Scaps:
+        if (on())
+            c.caps = RtfCharState::SmallCaps;
+        else if (c.caps == RtfCharState::SmallCaps)
+            c.caps = RtfCharState::NoCaps;
+        break;
+    case Id::Expnd:
+        c.spacing = std::clamp(param(), -kMaxSpacing / 5, kMaxSpacing / 5) * 5;
+        break;
+    case Id::Expndtw:
+        c.spacing = std::clamp(param(), -kMaxSpacing, kMaxSpacing);
+        break;
+    case Id::CharWord: {
+        const QByteArrayView entry = keptEntry(keyword);
+        const std::string_view name = m_tokens.word();
+        if (entry.isEmpty())
+            setKeptWord(&c.words, '\\' + QByteArray(name.data(), qsizetype(name.size())), {});
+        else
+            setKeptWord(&c.words, entry.first(qsizetype(name.size()) + 1), entry);
+        break;
+    }
     case Id::Fs:
         c.halfPoints = m_tokens.hasParam() ? std::clamp(param(), kMinHalfPoints, kMaxHalfPoints)
                                            : RtfCharState::kDefaultHalfPoints;
@@ -1176,6 +1321,15 @@ void Reading::textWord(const Keyword &keyword)
         break;
     case Id::Cb:
         c.bg = param();
+        c.bgWord = RtfModel::PlainBackground;
+        break;
+    case Id::Chcbpat:
+        c.bg = param();
+        c.bgWord = RtfModel::ShadingBackground;
+        break;
+    case Id::Highlight:
+        c.bg = param();
+        c.bgWord = RtfModel::HighlightBackground;
         break;
     case Id::Super:
         c.vpos = on() ? RtfCharState::Superscript : RtfCharState::Baseline;

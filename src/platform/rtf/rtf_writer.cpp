@@ -50,14 +50,19 @@ struct Run {
     int halfPoints = 24;
     int fg = 0;
     int bg = 0;
+    int bgWord = RtfModel::HighlightBackground;
+    int spacing = 0; // letter spacing in twips
     bool bold = false;
     bool italic = false;
-    bool underline = false;
+    int underline = RtfModel::NoUnderline;
     bool strike = false;
+    bool doubleStrike = false;
     // A symbol font, whose readers take its plain letters for its signs.
     bool symbol = false;
     VerticalPosition vpos = VerticalPosition::Baseline;
-    int style = 0; // the file's character style, 0 for none
+    QFont::Capitalization caps = QFont::MixedCase;
+    int style = 0;    // the file's character style, 0 for none
+    QByteArray words; // the file's words kept as they were, RtfModel::CharWords
 
     bool operator==(const Run &) const = default;
 };
@@ -69,9 +74,11 @@ struct Para {
     int sl = 0;
     bool slmult = false;
     std::vector<std::pair<int, int>> tabs; // position, QTextOption::TabType
+    QString leaders;                       // RtfModel::TabLeaders, one for each tab stop
     int ls = 0, ilvl = 0;
-    int depth = 0; // table nesting
-    int style = 0; // the file's paragraph style, 0 for none
+    int depth = 0;    // table nesting
+    int style = 0;    // the file's paragraph style, 0 for none
+    QByteArray words; // the file's words kept as they were, RtfModel::ParagraphWords
 
     bool operator==(const Para &) const = default;
 };
@@ -188,6 +195,66 @@ private:
     int m_lastNoteId = 0; // the note mark written last, when it may go on
 };
 
+// Kept words as the reader keeps them: entries apart by single spaces, each
+// of control words with their numbers. Anything else (a document made
+// elsewhere) is dropped, as it could end the run's group or show as text.
+QByteArray keptWords(const QString &words)
+{
+    if (words.isEmpty())
+        return QByteArray();
+    QByteArray out = words.toLatin1();
+    const auto letter = [&](qsizetype i) { return i < out.size() && out.at(i) >= 'a' && out.at(i) <= 'z'; };
+    const auto digit = [&](qsizetype i) { return i < out.size() && out.at(i) >= '0' && out.at(i) <= '9'; };
+    for (qsizetype i = 0; i < out.size();) {
+        // One control word: \name, -?digits.
+        if (out.at(i) != '\\' || !letter(i + 1))
+            return QByteArray();
+        for (++i; letter(i);)
+            ++i;
+        if (i < out.size() && out.at(i) == '-' && digit(i + 1))
+            ++i;
+        while (digit(i))
+            ++i;
+        // The next word of the entry, or a space and the next entry.
+        if (i < out.size() && out.at(i) == ' ')
+            ++i;
+        if (i == out.size() && out.endsWith(' '))
+            return QByteArray();
+    }
+    return out;
+}
+
+// Whether each word of kept has its entry in words, perhaps with another value.
+bool keepsAll(const QByteArray &words, const QByteArray &kept)
+{
+    if (kept.isEmpty() || words == kept)
+        return true;
+    const auto key = [](QByteArrayView entry) {
+        qsizetype end = 1;
+        while (end < entry.size() && entry[end] >= 'a' && entry[end] <= 'z')
+            ++end;
+        return entry.first(end);
+    };
+    for (qsizetype at = 0; at < kept.size();) {
+        qsizetype end = kept.indexOf(' ', at);
+        if (end < 0)
+            end = kept.size();
+        const QByteArrayView name = key(QByteArrayView(kept).sliced(at, end - at));
+        bool found = false;
+        for (qsizetype from = 0; from < words.size() && !found;) {
+            qsizetype next = words.indexOf(' ', from);
+            if (next < 0)
+                next = words.size();
+            found = key(QByteArrayView(words).sliced(from, next - from)) == name;
+            from = next + 1;
+        }
+        if (!found)
+            return false;
+        at = end + 1;
+    }
+    return true;
+}
+
 QByteArray escaped(const QString &text)
 {
     QByteArray out;
@@ -291,11 +358,20 @@ Run Writer::makeRun(const QTextCharFormat &format)
     run.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold
                                                            : m_defaultFont.bold();
     run.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : m_defaultFont.italic();
-    run.underline = format.hasProperty(QTextFormat::TextUnderlineStyle)
-                        ? format.underlineStyle() != QTextCharFormat::NoUnderline
-                        : m_defaultFont.underline();
+    // The file's own underline where the text area still shows it so.
+    run.underline =
+        format.hasProperty(QTextFormat::TextUnderlineStyle)
+            ? RtfModel::underlineKind(format.underlineStyle(), format.property(RtfModel::UnderlineKind))
+        : m_defaultFont.underline() ? int(RtfModel::SingleUnderline)
+                                    : int(RtfModel::NoUnderline);
     run.strike =
         format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : m_defaultFont.strikeOut();
+    run.doubleStrike = run.strike && format.boolProperty(RtfModel::DoubleStrike);
+    run.caps = format.hasProperty(QTextFormat::FontCapitalization) ? format.fontCapitalization()
+                                                                   : m_defaultFont.capitalization();
+    if (format.hasProperty(QTextFormat::FontLetterSpacing)
+        && format.fontLetterSpacingType() == QFont::AbsoluteSpacing)
+        run.spacing = std::clamp(RtfModel::twips(format.fontLetterSpacing()), -31680, 31680);
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         run.vpos = VerticalPosition::Superscript;
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
@@ -304,9 +380,13 @@ Run Writer::makeRun(const QTextCharFormat &format)
     // A colour from a file is stored as the file gave it, however it is shown.
     if (const QColor colour = FileColour::of(format); colour.isValid())
         run.fg = colorIndex(colour);
-    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
         run.bg = colorIndex(format.background().color());
+        run.bgWord =
+            std::clamp(format.intProperty(RtfModel::BackgroundWord), 0, int(RtfModel::ShadingBackground));
+    }
     run.style = std::max(0, format.intProperty(RtfModel::CharStyle));
+    run.words = keptWords(format.stringProperty(RtfModel::CharWords));
     return run;
 }
 
@@ -534,9 +614,11 @@ void Writer::switchTo(const Run &run)
         return;
     // A character style is ended by \plain, which also ends every other
     // format word: the run's own are written again from the default format.
+    // So are kept words the run does not have: the file's words have no one
+    // way to be switched off.
     Run plain;
     plain.font = m_deff;
-    const bool ended = m_current.style > 0 && run.style == 0;
+    const bool ended = (m_current.style > 0 && run.style == 0) || !keepsAll(run.words, m_current.words);
     if (ended)
         put("\\plain");
     const Run &c = ended ? plain : m_current;
@@ -548,20 +630,46 @@ void Writer::switchTo(const Run &run)
         word("\\fs", run.halfPoints);
     if (run.fg != c.fg)
         word("\\cf", run.fg);
-    if (run.bg != c.bg)
-        word("\\highlight", run.bg);
+    if (run.bg != c.bg || (run.bg && run.bgWord != c.bgWord)) {
+        // Switched off with the word that switched it on.
+        const int how = run.bg ? run.bgWord : c.bgWord;
+        word(how == RtfModel::ShadingBackground ? "\\chcbpat"
+             : how == RtfModel::PlainBackground ? "\\cb"
+                                                : "\\highlight",
+             run.bg);
+    }
     if (run.bold != c.bold)
         put(run.bold ? "\\b" : "\\b0");
     if (run.italic != c.italic)
         put(run.italic ? "\\i" : "\\i0");
     if (run.underline != c.underline)
-        put(run.underline ? "\\ul" : "\\ulnone");
-    if (run.strike != c.strike)
-        put(run.strike ? "\\strike" : "\\strike0");
+        put(RtfModel::underlineWord(run.underline));
+    if (run.strike != c.strike || run.doubleStrike != c.doubleStrike)
+        put(run.doubleStrike ? "\\striked1"
+            : run.strike     ? "\\strike"
+            : c.doubleStrike ? "\\striked0"
+                             : "\\strike0");
+    if (run.caps != c.caps) {
+        if (c.caps == QFont::AllUppercase)
+            put("\\caps0");
+        else if (c.caps == QFont::SmallCaps)
+            put("\\scaps0");
+        if (run.caps == QFont::AllUppercase)
+            put("\\caps");
+        else if (run.caps == QFont::SmallCaps)
+            put("\\scaps");
+    }
+    if (run.spacing != c.spacing) {
+        // Quarter points for readers that know only those, then the twips.
+        word("\\expnd", run.spacing / 5);
+        word("\\expndtw", run.spacing);
+    }
     if (run.vpos != c.vpos)
         put(run.vpos == VerticalPosition::Superscript ? "\\super"
             : run.vpos == VerticalPosition::Subscript ? "\\sub"
                                                       : "\\nosupersub");
+    if (run.words != c.words)
+        m_out.append(run.words);
     m_out.append(' ');
     m_current = run;
 }
@@ -643,6 +751,10 @@ Para Writer::paraFor(const QTextBlock &block, int depth)
     }
     for (const QTextOption::Tab &tab : f.tabPositions())
         p.tabs.emplace_back(RtfModel::twips(tab.position), int(tab.type));
+    // Each tab stop's leader, while the stops are those the leaders were read with.
+    p.leaders = f.stringProperty(RtfModel::TabLeaders);
+    if (p.leaders.size() != qsizetype(p.tabs.size()))
+        p.leaders.clear();
     if (const QTextList *list = block.textList()) {
         const int index = m_listOfQList.value(list, -1);
         if (index >= 0) {
@@ -660,6 +772,7 @@ Para Writer::paraFor(const QTextBlock &block, int depth)
     }
     p.depth = depth;
     p.style = std::max(0, f.intProperty(RtfModel::ParagraphStyle));
+    p.words = keptWords(f.stringProperty(RtfModel::ParagraphWords));
     return p;
 }
 
@@ -699,15 +812,22 @@ void Writer::switchPara(const Para &p)
         word("\\sl", p.sl);
         word("\\slmult", p.slmult ? 1 : 0);
     }
-    for (const auto &[position, type] : p.tabs) {
+    for (size_t i = 0; i < p.tabs.size(); ++i) {
+        const auto &[position, type] = p.tabs[i];
         if (type == QTextOption::RightTab)
             put("\\tqr");
         else if (type == QTextOption::CenterTab)
             put("\\tqc");
         else if (type == QTextOption::DelimiterTab)
             put("\\tqdec");
+        if (!p.leaders.isEmpty()) {
+            const int leader = p.leaders.at(qsizetype(i)).unicode() - '0';
+            if (leader > 0 && leader < int(std::size(RtfModel::kTabLeaderWords)))
+                put(RtfModel::kTabLeaderWords[leader]);
+        }
         word("\\tx", position);
     }
+    m_out.append(p.words);
     m_out.append(' ');
     m_para = p;
     m_paraWritten = true;
