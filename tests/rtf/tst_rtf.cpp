@@ -249,6 +249,8 @@ private Q_SLOTS:
     void writesPastedPageBreaks();
     void roundTripKeepsStyleReferences_data();
     void roundTripKeepsStyleReferences();
+    void keptRtfAtAParagraphsStartGoesWithItsText_data();
+    void keptRtfAtAParagraphsStartGoesWithItsText();
     void roundTripKeepsFormatWords_data();
     void roundTripKeepsFormatWords();
     void typingAfterKeptWordsContinuesThem();
@@ -981,6 +983,9 @@ void RtfTest::survivesHostileInput_data()
     QTest::newRow("huge font table") << "{\\rtf1{\\fonttbl" + QByteArray(50000, 'f').replace("f", "{\\f7 A;}")
                                             + QByteArray(mb, 'n') + "}\\f7 x}"
                                      << QStringLiteral("x") << 1;
+    QTest::newRow("a list that its only paragraph leaves before its next item")
+        << QByteArray("{\\rtf1{\\listoverride\\listid1\\ls1}\\ls1\\par{\\cell\\pard\\par}p}")
+        << QStringLiteral("p") << 1;
     QTest::newRow("unterminated font table")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\'82") << QString() << 0;
     QTest::newRow("lead byte at the end")
@@ -1103,6 +1108,10 @@ void RtfTest::roundTripKeepsWhatTheFileGave_data()
         << QByteArray("{\\rtf1{\\pn\\pnlvlbody\\pndec{\\pntxta \\'00)}}x\\par}") << QStringLiteral("1)\tx");
     QTest::addRow("the same kept RTF before two characters in a row")
         << QByteArray("{\\rtf1 {\\*\\bkmkstart m}a{\\*\\bkmkstart m}b}") << QStringLiteral("ab");
+    QTest::addRow("the same kept RTF before two characters of other formats")
+        << QByteArray("{\\rtf1 {\\*\\bkmkstart m}a{\\*\\bkmkstart m}\\b b}") << QStringLiteral("ab");
+    QTest::addRow("the same kept RTF before a picture and a character")
+        << QByteArray("{\\rtf1 {\\*\\bkmkstart m}{\\pict}{\\*\\bkmkstart m}b}") << QStringLiteral("b");
     QTest::addRow("the same note after two characters in a row")
         << QByteArray("{\\rtf1 a{\\footnote \\pard n}b{\\footnote \\pard n}\\par}") << QStringLiteral("ab");
     QTest::addRow("a cell's tab before a note mark")
@@ -1118,6 +1127,9 @@ void RtfTest::roundTripKeepsWhatTheFileGave_data()
     QTest::addRow("text inside a field before its instruction")
         << QByteArray("{\\rtf1 {\\field\\flddirty x{\\*\\fldinst PAGE}{\\fldrslt 1}}}")
         << QStringLiteral("x1");
+    QTest::addRow("a space inside a field after its word")
+        << QByteArray("{\\rtf1 {\\field\\flddirty  {\\*\\fldinst PAGE}{\\fldrslt 1}}}")
+        << QStringLiteral(" 1");
     QTest::addRow("a list level text of a control character") << QByteArray(
         "{\\rtf1{\\listoverride\\listid1\\ls1}{\\list{\\listlevel{\\leveltext\\'01\\'7f;}}\\listid1}"
         "\\ls1 p\\par}") << QStringLiteral("p");
@@ -1245,6 +1257,45 @@ void RtfTest::writesPastedPageBreaks()
     QCOMPARE(paragraphs.size(), 3);
     QCOMPARE(paragraphs.count(QStringLiteral("b new page")) + paragraphs.count(QStringLiteral("c new page")),
              1);
+}
+
+// Kept RTF before a paragraph's first text goes with that text: also when the
+// list's marker text stands before it, which the list's own marker replaces,
+// and when the paragraph has no text, with the paragraph. It is written back
+// in the same place.
+void RtfTest::keptRtfAtAParagraphsStartGoesWithItsText_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("kept");
+    const QByteArray pn = "{\\*\\pn\\pnlvlbody\\pndec{\\pntxta .}}";
+    QTest::addRow("a note before the first text")
+        << QByteArray("{\\rtf1 {\\footnote n}b\\par}")
+        << QStringList{QStringLiteral("paragraph \"\""), QStringLiteral("{\\footnote n}|b|")};
+    QTest::addRow("a bookmark before a list item's marker text")
+        << QByteArray("{\\rtf1 {\\*\\bkmkstart m}{\\pntext 1.\\tab}" + pn + "x\\par}")
+        << QStringList{QStringLiteral("paragraph \"1.\""), QStringLiteral("{\\*\\bkmkstart m}|x|")};
+    QTest::addRow("a bookmark in a list item's marker text")
+        << QByteArray("{\\rtf1 {\\pntext 1{\\*\\bkmkstart m}.\\tab}" + pn + "x\\par}")
+        << QStringList{QStringLiteral("paragraph \"1.\""), QStringLiteral("{\\*\\bkmkstart m}|x|")};
+    QTest::addRow("a note after a list item's marker text")
+        << QByteArray("{\\rtf1 {\\pntext 1.\\tab}{\\footnote n}" + pn + "x\\par}")
+        << QStringList{QStringLiteral("paragraph \"1.\""), QStringLiteral("{\\footnote n}|x|")};
+    QTest::addRow("a bookmark in an empty list item")
+        << QByteArray("{\\rtf1 {\\pntext 1.\\tab}{\\*\\bkmkstart m}" + pn + "\\par}")
+        << QStringList{QStringLiteral("paragraph \"1.\"{\\*\\bkmkstart m}")};
+}
+
+void RtfTest::keptRtfAtAParagraphsStartGoesWithItsText()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, kept);
+    const auto first = readRtf(rtf);
+    QVERIFY(first);
+    QCOMPARE(keptRtf(first.get()), kept);
+    const QByteArray written = writeRtf(first.get());
+    const auto second = readRtf(written);
+    QVERIFY(second);
+    QVERIFY2(keptRtf(second.get()) == kept, written.constData());
 }
 
 void RtfTest::roundTripKeepsStyleReferences_data()

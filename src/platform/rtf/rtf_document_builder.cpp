@@ -192,11 +192,18 @@ void RtfDocumentBuilder::beginText(const RtfCharState &format, Qt::Alignment ali
         // The tab is text of its own, not part of a note's mark.
         RtfCharState tab = format;
         tab.noteMark = 0;
+        // It is the first of the text kept RTF waits for.
+        if (!m_pendingKept.isEmpty() && !m_keptRun) {
+            flushRun();
+            m_keptRun = true;
+        }
         if (!m_run.isEmpty() && !(m_runFormat == tab))
             flushRun();
         if (m_run.isEmpty())
             m_runFormat = tab;
         m_run.append(QChar('\t'));
+        if (m_keptRun)
+            flushRun();
     }
     if (!m_pendingKept.isEmpty() && !m_keptRun) {
         // Kept RTF goes with the next character alone.
@@ -378,15 +385,75 @@ void RtfDocumentBuilder::finishParagraph()
         m_lists.addOldStyle(m_cursor, p.pn, p.li, p.fi);
         listed = true;
     }
-    // The list shows its own marker: the file's marker text goes.
+    // The list shows its own marker: the file's marker text goes, and the
+    // RTF its characters kept goes with the text after it.
     if (listed && m_listTextStart >= 0 && m_listTextEnd > m_listTextStart
         && m_listTextEnd <= m_cursor.position()) {
+        const QByteArray kept = keptIn(m_listTextStart, m_listTextEnd);
         QTextCursor marker(m_cursor.document());
         marker.setPosition(m_listTextStart);
         marker.setPosition(m_listTextEnd, QTextCursor::KeepAnchor);
         marker.removeSelectedText();
+        if (!kept.isEmpty())
+            keepAt(m_listTextStart, kept);
     }
     m_listTextStart = m_listTextEnd = -1;
+}
+
+// The RTF the characters from one position to another of the paragraph keep,
+// as the writer would write it.
+QByteArray RtfDocumentBuilder::keptIn(int from, int to) const
+{
+    QByteArray kept;
+    QByteArray lastBefore;
+    bool lastApart = false;
+    const QTextBlock block = m_cursor.block();
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() + fragment.length() <= from || fragment.position() >= to)
+            continue;
+        const QTextCharFormat format = fragment.charFormat();
+        const QByteArray before = format.property(RtfModel::KeptBefore).toByteArray();
+        const bool apart = format.boolProperty(RtfModel::KeptApart);
+        if (!before.isEmpty() && (before != lastBefore || apart != lastApart))
+            kept += before;
+        lastBefore = before;
+        lastApart = apart;
+        kept += format.property(RtfModel::KeptAfter).toByteArray();
+    }
+    return kept;
+}
+
+// Kept RTF that goes before the character at a position of the paragraph;
+// at its end, after the last character, or with the paragraph when empty.
+void RtfDocumentBuilder::keepAt(int position, const QByteArray &kept)
+{
+    const QTextBlock block = m_cursor.block();
+    if (position >= block.position() + block.length() - 1) {
+        if (position > block.position())
+            keepAfterLast(kept);
+        else
+            keepInEmptyParagraph(kept);
+        return;
+    }
+    QTextCursor probe(m_cursor.document());
+    probe.setPosition(position + 1);
+    QTextCharFormat format = probe.charFormat();
+    format.setProperty(RtfModel::KeptBefore, kept + format.property(RtfModel::KeptBefore).toByteArray());
+    keepApart(&format, position);
+    // The character after it must not be written with it either.
+    if (position + 2 < block.position() + block.length()) {
+        probe.setPosition(position + 2);
+        if (joins(format, probe.charFormat())) {
+            if (format.boolProperty(RtfModel::KeptApart))
+                format.clearProperty(RtfModel::KeptApart);
+            else
+                format.setProperty(RtfModel::KeptApart, true);
+        }
+    }
+    probe.setPosition(position);
+    probe.setPosition(position + 1, QTextCursor::KeepAnchor);
+    probe.setCharFormat(format);
 }
 
 // Kept RTF that found no character before the paragraph ended goes with the
@@ -397,7 +464,20 @@ void RtfDocumentBuilder::attachPendingKept()
     if (m_pendingKept.isEmpty())
         return;
     const QByteArray kept = std::exchange(m_pendingKept, QByteArray());
-    keepAfterLast(kept);
+    flushRun();
+    if (!m_pendingParagraph && m_cursor.position() == m_cursor.block().position())
+        keepInEmptyParagraph(kept);
+    else
+        keepAfterLast(kept);
+}
+
+// An empty paragraph keeps it in its own format.
+void RtfDocumentBuilder::keepInEmptyParagraph(const QByteArray &kept)
+{
+    QTextCharFormat format = m_cursor.blockCharFormat();
+    format.setProperty(RtfModel::KeptAfter, kept + format.property(RtfModel::KeptAfter).toByteArray());
+    m_cursor.setBlockCharFormat(format);
+    m_blockHasCharFormat = false;
 }
 
 void RtfDocumentBuilder::paragraph(const RtfCharState &format, Qt::Alignment align)
@@ -433,8 +513,9 @@ void RtfDocumentBuilder::cellEnd(const RtfCharState &format, Qt::Alignment align
         m_runCurrent = false;
         // Some writers end a cell's text with \par before \cell: that mark
         // ends the cell, not a paragraph of its own. One that took kept RTF
-        // stays a paragraph, as the kept RTF goes after its last character.
-        if (!m_markKept)
+        // stays a paragraph, as the kept RTF goes after its last character;
+        // so does one after which kept RTF waits for the text to come.
+        if (!m_markKept && m_pendingKept.isEmpty())
             m_pendingParagraph = false;
         // A tab between cells; the one after the last cell of a row is dropped.
         if (m_pendingTab)
@@ -534,30 +615,33 @@ void RtfDocumentBuilder::keepAfterLast(QByteArrayView rtf)
         last.setCharFormat(format);
         return;
     }
-    if (!m_pendingParagraph) {
-        // An empty paragraph keeps it in its own format.
-        QTextCharFormat format = m_cursor.blockCharFormat();
-        format.setProperty(RtfModel::KeptAfter, format.property(RtfModel::KeptAfter).toByteArray()
-                                                    + QByteArray(rtf.data(), rtf.size()));
-        m_cursor.setBlockCharFormat(format);
-        m_blockHasCharFormat = false;
-        return;
-    }
+    // Nothing of the paragraph before it: it goes with what comes.
     keep(rtf);
 }
 
-// A character that keeps RTF of its own in the format of the one before,
-// which kept the same, would join it and be written with it once: it gets a
-// format apart.
+// A character that keeps RTF of its own and would be written with the one
+// before it (see joins()) gets a mark apart from it.
 void RtfDocumentBuilder::keepApart(QTextCharFormat *format, int position) const
 {
     if (position <= m_cursor.block().position())
         return;
     QTextCursor before(m_cursor.document());
     before.setPosition(position);
-    const QTextCharFormat previous = before.charFormat();
-    if (previous == *format)
-        format->setProperty(RtfModel::KeptApart, !previous.boolProperty(RtfModel::KeptApart));
+    if (!joins(before.charFormat(), *format))
+        return;
+    if (format->boolProperty(RtfModel::KeptApart))
+        format->clearProperty(RtfModel::KeptApart);
+    else
+        format->setProperty(RtfModel::KeptApart, true);
+}
+
+bool RtfDocumentBuilder::joins(const QTextCharFormat &previous, const QTextCharFormat &format)
+{
+    if (previous == format)
+        return true;
+    const QVariant kept = format.property(RtfModel::KeptBefore);
+    return kept.isValid() && previous.property(RtfModel::KeptBefore) == kept
+           && previous.boolProperty(RtfModel::KeptApart) == format.boolProperty(RtfModel::KeptApart);
 }
 
 void RtfDocumentBuilder::keepForDocument(QByteArrayView rtf)
@@ -575,6 +659,11 @@ void RtfDocumentBuilder::listTextStarts(const RtfCharState &format, Qt::Alignmen
 {
     ensureParagraph(format, align);
     flushRun();
+    // Only the paragraph's first text is its marker.
+    if (m_cursor.position() > m_cursor.block().position()) {
+        m_listTextStart = m_listTextEnd = -1;
+        return;
+    }
     m_listTextStart = m_cursor.position();
     m_listTextEnd = -1;
 }

@@ -174,15 +174,17 @@ public:
     // Kept RTF at this place in the text: it goes with the next character,
     // or with the paragraph's last when the paragraph ends first.
     void keep(QByteArrayView rtf);
-    // Kept RTF that belongs to the character just read (a note to its mark).
+    // Kept RTF that belongs to the character just read (a note to its mark);
+    // before the next one when the paragraph has none yet.
     void keepAfterLast(QByteArrayView rtf);
     // Kept RTF of the whole document, in the file's order.
     void keepForDocument(QByteArrayView rtf);
     // A field or object whose result follows: the RTF before its result, and
     // the link it makes. Returns the index for RtfCharState::field.
     int addField(const QByteArray &fieldRtf, const QString &href, const QByteArray &objectRtf);
-    // A marker the file gives as text (\listtext, \pntext): dropped when the
-    // paragraph turns out to be in a list that shows its own.
+    // A marker the file gives as text (\listtext, \pntext) at a paragraph's
+    // start: dropped when the paragraph turns out to be in a list that shows
+    // its own.
     void listTextStarts(const RtfCharState &format, Qt::Alignment align);
     void listTextEnds();
     // Whether anything of the text has come: kept RTF before that belongs to
@@ -230,6 +232,14 @@ private:
     void beginText(const RtfCharState &format, Qt::Alignment align);
     void flushRun();
     void keepApart(QTextCharFormat *format, int position) const;
+    // Whether a character in the format would be written with the one before
+    // it as one: in the same format the two join; in another that keeps the
+    // same RTF before it, the writer writes that once for both, as typing
+    // after a character continues its format.
+    static bool joins(const QTextCharFormat &previous, const QTextCharFormat &format);
+    QByteArray keptIn(int from, int to) const;
+    void keepAt(int position, const QByteArray &kept);
+    void keepInEmptyParagraph(const QByteArray &kept);
     void materializeParagraph(const RtfCharState &format, Qt::Alignment align);
     const QTextCharFormat &qtFormat(const RtfCharState &c);
     // The one family list that all formats in this family share; null beyond

@@ -77,6 +77,9 @@ struct Scanner {
             if (p < end && *p == ' ')
                 ++p;
             value = int(negative ? -v : v);
+            // A \bin's bytes are data, as the tokenizer takes them.
+            if (word == "bin" && hasValue && value > 0)
+                p += std::min<qsizetype>(value, end - p);
             return Word;
         }
         return End;
@@ -388,7 +391,7 @@ QTextListFormat RtfLists::format(int ls, int ilvl) const
     return format;
 }
 
-void RtfLists::addTo(QTextCursor &cursor, QTextList *&slot, const QTextListFormat &format)
+void RtfLists::addTo(QTextCursor &cursor, QPointer<QTextList> &slot, const QTextListFormat &format)
 {
     if (slot) {
         slot->add(cursor.block());

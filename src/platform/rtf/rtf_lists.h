@@ -72,18 +72,20 @@ private:
     };
 
     static QTextListFormat formatFor(const Level &level, int ilvl);
-    void addTo(QTextCursor &cursor, QTextList *&slot, const QTextListFormat &format);
+    void addTo(QTextCursor &cursor, QPointer<QTextList> &slot, const QTextListFormat &format);
 
     QByteArray m_listTableRtf, m_overrideTableRtf;
     int m_highestLs = 0, m_highestId = 0;
     qint64 m_key = 0;
 
-    std::vector<QPointer<QTextList>> m_made;             // the lists of the tables, as made
-    QHash<int, Definition> m_definitions;                // by \listid
-    QHash<int, Override> m_overrides;                    // by \ls
-    QHash<int, std::array<QTextList *, kLevels>> m_open; // the lists of each \ls being numbered
+    std::vector<QPointer<QTextList>> m_made; // the lists of the tables, as made
+    QHash<int, Definition> m_definitions;    // by \listid
+    QHash<int, Override> m_overrides;        // by \ls
+    // The lists of each \ls being numbered; the document deletes a list whose
+    // last paragraph leaves it.
+    QHash<int, std::array<QPointer<QTextList>, kLevels>> m_open;
     // The old numbering: the list of the paragraph before, and what it showed.
-    QTextList *m_oldList = nullptr;
+    QPointer<QTextList> m_oldList;
     QString m_oldKey;
     int m_oldBlock = -1;
 };

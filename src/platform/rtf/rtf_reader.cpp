@@ -500,15 +500,16 @@ void Reading::closeGroup()
     m_builder.formatMayChange();
     m_ucSkip = 0;
     m_star = false;
-    if (top().dest == Dest::FontTable) {
+    if (top().dest == Dest::FontTable)
         finishFont();
-        if (m_fontGroupDepth >= 0 && m_tokens.groupDepth() <= m_fontGroupDepth) {
-            if (m_tokens.groupDepth() == m_fontGroupDepth) {
-                const std::string_view rtf = m_tokens.span(m_fontGroupStart, m_tokens.offset());
-                m_builder.keepFontRtf(m_fontGroupIndex, QByteArrayView(rtf.data(), qsizetype(rtf.size())));
-            }
-            m_fontGroupDepth = -1;
+    // The font's own group ends: kept when it stayed the font's, not when a
+    // word in it turned it into another destination.
+    if (m_fontGroupDepth >= 0 && m_tokens.groupDepth() <= m_fontGroupDepth) {
+        if (m_tokens.groupDepth() == m_fontGroupDepth && top().dest == Dest::FontTable) {
+            const std::string_view rtf = m_tokens.span(m_fontGroupStart, m_tokens.offset());
+            m_builder.keepFontRtf(m_fontGroupIndex, QByteArrayView(rtf.data(), qsizetype(rtf.size())));
         }
+        m_fontGroupDepth = -1;
     }
     if (top().dest == Dest::Text)
         flushBytes();
@@ -545,6 +546,9 @@ void Reading::skipGroup()
         m_stack.pop_back();
     else if (m_tokens.depth() == RtfTokenizer::kMaxDepth)
         top() = m_deepest;
+    // A font's group skipped to its end is not kept.
+    if (m_fontGroupDepth > m_tokens.depth())
+        m_fontGroupDepth = -1;
     m_ucSkip = 0;
     m_star = false;
     if (paraChanged)
@@ -635,8 +639,9 @@ void Reading::controlWord(const Keyword &keyword)
     case Id::Bin:
         return; // the tokenizer has skipped the bytes
     case Id::Footnote: {
-        // Kept only whole and only where the word opens its group.
-        if (!m_wordStartsGroup) {
+        // Kept only whole, only where the word opens its group and only in
+        // shown text.
+        if (!m_wordStartsGroup || g.dest != Dest::Text) {
             skipGroup();
             return;
         }
@@ -716,6 +721,9 @@ void Reading::controlWord(const Keyword &keyword)
         g.dest = Dest::FontTable;
         return;
     case Id::Colortbl:
+        // A font's group is kept as it is: nothing in it is read otherwise.
+        if (g.dest == Dest::FontTable)
+            return;
         g.dest = Dest::ColorTable;
         m_colorHasPart = false;
         return;
@@ -861,11 +869,13 @@ bool Reading::keptWord(const Keyword &keyword)
             href.remove(QLatin1Char('}'));
         }
         // The field's own words before the instruction (\\flddirty, \\fldlock)
-        // go with it; anything else there is not kept twice.
+        // go with it, without the spaces between them; anything else there is
+        // not kept twice.
         const std::string_view words =
             m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart));
         // Control words only: text there is shown, not kept.
         bool onlyWords = true;
+        QByteArray fieldWords;
         for (size_t i = 0; i < words.size() && onlyWords;) {
             const char c = words[i];
             if (c == ' ' || c == '\r' || c == '\n') {
@@ -873,16 +883,18 @@ bool Reading::keptWord(const Keyword &keyword)
                 continue;
             }
             onlyWords = c == '\\' && i + 1 < words.size() && words[i + 1] >= 'a' && words[i + 1] <= 'z';
+            const size_t start = i;
             for (++i; i < words.size() && words[i] >= 'a' && words[i] <= 'z';)
                 ++i;
             if (i < words.size() && words[i] == '-')
                 ++i;
             while (i < words.size() && words[i] >= '0' && words[i] <= '9')
                 ++i;
+            fieldWords.append(words.data() + start, qsizetype(i - start));
         }
         QByteArray before = rtf.toByteArray();
         if (onlyWords)
-            before.prepend(words.data(), qsizetype(words.size()));
+            before.prepend(fieldWords);
         field.field = m_builder.addField(before, href, {});
         return true;
     }
