@@ -1196,10 +1196,9 @@ void RtfTest::roundTripKeepsPageAndSectionBreaks_data()
     QTest::addRow("a section break in a paragraph splits it")
         << QByteArray("{\\rtf1 a\\sect\\sbkodd b}") << QStringList{"a", "b" + section("\\sbkodd ")}
         << QByteArray();
-    QTest::addRow("a section's own header and numbering go with it")
-        << QByteArray("{\\rtf1 a\\sect\\sectd\\titlepg{\\headerf h}{\\*\\pnseclvl1\\pnucrm}b}")
-        << QStringList{"a", "b" + section("\\sectd\\titlepg{\\headerf h}{\\*\\pnseclvl1\\pnucrm}")}
-        << QByteArray();
+    QTest::addRow("a section's own header goes with it, kept RTF with the text")
+        << QByteArray("{\\rtf1 a\\sect\\sectd\\titlepg{\\headerf h}{\\*\\bkmkstart m}b}")
+        << QStringList{"a", "b" + section("\\sectd\\titlepg{\\headerf h}")} << QByteArray();
     QTest::addRow("a section break without settings")
         << QByteArray("{\\rtf1 a\\sect b}") << QStringList{"a", "b" + section("")} << QByteArray();
     QTest::addRow("two section breaks in a row")

@@ -301,8 +301,6 @@ void Reading::token(Token t)
                 const QByteArrayView rtf = keepGroup();
                 if (document)
                     m_builder.keepForDocument(rtf);
-                else if (m_builder.sectionOpen())
-                    m_builder.keepForSection(rtf);
                 else
                     m_builder.keep(rtf);
             } else {
