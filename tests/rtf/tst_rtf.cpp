@@ -1190,6 +1190,8 @@ void RtfTest::roundTripKeepsPageAndSectionBreaks_data()
     QTest::addRow("a page break after a table")
         << QByteArray("{\\rtf1 a\\par\\trowd\\cellx900\\intbl x\\cell\\row\\pard\\page b}")
         << QStringList{"a", "x", "b" + page} << QByteArray();
+    QTest::addRow("an empty paragraph before a page break")
+        << QByteArray("{\\rtf1 a\\par\\par\\page b}") << QStringList{"a", "", "b" + page} << QByteArray();
     QTest::addRow("a section keeps its settings, the first the document's")
         << QByteArray("{\\rtf1\\sectd\\cols2 a\\par\\sect\\sectd\\sbknone\\cols3 b\\par}")
         << QStringList{"a", "b" + section("\\sectd\\sbknone\\cols3 ")} << QByteArray("\\sectd\\cols2 ");
@@ -1210,6 +1212,9 @@ void RtfTest::roundTripKeepsPageAndSectionBreaks_data()
     QTest::addRow("a section that starts on a new page")
         << QByteArray("{\\rtf1 a\\sect\\sbkpage\\page b}")
         << QStringList{"a", "b" + page + section("\\sbkpage ")} << QByteArray();
+    QTest::addRow("a section after a table")
+        << QByteArray("{\\rtf1 a\\par\\trowd\\cellx900\\intbl x\\cell\\row\\pard\\sect\\sbknone b}")
+        << QStringList{"a", "x", "b" + section("\\sbknone ")} << QByteArray();
     QTest::addRow("a section break before a table starts its first cell")
         << QByteArray("{\\rtf1 a\\sect\\cols2\\trowd\\cellx900\\intbl x\\cell\\row}")
         << QStringList{"a", "x" + section("\\cols2 "), ""} << QByteArray();
