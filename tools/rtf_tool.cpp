@@ -68,7 +68,7 @@ int main(int argc, char **argv)
             const QTextBlockFormat format = block.blockFormat();
             print(QStringLiteral("paragraph %1 %2%3\n")
                       .arg(++number)
-                      .arg(FormatDescription::alignment(format), FormatDescription::starts(format)));
+                      .arg(FormatDescription::paragraph(format), FormatDescription::starts(format)));
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 print(QStringLiteral("  [%1] \"%2\"\n")

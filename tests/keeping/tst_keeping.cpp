@@ -155,6 +155,37 @@ std::unique_ptr<QTextDocument> structuredDocument()
     return document;
 }
 
+// A file opened and saved again by Nivra, the copy under the file's own name
+// in a folder of its own, which LibreOffice also works in; document is the
+// file as Nivra read it. Where LibreOffice or the file is missing, skip says
+// why; where Nivra cannot open or save the file, error does, and there is no
+// copy.
+struct NivraResave {
+    explicit NivraResave(const QString &path)
+    {
+        if (libreOfficeProgram().isEmpty()) {
+            skip = QStringLiteral("LibreOffice is not installed");
+            return;
+        }
+        if (!QFile::exists(path)) {
+            skip = QStringLiteral("the folder of RTF fixtures is absent");
+            return;
+        }
+        document = newDocument();
+        if (!RtfFile::load(path, document.get(), &error))
+            return;
+        const QString copy = dir.filePath(QFileInfo(path).fileName());
+        if (RtfFile::save(copy, document.get(), &error))
+            resaved = copy;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<QTextDocument> document;
+    QString skip;
+    QString error;
+    QString resaved;
+};
+
 } // namespace
 
 class KeepingTest : public QObject {
@@ -1124,21 +1155,15 @@ void KeepingTest::libreOfficeReadsTheResaveAsTheOriginal_data()
 void KeepingTest::libreOfficeReadsTheResaveAsTheOriginal()
 {
     QFETCH(QString, path);
-    if (libreOfficeProgram().isEmpty())
-        QSKIP("LibreOffice is not installed");
-    if (!QFile::exists(path))
-        QSKIP("the folder of RTF fixtures is absent");
-    QTemporaryDir dir;
-    auto document = newDocument();
-    QString error;
-    QVERIFY2(RtfFile::load(path, document.get(), &error), qPrintable(error));
-    const QString resaved = dir.filePath(QFileInfo(path).fileName());
-    QVERIFY2(RtfFile::save(resaved, document.get(), &error), qPrintable(error));
-    LibreOfficeReading original = readWithLibreOffice(path, dir.path());
-    LibreOfficeReading again = readWithLibreOffice(resaved, dir.path());
+    const NivraResave resave(path);
+    if (!resave.skip.isEmpty())
+        QSKIP(qPrintable(resave.skip));
+    QVERIFY2(!resave.resaved.isEmpty(), qPrintable(resave.error));
+    LibreOfficeReading original = readWithLibreOffice(path, resave.dir.path());
+    LibreOfficeReading again = readWithLibreOffice(resave.resaved, resave.dir.path());
     // A page break is lost, as the save names it; the page it started is not
     // compared.
-    if (RtfModel::documentProperty(document.get(), RtfModel::LostParts)
+    if (RtfModel::documentProperty(resave.document.get(), RtfModel::LostParts)
             .toStringList()
             .contains(u"konce stránek")) {
         original.formats.removeAll(QStringLiteral("page-break-before: always"));
@@ -1220,19 +1245,14 @@ void KeepingTest::libreOfficeShowsTheResavesListMarkersAsTheOriginals_data()
 void KeepingTest::libreOfficeShowsTheResavesListMarkersAsTheOriginals()
 {
     QFETCH(QString, path);
-    if (libreOfficeProgram().isEmpty())
-        QSKIP("LibreOffice is not installed");
-    if (!QFile::exists(path))
-        QSKIP("the folder of RTF fixtures is absent");
-    QTemporaryDir dir;
-    auto document = newDocument();
+    const NivraResave resave(path);
+    if (!resave.skip.isEmpty())
+        QSKIP(qPrintable(resave.skip));
+    QVERIFY2(!resave.resaved.isEmpty(), qPrintable(resave.error));
     QString error;
-    QVERIFY2(RtfFile::load(path, document.get(), &error), qPrintable(error));
-    const QString resaved = dir.filePath(QFileInfo(path).fileName());
-    QVERIFY2(RtfFile::save(resaved, document.get(), &error), qPrintable(error));
-    const QString original = textWithLibreOffice(path, dir.path(), &error);
+    const QString original = textWithLibreOffice(path, resave.dir.path(), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
-    const QString again = textWithLibreOffice(resaved, dir.path(), &error);
+    const QString again = textWithLibreOffice(resave.resaved, resave.dir.path(), &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     QVERIFY(!original.isEmpty());
     QCOMPARE(again, original);

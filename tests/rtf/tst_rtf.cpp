@@ -1397,9 +1397,10 @@ void RtfTest::roundTripKeepsFormatWords_data()
     }
     row("underline switched off by its own word", "{\\rtf1 {\\uldb a\\uldb0 b}}", "b", "!underline", "");
     // Kept as the file's words and switched off where the next run lacks them.
-    for (const char *word : {"outline", "shad", "embo", "impr", "charscalex80", "kerning1", "up6", "dn4",
-                             "lang1029", "langfe1041", "langnp1029", "langfenp1041", "alang1025", "noproof",
-                             "cgrid", "chshdng2000", "chcfpat1", "chbgdkhoriz", "ulc1"}) {
+    for (const char *word :
+         {"outline", "shad",        "embo",       "impr",        "charscalex80", "kerning1",  "up6",
+          "dn4",     "lang1029",    "langfe1041", "langnp1029",  "langfenp1041", "alang1025", "noproof",
+          "cgrid",   "chshdng2000", "chcfpat1",   "chbgdkhoriz", "ulc1",         "accdot",    "fittext-1"}) {
         const QByteArray entry = "\\" + QByteArray(word);
         row("kept " + entry, "{\\rtf1" + colors + "a{" + entry + " b}c}", "b", qPrintable("words=" + entry),
             entry + " b\\plain");
@@ -1417,8 +1418,9 @@ void RtfTest::roundTripKeepsFormatWords_data()
         "words=\\chbrdr\\brdrs\\brdrw10", "\\chbrdr\\brdrs\\brdrw10 a");
     // The paragraph's words, written after its \\pard.
     for (const char *word :
-         {"keep", "keepn", "pagebb", "widctlpar", "nowidctlpar", "outlinelevel1", "hyphpar0", "sbauto1",
-          "shading2000", "cbpat2", "cfpat1", "bgdkhoriz", "ltrpar", "rtlpar"}) {
+         {"keep",     "keepn",       "pagebb", "widctlpar",  "nowidctlpar", "outlinelevel1", "hyphpar0",
+          "sbauto1",  "shading2000", "cbpat2", "cfpat1",     "bgdkhoriz",   "ltrpar",        "rtlpar",
+          "absw2000", "phmrg",       "posyc",  "dropcapli3", "wraparound",  "cufi-200"}) {
         const QByteArray entry = "\\" + QByteArray(word);
         row("paragraph " + entry, "{\\rtf1" + colors + "\\pard" + entry + " a\\par\\pard b\\par}", "a",
             qPrintable("para words=" + entry), "\\pard" + entry + " ");
@@ -1429,6 +1431,11 @@ void RtfTest::roundTripKeepsFormatWords_data()
         "{\\rtf1 \\pard\\brdrt\\brdrs\\brdrw10\\brsp20 \\brdrb\\brdrdb\\brdrcf1 a\\par}", "a",
         "para words=\\brdrb\\brdrdb\\brdrcf1 \\brdrt\\brdrs\\brdrw10\\brsp20",
         "\\brdrb\\brdrdb\\brdrcf1 \\brdrt\\brdrs\\brdrw10\\brsp20 ");
+    for (const char *side : {"brdrl", "brdrr", "brdrbtw", "brdrbar"}) {
+        const QByteArray entry = "\\" + QByteArray(side) + "\\brdrth\\brdrw30";
+        row("paragraph border " + entry, "{\\rtf1 \\pard" + entry + " a\\par}", "a",
+            qPrintable("para words=" + entry), entry + " ");
+    }
     row("a box around the paragraph", "{\\rtf1 \\pard\\box\\brdrs a\\par}", "a", "para words=\\box\\brdrs",
         "\\box\\brdrs ");
     row("border words after another word describe no border",
@@ -1443,6 +1450,8 @@ void RtfTest::roundTripKeepsFormatWords_data()
     }
     row("a bar tab stops no text", "{\\rtf1 \\pard\\tb720\\tx1440 a\\par}", "a", "para words=\\tb720",
         "\\tb720");
+    row("a leader before a bar tab is not the next tab stop's",
+        "{\\rtf1 \\pard\\tldot\\tb720\\tx1440 a\\par}", "a", "tabs=1440/0", "\\tx1440\\tb720 ");
     row("bar tabs beside the tab stops", "{\\rtf1 \\pard\\tb720\\tx1440\\tb2880 a\\par}", "a", "tabs=1440/0",
         "");
     // A paragraph as Word writes it: revision ids go, the rest stays.

@@ -11,7 +11,8 @@
 #   headless  Weston's headless backend. It has no keyboard, so the Esc step
 #             is skipped there, with the reason in the log.
 #   nested    Weston's X11 backend in an Xvfb server of its own, where
-#             xdotool's keys reach Weston and Weston hands them on.
+#             xdotool's keys reach Weston's window, which has the X focus,
+#             and Weston hands them to the window it has given the keyboard.
 # Exits 77 (skipped) when weston or Qt's Wayland plug-in is missing (or, for
 # nested, Xvfb or xdotool).
 #
@@ -76,7 +77,18 @@ start_weston() {
         --idle-time=0 --no-config >"$work/weston.log" 2>&1 &
     weston_pid=$!
     wait_until 10 socket_ready || fail "weston did not open its socket $socket"
+    [ "$mode" = nested ] && focus_weston_window
     log "$mode Weston on $socket, output ${OUTPUT_W}x$OUTPUT_H"
+}
+
+# Gives nested Weston's X window the X focus, so that xdotool's keys go to
+# Weston wherever the X pointer is.
+focus_weston_window() {
+    local window
+    window=$(timeout 10 xdotool search --sync --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] || fail "no window of Weston mapped on $DISPLAY"
+    timeout 5 xdotool windowfocus --sync "$window" || fail "cannot give Weston's window $window the X focus"
+    log "Weston's window $window has the X focus"
 }
 
 start_nivra() {
@@ -116,34 +128,31 @@ menu_opened() {
     logged "-> xdg_toplevel@[0-9]+\.set_parent\(xdg_toplevel@"
 }
 
+# The last that Weston told the client of its keyboard focus: entered.
+has_keyboard_focus() {
+    alive "$nivra_pid" || fail "nivra ended before it got the keyboard focus"
+    grep -E -- "wl_keyboard@[0-9]+\.(enter|leave)\(" "$work/nivra.log" | tail -n 1 | grep -q '\.enter('
+}
+
 # Keys reach a Wayland client only through a seat with a keyboard, which
-# headless Weston does not have; nested Weston takes xdotool's keys from its
-# X window and hands them to the window that has the focus.
+# headless Weston does not have. Nested Weston gives the keyboard to the
+# window it has just mapped and hands it the keys that its X window gets.
+# Nothing is clicked: xdotool's moves of the X pointer do not move Weston's
+# pointer, and a click where that rests lands on the panel's terminal
+# launcher while the window is not yet mapped (the terminal then takes the
+# keyboard), or on the window's top strip, which opens the menu itself.
 check_menu_on_esc() {
     if [ "$mode" = headless ]; then
         log "step skipped: headless Weston has no keyboard, so Esc cannot be delivered to open the menu"
         return 0
     fi
     logged "wl_seat@[0-9]+\.capabilities\(" || fail "Weston offers no seat"
+    wait_until "$(seconds 10)" has_keyboard_focus ||
+        fail "the window does not have the keyboard focus: $(grep -cE 'wl_keyboard@[0-9]+\.enter\(' "$work/nivra.log") enters, $(grep -cE 'wl_keyboard@[0-9]+\.leave\(' "$work/nivra.log") leaves"
     menu_opened && fail "a second window is there before Esc"
-    # A click gives the window the keyboard focus; Weston tells the client.
-    timeout 5 xdotool mousemove --sync $((OUTPUT_W / 2)) $((OUTPUT_H / 2)) || fail "xdotool mousemove failed"
-    local tries
-    for ((tries = 0; tries < 5 * slowdown; tries++)); do
-        logged "wl_keyboard@[0-9]+\.enter\(" && break
-        timeout 5 xdotool click 1 || fail "xdotool click failed"
-        wait_until 2 logged "wl_keyboard@[0-9]+\.enter\(" && break
-    done
-    logged "wl_keyboard@[0-9]+\.enter\(" ||
-        fail "the window never got the keyboard focus; pointer events seen: $(grep -cE 'wl_pointer@[0-9]+\.(enter|button)\(' "$work/nivra.log"), keyboards: $(grep -cE 'get_keyboard' "$work/nivra.log")"
-    # A key that comes before the client has taken the focus in is lost:
-    # Esc again, as long as no menu has come. A busy machine can take seconds
-    # to show the menu, so each try waits longer than the last.
-    for ((tries = 1; tries <= 8; tries++)); do
-        timeout 5 xdotool key Escape || fail "xdotool key failed"
-        wait_until "$(seconds $((tries + 1)))" menu_opened && break
-    done
-    menu_opened || fail "Esc opened no menu window in $((tries - 1)) tries"
+    timeout 5 xdotool key Escape || fail "xdotool key failed"
+    wait_until "$(seconds 10)" menu_opened ||
+        fail "Esc opened no menu window within $(seconds 10) s; keys the window got: $(grep -cE 'wl_keyboard@[0-9]+\.key\(' "$work/nivra.log"), keyboard focus kept: $(has_keyboard_focus && echo yes || echo no)"
     log "Esc opened the menu window over the main window"
 }
 

@@ -1010,7 +1010,10 @@ bool Reading::paragraphWord(const Keyword &keyword)
                                         std::exchange(p.pendingLeader, '0')});
         break;
     case Id::Tb: {
-        // A bar tab, which stops no text: kept with the paragraph's words.
+        // A bar tab, which stops no text: kept with the paragraph's words,
+        // without a kind or leader.
+        p.pendingTabType = 0;
+        p.pendingLeader = '0';
         const QByteArray entry = "\\tb" + QByteArray::number(std::max(0, twips));
         setKeptWord(&p.words, entry, entry);
         break;
