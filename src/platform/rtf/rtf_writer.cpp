@@ -32,6 +32,8 @@ constexpr qsizetype kChunk = 64 * 1024;
 // of a Letter or A4 page with the usual margins.
 constexpr int kTableTwips = 9360;
 constexpr int kListLevels = 9;
+// How a paragraph before a page break ends.
+constexpr const char *kPageEnd = "\\page";
 
 // What a reader without Unicode shows for a character outside windows-1250: a
 // question mark, as an escape, since some readers skip the character after a
@@ -133,6 +135,8 @@ private:
     void table(const QTextTable *table, int depth);
     QByteArray rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges);
     void block(const QTextBlock &block, int depth, const char *end);
+    void sectionStart(const QTextBlockFormat &format);
+    void pageBreak(const QTextBlockFormat &format);
     Para paraFor(const QTextBlock &block, int depth);
     void switchPara(const Para &para);
     void listText(const QTextBlock &block);
@@ -176,6 +180,11 @@ private:
     QHash<const QTextList *, int> m_listOfQList; // to m_lists
     Para m_para;
     bool m_paraWritten = false;
+    // Whether a paragraph or table of the document's own has been written:
+    // a page or section break before the first means nothing.
+    bool m_started = false;
+    // The paragraph before ended with \page: the next starts a page.
+    bool m_pageEnded = false;
 
     // The field whose result is being written: its key, and the format that
     // its group restores when it closes.
@@ -946,9 +955,60 @@ void Writer::fragment(const QTextFragment &fragment)
     m_out.append(format.property(RtfModel::KeptAfter).toByteArray());
 }
 
+// The section that the paragraph starts, at the document's level: \sect and
+// the section's settings.
+void Writer::sectionStart(const QTextBlockFormat &format)
+{
+    if (!m_started || !format.hasProperty(RtfModel::SectionRtf))
+        return;
+    closeField();
+    put("\\sect");
+    const QByteArray settings = format.property(RtfModel::SectionRtf).toByteArray();
+    if (settings.isEmpty() || (settings.front() != '\\' && settings.front() != '{'))
+        put(" ");
+    m_out.append(settings);
+    // Settings from elsewhere may end in a word without its delimiter.
+    if (!settings.isEmpty() && settings.back() != ' ' && settings.back() != '}')
+        put(" ");
+}
+
+// A page break before the paragraph, at the document's level, where the one
+// before did not end with it.
+void Writer::pageBreak(const QTextBlockFormat &format)
+{
+    if (m_started && !m_pageEnded && (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+        put("\\page ");
+    m_pageEnded = false;
+}
+
+// The format of a table's first paragraph, in its first cell.
+static QTextBlockFormat firstCellFormat(const QTextTable *table)
+{
+    const QTextTableCell cell = table->cellAt(0, 0);
+    if (!cell.isValid())
+        return QTextBlockFormat();
+    const QTextFrame::iterator first = cell.begin();
+    return first.atEnd() || first.currentFrame() ? QTextBlockFormat() : first.currentBlock().blockFormat();
+}
+
+// The format of the paragraph an item of a frame starts with.
+static QTextBlockFormat startFormat(QTextFrame::iterator it)
+{
+    if (const auto *table = qobject_cast<const QTextTable *>(it.currentFrame()))
+        return firstCellFormat(table);
+    return it.currentFrame() ? QTextBlockFormat() : it.currentBlock().blockFormat();
+}
+
 void Writer::block(const QTextBlock &block, int depth, const char *end)
 {
+    // The breaks after the paragraph's words, which end a table's before them.
+    const QTextBlockFormat paragraph = block.blockFormat();
     switchPara(paraFor(block, depth));
+    if (depth == 0) {
+        sectionStart(paragraph);
+        pageBreak(paragraph);
+        m_started = true;
+    }
     bool empty = true;
     bool marker = block.textList() != nullptr;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -973,6 +1033,7 @@ void Writer::block(const QTextBlock &block, int depth, const char *end)
     }
     put(end);
     put("\r\n");
+    m_pageEnded = end == kPageEnd;
     flush(false);
 }
 
@@ -991,8 +1052,21 @@ void Writer::item(QTextFrame::iterator it, int depth, const char *end)
 
 void Writer::frame(const QTextFrame *frame, int depth)
 {
-    for (auto it = frame->begin(); !it.atEnd() && !m_failed; ++it)
-        item(it, depth, "\\par");
+    for (auto it = frame->begin(); !it.atEnd() && !m_failed; ++it) {
+        // A paragraph of text before a page break ends with it: readers start
+        // the next paragraph on the new page, also an empty one. After an
+        // empty paragraph, and in a new section after its settings, the
+        // break starts the next paragraph instead.
+        QTextFrame::iterator next = it;
+        ++next;
+        const QTextBlockFormat nextFormat = next.atEnd() ? QTextBlockFormat() : startFormat(next);
+        const bool pageNext =
+            depth == 0 && !it.currentFrame() && it.currentBlock().length() > 1 && !next.atEnd()
+            && !nextFormat.hasProperty(RtfModel::SectionRtf)
+            && ((nextFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                || (it.currentBlock().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter));
+        item(it, depth, pageNext ? kPageEnd : "\\par");
+    }
 }
 
 QByteArray Writer::rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges)
@@ -1042,6 +1116,13 @@ void Writer::table(const QTextTable *table, int depth)
         edges.push_back(edge);
     }
     const char *end = depth > 1 ? "\\nestcell" : "\\cell";
+    // A break before the table is its first cell's, as the reader has it.
+    if (depth == 1) {
+        const QTextBlockFormat first = firstCellFormat(table);
+        sectionStart(first);
+        pageBreak(first);
+        m_started = true;
+    }
     for (int row = 0; row < table->rows() && !m_failed; ++row) {
         const QByteArray definition = rowDefinition(table, row, edges);
         if (depth == 1) {
