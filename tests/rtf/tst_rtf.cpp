@@ -1384,6 +1384,8 @@ void RtfTest::roundTripKeepsFormatWords_data()
         "\\striked1 a\\striked0 b");
     row("double strike-through switched off", "{\\rtf1 {\\striked1 a\\striked0 b}}", "b", "!strike", "");
     row("highlight", "{\\rtf1" + colors + "{\\highlight2 a}b}", "a", "bg=#0000ff", "\\highlight2 a");
+    row("no shading leaves the highlight", "{\\rtf1" + colors + "{\\highlight2\\chshdng0\\chcbpat0 a}b}", "a",
+        "bg=#0000ff", "\\highlight2\\chshdng0 a\\plain b");
     row("shading ends before a highlight", "{\\rtf1" + colors + "{\\chcbpat1 a\\highlight2 b}}", "b",
         "!bg=\\chcbpat", "\\chcbpat0\\highlight2 b");
     row("single strike-through ends before a double one", "{\\rtf1 {\\strike a\\striked1 b}}", "b",

@@ -1333,17 +1333,19 @@ void Reading::textWord(const Keyword &keyword)
         c.fg = param();
         break;
     case Id::Cb:
-        c.bg = param();
-        c.bgWord = RtfModel::PlainBackground;
-        break;
     case Id::Chcbpat:
+    case Id::Highlight: {
+        const std::uint8_t word = keyword.id == Id::Cb        ? RtfModel::PlainBackground
+                                  : keyword.id == Id::Chcbpat ? RtfModel::ShadingBackground
+                                                              : RtfModel::HighlightBackground;
+        // One word's none leaves the background another word gave
+        // (\highlight7\chcbpat0).
+        if (param() <= 0 && c.bg > 0 && c.bgWord != word)
+            break;
         c.bg = param();
-        c.bgWord = RtfModel::ShadingBackground;
+        c.bgWord = word;
         break;
-    case Id::Highlight:
-        c.bg = param();
-        c.bgWord = RtfModel::HighlightBackground;
-        break;
+    }
     case Id::Super:
         c.vpos = on() ? RtfCharState::Superscript : RtfCharState::Baseline;
         break;
