@@ -1411,6 +1411,10 @@ void RtfTest::roundTripKeepsFormatWords_data()
         "\\striked1 a\\striked0 b");
     row("double strike-through switched off", "{\\rtf1 {\\striked1 a\\striked0 b}}", "b", "!strike", "");
     row("highlight", "{\\rtf1" + colors + "{\\highlight2 a}b}", "a", "bg=#0000ff", "\\highlight2 a");
+    row("shading ends before a highlight", "{\\rtf1" + colors + "{\\chcbpat1 a\\highlight2 b}}", "b",
+        "!bg=\\chcbpat", "\\chcbpat0\\highlight2 b");
+    row("single strike-through ends before a double one", "{\\rtf1 {\\strike a\\striked1 b}}", "b",
+        "strike=double", "\\strike0\\striked1 b");
     row("character shading as background", "{\\rtf1" + colors + "{\\chcbpat2 a}b}", "a", "bg=\\chcbpat",
         "\\chcbpat2 a\\chcbpat0 b");
     row("background by the old word", "{\\rtf1" + colors + "{\\cb1 a}b}", "a", "bg=\\cb", "\\cb1 a\\cb0 b");

@@ -635,12 +635,17 @@ void Writer::switchTo(const Run &run)
     if (run.fg != c.fg)
         word("\\cf", run.fg);
     if (run.bg != c.bg || (run.bg && run.bgWord != c.bgWord)) {
-        // Switched off with the word that switched it on.
-        const int how = run.bg ? run.bgWord : c.bgWord;
-        word(how == RtfModel::ShadingBackground ? "\\chcbpat"
-             : how == RtfModel::PlainBackground ? "\\cb"
-                                                : "\\highlight",
-             run.bg);
+        // Switched off with the word that switched it on, which other
+        // readers keep apart from the others.
+        const auto backgroundWord = [](int how) {
+            return how == RtfModel::ShadingBackground ? "\\chcbpat"
+                   : how == RtfModel::PlainBackground ? "\\cb"
+                                                      : "\\highlight";
+        };
+        if (c.bg && (!run.bg || run.bgWord != c.bgWord))
+            word(backgroundWord(c.bgWord), 0);
+        if (run.bg)
+            word(backgroundWord(run.bgWord), run.bg);
     }
     if (run.bold != c.bold)
         put(run.bold ? "\\b" : "\\b0");
@@ -648,11 +653,17 @@ void Writer::switchTo(const Run &run)
         put(run.italic ? "\\i" : "\\i0");
     if (run.underline != c.underline)
         put(RtfModel::underlineWord(run.underline));
-    if (run.strike != c.strike || run.doubleStrike != c.doubleStrike)
-        put(run.doubleStrike ? "\\striked1"
-            : run.strike     ? "\\strike"
-            : c.doubleStrike ? "\\striked0"
-                             : "\\strike0");
+    if (run.strike != c.strike || run.doubleStrike != c.doubleStrike) {
+        // Each strike-through ended by its own word.
+        if (c.doubleStrike)
+            put("\\striked0");
+        else if (c.strike)
+            put("\\strike0");
+        if (run.doubleStrike)
+            put("\\striked1");
+        else if (run.strike)
+            put("\\strike");
+    }
     if (run.caps != c.caps) {
         if (c.caps == QFont::AllUppercase)
             put("\\caps0");
