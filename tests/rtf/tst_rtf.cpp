@@ -245,6 +245,8 @@ private Q_SLOTS:
     void roundTripKeepsWhatTheFileGave();
     void roundTripKeepsPageAndSectionBreaks_data();
     void roundTripKeepsPageAndSectionBreaks();
+    void writesABreakAsTheEndOfTheParagraphBeforeIt_data();
+    void writesABreakAsTheEndOfTheParagraphBeforeIt();
     void writesPastedPageBreaks_data();
     void writesPastedPageBreaks();
     void roundTripKeepsStyleReferences_data();
@@ -1238,6 +1240,31 @@ void RtfTest::roundTripKeepsPageAndSectionBreaks()
     QCOMPARE(breaks(second.get()), paragraphs);
     QCOMPARE(RtfModel::documentProperty(second.get(), RtfModel::DocumentRtf).toByteArray(), document);
     QCOMPARE(writeRtf(second.get()), written);
+}
+
+void RtfTest::writesABreakAsTheEndOfTheParagraphBeforeIt_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addRow("a page break") << QByteArray("{\\rtf1 a\\par\\page b}") << QByteArray("a\\page\r\nb\\par");
+    QTest::addRow("a section break") << QByteArray("{\\rtf1 a\\par\\sect\\sectd\\sbknone b}")
+                                     << QByteArray("a\\sect\r\n\\sectd\\sbknone b\\par");
+    QTest::addRow("a page break after an empty paragraph")
+        << QByteArray("{\\rtf1 a\\par\\par\\page b}") << QByteArray("a\\par\r\n\\par\r\n\\page b\\par");
+}
+
+// A break ends the paragraph before it, as word processors write it: the
+// last paragraph of a section ends with \sect, not with a mark of its own
+// that would show as one more empty paragraph. After an empty paragraph the
+// break starts the next one.
+void RtfTest::writesABreakAsTheEndOfTheParagraphBeforeIt()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QByteArray, written);
+    const auto document = readRtf(rtf);
+    QVERIFY(document);
+    const QByteArray out = writeRtf(document.get());
+    QVERIFY2(out.contains(written), out.constData());
 }
 
 void RtfTest::writesPastedPageBreaks_data()

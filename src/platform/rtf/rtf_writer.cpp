@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,8 +33,9 @@ constexpr qsizetype kChunk = 64 * 1024;
 // of a Letter or A4 page with the usual margins.
 constexpr int kTableTwips = 9360;
 constexpr int kListLevels = 9;
-// How a paragraph before a page break ends.
+// How a paragraph before a page break ends, and one before a section break.
 constexpr const char *kPageEnd = "\\page";
+constexpr const char *kSectionEnd = "\\sect";
 
 // What a reader without Unicode shows for a character outside windows-1250: a
 // question mark, as an escape, since some readers skip the character after a
@@ -185,6 +187,8 @@ private:
     bool m_started = false;
     // The paragraph before ended with \page: the next starts a page.
     bool m_pageEnded = false;
+    // The paragraph before ended with \sect: the section's settings follow.
+    bool m_sectionEnded = false;
 
     // The field whose result is being written: its key, and the format that
     // its group restores when it closes.
@@ -959,13 +963,15 @@ void Writer::fragment(const QTextFragment &fragment)
 // the section's settings.
 void Writer::sectionStart(const QTextBlockFormat &format)
 {
+    const bool ended = std::exchange(m_sectionEnded, false);
     if (!m_started || !format.hasProperty(RtfModel::SectionRtf))
         return;
-    closeField();
-    put("\\sect");
     const QByteArray settings = format.property(RtfModel::SectionRtf).toByteArray();
-    if (settings.isEmpty() || (settings.front() != '\\' && settings.front() != '{'))
-        put(" ");
+    if (!ended) {
+        put("\\sect");
+        if (settings.isEmpty() || (settings.front() != '\\' && settings.front() != '{'))
+            put(" ");
+    }
     m_out.append(settings);
     // Settings from elsewhere may end in a word without its delimiter.
     if (!settings.isEmpty() && settings.back() != ' ' && settings.back() != '}')
@@ -1034,6 +1040,7 @@ void Writer::block(const QTextBlock &block, int depth, const char *end)
     put(end);
     put("\r\n");
     m_pageEnded = end == kPageEnd;
+    m_sectionEnded = end == kSectionEnd;
     flush(false);
 }
 
@@ -1053,19 +1060,24 @@ void Writer::item(QTextFrame::iterator it, int depth, const char *end)
 void Writer::frame(const QTextFrame *frame, int depth)
 {
     for (auto it = frame->begin(); !it.atEnd() && !m_failed; ++it) {
-        // A paragraph of text before a page break ends with it: readers start
-        // the next paragraph on the new page, also an empty one. After an
-        // empty paragraph, and in a new section after its settings, the
-        // break starts the next paragraph instead.
+        // A paragraph of text before a section or page break ends with it:
+        // readers start the next paragraph in the new section or on the new
+        // page, also an empty one. After an empty paragraph the break starts
+        // the next paragraph instead, and a page break in a new section
+        // follows the section's settings.
         QTextFrame::iterator next = it;
         ++next;
-        const QTextBlockFormat nextFormat = next.atEnd() ? QTextBlockFormat() : startFormat(next);
-        const bool pageNext =
-            depth == 0 && !it.currentFrame() && it.currentBlock().length() > 1 && !next.atEnd()
-            && !nextFormat.hasProperty(RtfModel::SectionRtf)
-            && ((nextFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-                || (it.currentBlock().blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter));
-        item(it, depth, pageNext ? kPageEnd : "\\par");
+        const char *end = "\\par";
+        if (depth == 0 && !it.currentFrame() && it.currentBlock().length() > 1 && !next.atEnd()) {
+            const QTextBlockFormat nextFormat = startFormat(next);
+            if (nextFormat.hasProperty(RtfModel::SectionRtf))
+                end = kSectionEnd;
+            else if ((nextFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                     || (it.currentBlock().blockFormat().pageBreakPolicy()
+                         & QTextFormat::PageBreak_AlwaysAfter))
+                end = kPageEnd;
+        }
+        item(it, depth, end);
     }
 }
 
