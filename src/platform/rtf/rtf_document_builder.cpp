@@ -59,6 +59,9 @@ QByteArrayView entryKey(QByteArrayView entry)
 
 void setKeptWord(QByteArray *words, QByteArrayView key, QByteArrayView entry)
 {
+    // Most often the one entry there is set again (\lang before each run).
+    if (!entry.isEmpty() && QByteArrayView(*words) == entry)
+        return;
     // The entries are few: they are put together anew when one changes.
     QVarLengthArray<QByteArrayView, 32> entries;
     bool found = false;
