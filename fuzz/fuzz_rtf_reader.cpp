@@ -78,6 +78,11 @@ QStringList describe(const QTextDocument &document)
         QStringList tabs;
         for (const QTextOption::Tab &tab : b.tabPositions())
             tabs << QStringLiteral("%1/%2").arg(RtfModel::twips(tab.position)).arg(int(tab.type));
+        // What the paragraph starts: a page, a section with its settings.
+        if (b.pageBreakPolicy() != QTextFormat::PageBreak_Auto)
+            where += QStringLiteral(" page %1").arg(int(b.pageBreakPolicy()));
+        if (b.hasProperty(RtfModel::SectionRtf))
+            where += QStringLiteral(" section ") + digest(b.property(RtfModel::SectionRtf));
         out << QStringLiteral(
                    "paragraph %1 style %2 list \"%3\" indents %4 %5 %6 space %7 %8 line %9/%10 tabs %11%12"
                    " leaders %13 words %14")

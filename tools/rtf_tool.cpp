@@ -65,9 +65,10 @@ int main(int argc, char **argv)
     if (command == QLatin1String("dump") && args.size() == 2) {
         int number = 0;
         for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            print(QStringLiteral("paragraph %1 %2\n")
+            const QTextBlockFormat format = block.blockFormat();
+            print(QStringLiteral("paragraph %1 %2%3\n")
                       .arg(++number)
-                      .arg(FormatDescription::paragraph(block.blockFormat())));
+                      .arg(FormatDescription::paragraph(format), FormatDescription::starts(format)));
             for (auto it = block.begin(); !it.atEnd(); ++it) {
                 const QTextFragment fragment = it.fragment();
                 print(QStringLiteral("  [%1] \"%2\"\n")

@@ -35,8 +35,8 @@ QString LibreOfficeReading::summary() const
     QStringList sizes;
     for (const QByteArray &picture : pictures)
         sizes << QString::number(picture.size());
-    return QStringLiteral(
-               "pictures=[%1] cells=%2 items=%3 links=%4 footnotes=%5 header=%6 footer=%7 formats=[%8] %9")
+    return QStringLiteral("pictures=[%1] cells=%2 items=%3 links=%4 footnotes=%5 header=%6 footer=%7 "
+                          "pages=%8 sections=%9 formats=[%10] %11")
         .arg(sizes.join(QLatin1Char(',')))
         .arg(cells)
         .arg(listItems)
@@ -44,6 +44,8 @@ QString LibreOfficeReading::summary() const
         .arg(footnotes)
         .arg(headerParagraphs)
         .arg(footerParagraphs)
+        .arg(pageBreaks)
+        .arg(sections)
         .arg(formats.join(QStringLiteral("; ")), error);
 }
 
@@ -52,7 +54,7 @@ bool LibreOfficeReading::sameAs(const LibreOfficeReading &other) const
     return error.isEmpty() && other.error.isEmpty() && pictures == other.pictures && cells == other.cells
            && listItems == other.listItems && links == other.links && footnotes == other.footnotes
            && headerParagraphs == other.headerParagraphs && footerParagraphs == other.footerParagraphs
-           && formats == other.formats;
+           && pageBreaks == other.pageBreaks && sections == other.sections && formats == other.formats;
 }
 
 QString libreOfficeProgram()
@@ -151,5 +153,8 @@ LibreOfficeReading readWithLibreOffice(const QString &path, const QString &workF
     reading.formats = formats;
     reading.headerParagraphs = paragraphsIn(html, QStringLiteral("header"));
     reading.footerParagraphs = paragraphsIn(html, QStringLiteral("footer"));
+    reading.pageBreaks = count(html, QStringLiteral("page-break-before: always"));
+    // Its HTML export writes a section as a <div> named after it.
+    reading.sections = count(html, QStringLiteral("<div id=\"[A-Za-z]*Section[0-9]*\""));
     return reading;
 }

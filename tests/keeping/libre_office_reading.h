@@ -17,6 +17,8 @@ struct LibreOfficeReading {
     int footnotes = 0;
     int headerParagraphs = 0;
     int footerParagraphs = 0;
+    int pageBreaks = 0; // paragraphs and tables that start a new page
+    int sections = 0;   // sections other than the page's own
     // Each distinct one: "lang=cs-CZ", "border-bottom: 1px solid #000000",
     // "font-variant: small-caps", "page-break-after: avoid", sorted.
     QStringList formats;

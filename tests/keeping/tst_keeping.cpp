@@ -9,6 +9,7 @@
 #include "platform/rtf/rtf_writer.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "support/document_text.h"
+#include "support/format_description.h"
 #include "support/png_header.h"
 #include "support/rtf_documents.h"
 #include "support/rtf_fixtures.h"
@@ -201,6 +202,8 @@ private Q_SLOTS:
     void writesKeptRtfWhereItWas();
     void keptElementGoesWithItsCharacter();
     void copyAndPasteWithinNivraCarryKeptRtf();
+    void editingKeepsEachBreakWithItsParagraph_data();
+    void editingKeepsEachBreakWithItsParagraph();
     void libreOfficeReadsTheStructuresNivraWrites();
 
     // the parts the reader builds with
@@ -227,6 +230,8 @@ private Q_SLOTS:
     void nivraOutputRoundTripsUnchanged();
     void libreOfficeReadsTheResaveAsTheOriginal_data();
     void libreOfficeReadsTheResaveAsTheOriginal();
+    void libreOfficeSeesTheBreaksOfTheOriginalInTheResave_data();
+    void libreOfficeSeesTheBreaksOfTheOriginalInTheResave();
     void libreOfficeShowsTheResavesListMarkersAsTheOriginals_data();
     void libreOfficeShowsTheResavesListMarkersAsTheOriginals();
 };
@@ -545,6 +550,64 @@ void KeepingTest::copyAndPasteWithinNivraCarryKeptRtf()
     QCOMPARE(box.toPlainText(), QStringLiteral("adbXcbXc"));
     const QByteArray rtf = writeRtf(box.document());
     QVERIFY2(rtf.count("{\\*\\bkmkstart here}X") == 2, rtf.constData());
+}
+
+void KeepingTest::editingKeepsEachBreakWithItsParagraph_data()
+{
+    QTest::addColumn<int>("at");       // where the cursor stands
+    QTest::addColumn<int>("to");       // the end of the selection, -1 for none
+    QTest::addColumn<QString>("keys"); // "enter", "backspace", "delete", "enter undo"
+    QTest::addColumn<QStringList>("paragraphs");
+    const QString starts = QStringLiteral(" new page new section \"\\sbknone \"");
+    QTest::addRow("Enter at the end of the paragraph starts nothing new")
+        << 3 << -1 << "enter" << QStringList{"a", "b" + starts, "", "c"};
+    QTest::addRow("Enter at its start leaves the break before the empty paragraph")
+        << 2 << -1 << "enter" << QStringList{"a", starts, "b", "c"};
+    QTest::addRow("Enter is undone with its break")
+        << 3 << -1 << "enter undo" << QStringList{"a", "b" + starts, "c"};
+    QTest::addRow("Backspace at its start joins it to the paragraph before, sections and all")
+        << 2 << -1 << "backspace" << QStringList{"ab", "c"};
+    QTest::addRow("Delete at the end of the paragraph before does the same")
+        << 1 << -1 << "delete" << QStringList{"ab", "c"};
+    QTest::addRow("deleting the whole paragraph merges the sections")
+        << 2 << 4 << "delete" << QStringList{"a", "c"};
+}
+
+// A page break and a section start belong to the paragraph they start: a
+// paragraph split from it by Enter takes neither, and deleting the paragraph
+// or joining it to the one before removes them with it.
+void KeepingTest::editingKeepsEachBreakWithItsParagraph()
+{
+    QFETCH(int, at);
+    QFETCH(int, to);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, paragraphs);
+    RichTextBox1 box;
+    QVERIFY(RtfReader().read(QByteArray("{\\rtf1 a\\par\\sect\\sbknone\\page b\\par c}"), box.document()));
+    QTextCursor cursor(box.document());
+    cursor.setPosition(at);
+    if (to >= 0)
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+    box.setTextCursor(cursor);
+    if (keys.startsWith(QLatin1String("enter")))
+        QTest::keyClick(&box, Qt::Key_Return);
+    else if (keys == QLatin1String("backspace"))
+        QTest::keyClick(&box, Qt::Key_Backspace);
+    else
+        QTest::keyClick(&box, Qt::Key_Delete);
+    if (keys.endsWith(QLatin1String("undo")))
+        QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    QStringList have;
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next())
+        have << block.text() + FormatDescription::starts(block.blockFormat());
+    QCOMPARE(have, paragraphs);
+    // The save writes the breaks the paragraphs start, and no others.
+    const auto saved = readRtf(writeRtf(box.document()));
+    QVERIFY(saved);
+    QStringList again;
+    for (QTextBlock block = saved->begin(); block.isValid(); block = block.next())
+        again << block.text() + FormatDescription::starts(block.blockFormat());
+    QCOMPARE(again, paragraphs);
 }
 
 void KeepingTest::libreOfficeReadsTheStructuresNivraWrites()
@@ -1007,13 +1070,17 @@ void KeepingTest::namesWhatItCannotKeep_data()
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QStringList>("lost");
     QTest::addRow("hidden text") << QByteArray("{\\rtf1 a{\\v skryt\\'e9}b}") << QStringList{"skrytý text"};
-    QTest::addRow("page breaks") << QByteArray("{\\rtf1 a\\page b {\\scaps c}}")
-                                 << QStringList{"konce stránek"};
+    QTest::addRow("a page break in a table cell")
+        << QByteArray("{\\rtf1 \\trowd\\cellx900\\intbl a\\page b\\cell\\row}")
+        << QStringList{"konce stránek"};
+    QTest::addRow("a section break in a table cell")
+        << QByteArray("{\\rtf1 \\trowd\\cellx900\\intbl a\\sect b\\cell\\row}")
+        << QStringList{"konce oddílů"};
     QTest::addRow("capitals, languages and borders are kept, hidden text is not")
         << QByteArray("{\\rtf1 {\\caps a}{\\lang1029\\kerning1 b}\\brdrb\\brdrs c{\\v d}}")
         << QStringList{"skrytý text"};
     QTest::addRow("all kept") << QByteArray(
-        "{\\rtf1{\\info{\\title t}}a{\\*\\bkmkstart x}b{\\footnote n}\\v0 c}")
+        "{\\rtf1{\\info{\\title t}}a{\\*\\bkmkstart x}b{\\footnote n}\\v0 c\\page d\\sect\\sbknone e}")
                               << QStringList();
 }
 
@@ -1103,6 +1170,61 @@ void KeepingTest::libreOfficeReadsTheResaveAsTheOriginal()
         again.formats.removeAll(QStringLiteral("page-break-before: always"));
     }
     QVERIFY2(original.error.isEmpty(), qPrintable(original.error));
+    QVERIFY2(again.sameAs(original), qPrintable(original.summary() + QStringLiteral("\n") + again.summary()));
+}
+
+void KeepingTest::libreOfficeSeesTheBreaksOfTheOriginalInTheResave_data()
+{
+    QTest::addColumn<QString>("path"); // a file, or empty for the RTF given
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addRow("page breaks where paragraphs meet")
+        << QString() << QByteArray("{\\rtf1 a\\page b\\par\\page c\\par d\\page\\par e\\page\\page f\\par}");
+    QTest::addRow("page breaks before the text and at its end")
+        << QString() << QByteArray("{\\rtf1 \\page a\\par b\\page}");
+    QTest::addRow("page breaks before and after a table")
+        << QString()
+        << QByteArray(
+               "{\\rtf1 a\\page\\trowd\\cellx900\\cellx1800\\intbl x\\cell y\\cell\\row\\pard\\page b\\par}");
+    QTest::addRow("sections of their own columns and breaks")
+        << QString()
+        << QByteArray(
+               "{\\rtf1\\sectd\\cols2 a\\par\\sect\\sectd\\sbknone\\cols3 b\\par\\sect\\sectd\\sbkpage c\\par"
+               "\\sect\\sectd\\sbknone\\cols2 d\\sect\\sectd\\sbkodd e\\par}");
+    QTest::addRow("sections by LibreOffice")
+        << QStringLiteral(NIVRA_TEST_DATA_DIR "/sections.rtf") << QByteArray();
+    // Word's page breaks, AbiWord's section.
+    for (const char *name : {"rtfjs-sample", "abiword305-from-html-czech-formatting"})
+        QTest::newRow(name) << RtfFixtures::path(QString::fromLatin1(name)) << QByteArray();
+}
+
+// Open, save, and LibreOffice starts the same paragraphs on a new page and
+// finds the same sections.
+void KeepingTest::libreOfficeSeesTheBreaksOfTheOriginalInTheResave()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, rtf);
+    if (libreOfficeProgram().isEmpty())
+        QSKIP("LibreOffice is not installed");
+    QTemporaryDir dir;
+    if (path.isEmpty()) {
+        path = dir.filePath(QStringLiteral("original.rtf"));
+        QVERIFY(writeAll(path, rtf));
+    } else if (!QFile::exists(path)) {
+        QSKIP("the folder of RTF fixtures is absent");
+    }
+    auto document = newDocument();
+    QString error;
+    QVERIFY2(RtfFile::load(path, document.get(), &error), qPrintable(error));
+    const QStringList lost = RtfModel::documentProperty(document.get(), RtfModel::LostParts).toStringList();
+    QVERIFY2(!lost.contains(QStringLiteral("konce stránek"))
+                 && !lost.contains(QStringLiteral("konce oddílů")),
+             qPrintable(lost.join(QLatin1Char(','))));
+    const QString resaved = dir.filePath(QStringLiteral("resaved.rtf"));
+    QVERIFY2(RtfFile::save(resaved, document.get(), &error), qPrintable(error));
+    const LibreOfficeReading original = readWithLibreOffice(path, dir.path());
+    const LibreOfficeReading again = readWithLibreOffice(resaved, dir.path());
+    QVERIFY2(original.error.isEmpty(), qPrintable(original.error));
+    QVERIFY2(original.pageBreaks + original.sections > 0, qPrintable(original.summary()));
     QVERIFY2(again.sameAs(original), qPrintable(original.summary() + QStringLiteral("\n") + again.summary()));
 }
 

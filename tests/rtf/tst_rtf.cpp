@@ -122,6 +122,15 @@ QStringList styleNumbers(const QTextDocument *document)
     return out;
 }
 
+// Each paragraph's text with the page and section it starts.
+QStringList breaks(const QTextDocument *document)
+{
+    QStringList out;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        out << block.text() + FormatDescription::starts(block.blockFormat());
+    return out;
+}
+
 // The format of the first character of the first occurrence of needle.
 bool formatOf(const QTextDocument *document, const QString &needle, QTextCharFormat *format)
 {
@@ -234,6 +243,12 @@ private Q_SLOTS:
     void listsFromElsewhereTakeNewNumbers();
     void roundTripKeepsWhatTheFileGave_data();
     void roundTripKeepsWhatTheFileGave();
+    void roundTripKeepsPageAndSectionBreaks_data();
+    void roundTripKeepsPageAndSectionBreaks();
+    void writesABreakAsTheEndOfTheParagraphBeforeIt_data();
+    void writesABreakAsTheEndOfTheParagraphBeforeIt();
+    void writesPastedPageBreaks_data();
+    void writesPastedPageBreaks();
     void roundTripKeepsStyleReferences_data();
     void roundTripKeepsStyleReferences();
     void keptRtfAtAParagraphsStartGoesWithItsText_data();
@@ -1150,6 +1165,131 @@ void RtfTest::roundTripKeepsWhatTheFileGave()
     QCOMPARE(tableShapes(second.get()), tableShapes(first.get()));
 }
 
+void RtfTest::roundTripKeepsPageAndSectionBreaks_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("paragraphs");
+    QTest::addColumn<QByteArray>("document"); // the document's kept RTF
+    const QString page = QStringLiteral(" new page");
+    auto section = [](const char *rtf) {
+        return QStringLiteral(" new section \"%1\"").arg(QLatin1String(rtf));
+    };
+    QTest::addRow("a page break in a paragraph splits it")
+        << QByteArray("{\\rtf1 a\\page b\\par}") << QStringList{"a", "b" + page} << QByteArray();
+    QTest::addRow("a page break after a paragraph mark starts the next")
+        << QByteArray("{\\rtf1 a\\par \\page b\\par}") << QStringList{"a", "b" + page} << QByteArray();
+    QTest::addRow("a page break before a paragraph mark starts an empty paragraph")
+        << QByteArray("{\\rtf1 a\\page\\par b\\par}") << QStringList{"a", page, "b"} << QByteArray();
+    QTest::addRow("two page breaks in a row")
+        << QByteArray("{\\rtf1 a\\page\\page b}") << QStringList{"a", page, "b" + page} << QByteArray();
+    QTest::addRow("a page break before the text")
+        << QByteArray("{\\rtf1 \\page a}") << QStringList{"", "a" + page} << QByteArray();
+    QTest::addRow("a page break at the end")
+        << QByteArray("{\\rtf1 a\\page}") << QStringList{"a", page} << QByteArray();
+    QTest::addRow("a page break before a table starts its first cell")
+        << QByteArray("{\\rtf1 a\\page\\trowd\\cellx900\\cellx1800\\intbl x\\cell y\\cell\\row\\pard b}")
+        << QStringList{"a", "x" + page, "y", "b"} << QByteArray();
+    QTest::addRow("a page break after a table")
+        << QByteArray("{\\rtf1 a\\par\\trowd\\cellx900\\intbl x\\cell\\row\\pard\\page b}")
+        << QStringList{"a", "x", "b" + page} << QByteArray();
+    QTest::addRow("an empty paragraph before a page break")
+        << QByteArray("{\\rtf1 a\\par\\par\\page b}") << QStringList{"a", "", "b" + page} << QByteArray();
+    QTest::addRow("a section keeps its settings, the first the document's")
+        << QByteArray("{\\rtf1\\sectd\\cols2 a\\par\\sect\\sectd\\sbknone\\cols3 b\\par}")
+        << QStringList{"a", "b" + section("\\sectd\\sbknone\\cols3 ")} << QByteArray("\\sectd\\cols2 ");
+    QTest::addRow("a section break in a paragraph splits it")
+        << QByteArray("{\\rtf1 a\\sect\\sbkodd b}") << QStringList{"a", "b" + section("\\sbkodd ")}
+        << QByteArray();
+    QTest::addRow("a section's own header goes with it, kept RTF with the text")
+        << QByteArray("{\\rtf1 a\\sect\\sectd\\titlepg{\\headerf h}{\\*\\bkmkstart m}b}")
+        << QStringList{"a", "b" + section("\\sectd\\titlepg{\\headerf h}")} << QByteArray();
+    QTest::addRow("a section break without settings")
+        << QByteArray("{\\rtf1 a\\sect b}") << QStringList{"a", "b" + section("")} << QByteArray();
+    QTest::addRow("two section breaks in a row")
+        << QByteArray("{\\rtf1 a\\sect\\sbknone\\sect\\sbkcol b}")
+        << QStringList{"a", section("\\sbknone "), "b" + section("\\sbkcol ")} << QByteArray();
+    QTest::addRow("a section break at the end")
+        << QByteArray("{\\rtf1 a\\par\\sect\\sectd\\sbknone}")
+        << QStringList{"a", section("\\sectd\\sbknone ")} << QByteArray();
+    QTest::addRow("a section that starts on a new page")
+        << QByteArray("{\\rtf1 a\\sect\\sbkpage\\page b}")
+        << QStringList{"a", "b" + page + section("\\sbkpage ")} << QByteArray();
+    QTest::addRow("a section after a table")
+        << QByteArray("{\\rtf1 a\\par\\trowd\\cellx900\\intbl x\\cell\\row\\pard\\sect\\sbknone b}")
+        << QStringList{"a", "x", "b" + section("\\sbknone ")} << QByteArray();
+    QTest::addRow("a section break before a table starts its first cell")
+        << QByteArray("{\\rtf1 a\\sect\\cols2\\trowd\\cellx900\\intbl x\\cell\\row}")
+        << QStringList{"a", "x" + section("\\cols2 "), ""} << QByteArray();
+}
+
+// A page break and a section with its settings start the same paragraph
+// after a save, and the save reads back to the same file.
+void RtfTest::roundTripKeepsPageAndSectionBreaks()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, paragraphs);
+    QFETCH(QByteArray, document);
+    const auto first = readRtf(rtf);
+    QVERIFY(first);
+    QCOMPARE(breaks(first.get()), paragraphs);
+    QCOMPARE(RtfModel::documentProperty(first.get(), RtfModel::DocumentRtf).toByteArray(), document);
+    QVERIFY(RtfModel::documentProperty(first.get(), RtfModel::LostParts).toStringList().isEmpty());
+    const QByteArray written = writeRtf(first.get());
+    const auto second = readRtf(written);
+    QVERIFY2(second, written.constData());
+    QCOMPARE(breaks(second.get()), paragraphs);
+    QCOMPARE(RtfModel::documentProperty(second.get(), RtfModel::DocumentRtf).toByteArray(), document);
+    QCOMPARE(writeRtf(second.get()), written);
+}
+
+void RtfTest::writesABreakAsTheEndOfTheParagraphBeforeIt_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addRow("a page break") << QByteArray("{\\rtf1 a\\par\\page b}") << QByteArray("a\\page\r\nb\\par");
+    QTest::addRow("a section break") << QByteArray("{\\rtf1 a\\par\\sect\\sectd\\sbknone b}")
+                                     << QByteArray("a\\sect\r\n\\sectd\\sbknone b\\par");
+    QTest::addRow("a page break after an empty paragraph")
+        << QByteArray("{\\rtf1 a\\par\\par\\page b}") << QByteArray("a\\par\r\n\\par\r\n\\page b\\par");
+}
+
+// A break ends the paragraph before it, as word processors write it: the
+// last paragraph of a section ends with \sect, not with a mark of its own
+// that would show as one more empty paragraph. After an empty paragraph the
+// break starts the next one.
+void RtfTest::writesABreakAsTheEndOfTheParagraphBeforeIt()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QByteArray, written);
+    const auto document = readRtf(rtf);
+    QVERIFY(document);
+    const QByteArray out = writeRtf(document.get());
+    QVERIFY2(out.contains(written), out.constData());
+}
+
+void RtfTest::writesPastedPageBreaks_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addRow("before a paragraph")
+        << QStringLiteral("<p>a</p><p style=\"page-break-before: always\">b</p><p>c</p>");
+    QTest::addRow("after a paragraph")
+        << QStringLiteral("<p>a</p><p style=\"page-break-after: always\">b</p><p>c</p>");
+}
+
+// A page break pasted from a web page is saved as one.
+void RtfTest::writesPastedPageBreaks()
+{
+    QFETCH(QString, html);
+    auto pasted = newDocument();
+    QTextCursor(pasted.get()).insertHtml(html);
+    const auto saved = readRtf(writeRtf(pasted.get()));
+    QVERIFY(saved);
+    const QStringList paragraphs = breaks(saved.get());
+    QCOMPARE(paragraphs.size(), 3);
+    QCOMPARE(paragraphs.count(QStringLiteral("b new page")) + paragraphs.count(QStringLiteral("c new page")),
+             1);
+}
+
 // Kept RTF before a paragraph's first text goes with that text: also when the
 // list's marker text stands before it, which the list's own marker replaces,
 // and when the paragraph has no text, with the paragraph. It is written back
@@ -1271,6 +1411,12 @@ void RtfTest::roundTripKeepsFormatWords_data()
         "\\striked1 a\\striked0 b");
     row("double strike-through switched off", "{\\rtf1 {\\striked1 a\\striked0 b}}", "b", "!strike", "");
     row("highlight", "{\\rtf1" + colors + "{\\highlight2 a}b}", "a", "bg=#0000ff", "\\highlight2 a");
+    row("no shading leaves the highlight", "{\\rtf1" + colors + "{\\highlight2\\chshdng0\\chcbpat0 a}b}", "a",
+        "bg=#0000ff", "\\highlight2\\chshdng0 a\\plain b");
+    row("shading ends before a highlight", "{\\rtf1" + colors + "{\\chcbpat1 a\\highlight2 b}}", "b",
+        "!bg=\\chcbpat", "\\chcbpat0\\highlight2 b");
+    row("single strike-through ends before a double one", "{\\rtf1 {\\strike a\\striked1 b}}", "b",
+        "strike=double", "\\strike0\\striked1 b");
     row("character shading as background", "{\\rtf1" + colors + "{\\chcbpat2 a}b}", "a", "bg=\\chcbpat",
         "\\chcbpat2 a\\chcbpat0 b");
     row("background by the old word", "{\\rtf1" + colors + "{\\cb1 a}b}", "a", "bg=\\cb", "\\cb1 a\\cb0 b");

@@ -79,6 +79,19 @@ inline QString alignment(const QTextBlockFormat &f)
     return QStringLiteral("left");
 }
 
+// What the paragraph starts: "", " new page", " new section \"\\sbknone \"" or
+// both, as the file's breaks before it give them.
+inline QString starts(const QTextBlockFormat &f)
+{
+    QString out;
+    if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        out += QStringLiteral(" new page");
+    if (f.hasProperty(RtfModel::SectionRtf))
+        out += QStringLiteral(" new section \"%1\"")
+                   .arg(QString::fromLatin1(f.property(RtfModel::SectionRtf).toByteArray()));
+    return out;
+}
+
 // A paragraph's format beyond its alignment as the file gave it: its tab
 // stops in twips with their kinds and leaders, "tabs=8640/1/\tldot", and the
 // file's words kept as they were, "words=\keepn".

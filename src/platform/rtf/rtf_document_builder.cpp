@@ -10,6 +10,28 @@
 
 #include <algorithm>
 
+#include <cctype>
+
+namespace {
+
+// Kept words written back before other RTF end with their delimiter, so that
+// text after them stays text.
+void delimitLastWord(QByteArray *rtf)
+{
+    const qsizetype slash = rtf->lastIndexOf('\\');
+    if (slash < 0 || slash + 1 >= rtf->size()
+        || !std::isalpha(static_cast<unsigned char>(rtf->at(slash + 1))))
+        return;
+    for (qsizetype i = slash + 1; i < rtf->size(); ++i) {
+        const auto c = static_cast<unsigned char>(rtf->at(i));
+        if (!std::isalnum(c) && c != '-')
+            return;
+    }
+    rtf->append(' ');
+}
+
+} // namespace
+
 size_t qHash(const RtfCharState &c, size_t seed)
 {
     return qHashMulti(seed, c.font, c.halfPoints, c.fg, c.bg, c.spacing, c.bold, c.italic, c.strike,
@@ -37,6 +59,9 @@ QByteArrayView entryKey(QByteArrayView entry)
 
 void setKeptWord(QByteArray *words, QByteArrayView key, QByteArrayView entry)
 {
+    // Most often the one entry there is set again (\lang before each run).
+    if (!entry.isEmpty() && QByteArrayView(*words) == entry)
+        return;
     // The entries are few: they are put together anew when one changes.
     QVarLengthArray<QByteArrayView, 32> entries;
     bool found = false;
@@ -238,6 +263,19 @@ void RtfDocumentBuilder::ensureParagraph(const RtfCharState &format, Qt::Alignme
     }
 }
 
+// The paragraph's format with what starts it: a page break, a section.
+QTextBlockFormat RtfDocumentBuilder::blockFormatWithBreak(Qt::Alignment align)
+{
+    if (!m_blockBreak.any())
+        return blockFormat(align);
+    QTextBlockFormat block = blockFormat(align);
+    if (m_blockBreak.page)
+        block.setPageBreakPolicy(block.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+    if (m_blockBreak.section)
+        block.setProperty(RtfModel::SectionRtf, m_blockBreak.sectionRtf);
+    return block;
+}
+
 QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align)
 {
     // Paragraphs mostly come in runs of one format: the last one made is
@@ -297,12 +335,25 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align)
 void RtfDocumentBuilder::materializeParagraph(const RtfCharState &format, Qt::Alignment align)
 {
     m_pendingParagraph = false;
+    // A break before the paragraph starts it; one before a table starts the
+    // table's first cell, where it is written back before the table. In the
+    // midst of a table it is not kept.
+    m_blockBreak = std::exchange(m_pendingBreak, Break{});
+    if (m_blockBreak.any() && m_para.depth > 0 && !(m_para.depth == 1 && m_tables.depth() == 0)) {
+        if (m_blockBreak.page)
+            lost(QStringLiteral("konce stránek"));
+        if (m_blockBreak.section)
+            lost(QStringLiteral("konce oddílů"));
+        m_blockBreak = Break{};
+    }
+    if (m_blockBreak.section)
+        delimitLastWord(&m_blockBreak.sectionRtf);
     // A new cell, or the paragraph after a table, is there already.
     if (m_tables.enter(m_para.depth)) {
-        m_cursor.setBlockFormat(blockFormat(align));
+        m_cursor.setBlockFormat(blockFormatWithBreak(align));
         m_cursor.setBlockCharFormat(qtFormat(format));
     } else {
-        m_cursor.insertBlock(blockFormat(align), qtFormat(format));
+        m_cursor.insertBlock(blockFormatWithBreak(align), qtFormat(format));
     }
     m_blockAlign = align;
     m_blockPara = m_para;
@@ -324,7 +375,7 @@ void RtfDocumentBuilder::markParagraph(const RtfCharState &format, Qt::Alignment
     // The paragraph mark carries the paragraph's alignment and, for an empty
     // paragraph, the format of its (invisible) text.
     if (align != m_blockAlign || !(m_para == m_blockPara)) {
-        m_cursor.setBlockFormat(blockFormat(align));
+        m_cursor.setBlockFormat(blockFormatWithBreak(align));
         m_blockAlign = align;
         m_blockPara = m_para;
     }
@@ -447,6 +498,26 @@ void RtfDocumentBuilder::paragraph(const RtfCharState &format, Qt::Alignment ali
 {
     markParagraph(format, align);
     m_pendingParagraph = true;
+}
+
+void RtfDocumentBuilder::pageBreak(const RtfCharState &format, Qt::Alignment align)
+{
+    if (!m_pendingParagraph || m_pendingBreak.page)
+        paragraph(format, align);
+    m_pendingBreak.page = true;
+}
+
+void RtfDocumentBuilder::sectionBreak(const RtfCharState &format, Qt::Alignment align)
+{
+    if (!m_pendingParagraph || m_pendingBreak.section)
+        paragraph(format, align);
+    m_pendingBreak.section = true;
+    m_pendingBreak.sectionRtf.clear();
+}
+
+void RtfDocumentBuilder::keepForSection(QByteArrayView rtf)
+{
+    m_pendingBreak.sectionRtf.append(rtf.data(), rtf.size());
 }
 
 void RtfDocumentBuilder::cellEnd(const RtfCharState &format, Qt::Alignment align, int depth)
@@ -663,6 +734,13 @@ void RtfDocumentBuilder::end(const RtfCharState &format, Qt::Alignment align)
     if (m_pendingHigh)
         appendUnitSlowly(0xFFFD, format, align);
     flushRun();
+    // A break at the end starts an empty last paragraph, on the new page or
+    // in the new section.
+    if (m_pendingBreak.any()) {
+        if (!m_pendingParagraph)
+            paragraph(format, align);
+        paragraph(format, align);
+    }
     // A last paragraph without its mark takes the alignment of its last text;
     // one already ended by \par keeps what it had there.
     if (!m_pendingParagraph && !m_blockEmpty) {

@@ -141,6 +141,19 @@ public:
         if (!m_pendingParagraph && (!m_run.isEmpty() || !m_blockEmpty))
             paragraph(format, align);
     }
+    // A page break (\page) outside a table: it ends the paragraph, and the
+    // paragraph after it starts on a new page. Right after a paragraph mark it
+    // makes no empty paragraph; a second one in a row does.
+    void pageBreak(const RtfCharState &format, Qt::Alignment align);
+    // A section break (\sect) outside a table: it ends the paragraph as a page
+    // break does, and the paragraph after it starts the section whose settings
+    // come until then (keepForSection).
+    void sectionBreak(const RtfCharState &format, Qt::Alignment align);
+    // Whether a section has begun whose first paragraph has not: the
+    // settings read now are that section's.
+    bool sectionOpen() const { return m_pendingBreak.section; }
+    // A setting of the section that has begun, as the file has it.
+    void keepForSection(QByteArrayView rtf);
     // The end of a table cell at a nesting depth; outside any table (a file
     // without \intbl) a tab before the next cell's text.
     void cellEnd(const RtfCharState &format, Qt::Alignment align, int depth);
@@ -203,7 +216,17 @@ private:
         QByteArray objectRtf;
     };
 
+    // What starts a paragraph beyond its format: a page break before it, and
+    // the settings of the section it begins.
+    struct Break {
+        bool page = false;
+        bool section = false;
+        QByteArray sectionRtf;
+        bool any() const { return page || section; }
+    };
+
     void ensureParagraph(const RtfCharState &format, Qt::Alignment align);
+    QTextBlockFormat blockFormatWithBreak(Qt::Alignment align);
     void markParagraph(const RtfCharState &format, Qt::Alignment align);
     QTextBlockFormat blockFormat(Qt::Alignment align);
     void finishParagraph();
@@ -257,6 +280,8 @@ private:
     RtfParaState m_cachedBlockPara;
     bool m_cachedBlockListed = false;
     bool m_cachedBlockValid = false;
+    Break m_pendingBreak; // for the next paragraph
+    Break m_blockBreak;   // of the paragraph being read
     RtfTables m_tables;
     RtfLists m_lists;
     std::vector<Field> m_fields;

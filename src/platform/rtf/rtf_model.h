@@ -67,6 +67,8 @@ public:
         ParagraphWords, // QString: the file's paragraph words the text area does not show (\keepn,
                         // borders, bar tabs), sorted, one entry for each word or border
         TabLeaders,     // QString: for each tab stop its leader, a digit of kTabLeaderWords
+        SectionRtf,     // QByteArray: the paragraph starts a section of the file: that section's
+                        // settings as the file gives them after \sect ("\sectd\sbknone\cols2 ")
 
         // On a table cell's format.
         CellRight = QTextFormat::UserProperty + 0x5280, // int: the cell's right edge in twips (\cellx)

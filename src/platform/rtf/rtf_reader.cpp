@@ -790,14 +790,22 @@ bool Reading::keptWord(const Keyword &keyword)
         break;
     }
     switch (keyword.id) {
+    // The settings after a \sect, up to the section's first paragraph, are
+    // that section's; the others the document's.
     case Id::KeepDocument:
-        m_builder.keepForDocument(keepGroup());
+        if (m_builder.sectionOpen())
+            m_builder.keepForSection(keepGroup());
+        else
+            m_builder.keepForDocument(keepGroup());
         return true;
     case Id::KeepPosition:
         m_builder.keep(keepGroup());
         return true;
     case Id::DocumentWord:
-        m_builder.keepForDocument(lastWord());
+        if (m_builder.sectionOpen())
+            m_builder.keepForSection(lastWord());
+        else
+            m_builder.keepForDocument(lastWord());
         return true;
     case Id::KeptWord: {
         // Kept with its delimiter, so that text written after it stays text.
@@ -1202,9 +1210,16 @@ void Reading::textWord(const Keyword &keyword)
         break;
     case Id::PageBreak:
     case Id::SectionBreak:
-        m_builder.paragraph(g.chr, g.align);
-        m_builder.lost(keyword.id == Id::PageBreak ? QStringLiteral("konce stránek")
-                                                   : QStringLiteral("konce oddílů"));
+        // A break in a table ends the paragraph there and is not kept.
+        if (g.para.depth > 0) {
+            m_builder.paragraph(g.chr, g.align);
+            m_builder.lost(keyword.id == Id::PageBreak ? QStringLiteral("konce stránek")
+                                                       : QStringLiteral("konce oddílů"));
+        } else if (keyword.id == Id::PageBreak) {
+            m_builder.pageBreak(g.chr, g.align);
+        } else {
+            m_builder.sectionBreak(g.chr, g.align);
+        }
         break;
     case Id::Plain: {
         // The text of a field's result stays its result.
@@ -1318,17 +1333,19 @@ void Reading::textWord(const Keyword &keyword)
         c.fg = param();
         break;
     case Id::Cb:
-        c.bg = param();
-        c.bgWord = RtfModel::PlainBackground;
-        break;
     case Id::Chcbpat:
+    case Id::Highlight: {
+        const std::uint8_t word = keyword.id == Id::Cb        ? RtfModel::PlainBackground
+                                  : keyword.id == Id::Chcbpat ? RtfModel::ShadingBackground
+                                                              : RtfModel::HighlightBackground;
+        // One word's none leaves the background another word gave
+        // (\highlight7\chcbpat0).
+        if (param() <= 0 && c.bg > 0 && c.bgWord != word)
+            break;
         c.bg = param();
-        c.bgWord = RtfModel::ShadingBackground;
+        c.bgWord = word;
         break;
-    case Id::Highlight:
-        c.bg = param();
-        c.bgWord = RtfModel::HighlightBackground;
-        break;
+    }
     case Id::Super:
         c.vpos = on() ? RtfCharState::Superscript : RtfCharState::Baseline;
         break;

@@ -281,4 +281,12 @@ void RtfTables::close()
         }
     }
     m_cursor->setPosition(table->lastPosition() + 1);
+    // Nor does the paragraph after the table start a page or a section of
+    // its own until the file says so.
+    QTextBlockFormat after = m_cursor->blockFormat();
+    if (after.hasProperty(QTextFormat::PageBreakPolicy) || after.hasProperty(RtfModel::SectionRtf)) {
+        after.clearProperty(QTextFormat::PageBreakPolicy);
+        after.clearProperty(RtfModel::SectionRtf);
+        m_cursor->setBlockFormat(after);
+    }
 }

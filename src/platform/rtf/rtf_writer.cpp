@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -32,6 +33,9 @@ constexpr qsizetype kChunk = 64 * 1024;
 // of a Letter or A4 page with the usual margins.
 constexpr int kTableTwips = 9360;
 constexpr int kListLevels = 9;
+// How a paragraph before a page break ends, and one before a section break.
+constexpr const char *kPageEnd = "\\page";
+constexpr const char *kSectionEnd = "\\sect";
 
 // What a reader without Unicode shows for a character outside windows-1250: a
 // question mark, as an escape, since some readers skip the character after a
@@ -136,6 +140,8 @@ private:
     void table(const QTextTable *table, int depth);
     QByteArray rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges);
     void block(const QTextBlock &block, int depth, const char *end);
+    void sectionStart(const QTextBlockFormat &format);
+    void pageBreak(const QTextBlockFormat &format);
     Para paraFor(const QTextBlock &block, int depth);
     void switchPara(const Para &para);
     void listText(const QTextBlock &block);
@@ -179,6 +185,13 @@ private:
     QHash<const QTextList *, int> m_listOfQList; // to m_lists
     Para m_para;
     bool m_paraWritten = false;
+    // Whether a paragraph or table of the document's own has been written:
+    // a page or section break before the first means nothing.
+    bool m_started = false;
+    // The paragraph before ended with \page: the next starts a page.
+    bool m_pageEnded = false;
+    // The paragraph before ended with \sect: the section's settings follow.
+    bool m_sectionEnded = false;
 
     // The field whose result is being written: its key, and the format that
     // its group restores when it closes.
@@ -639,12 +652,17 @@ void Writer::switchTo(const Run &run)
     if (run.fg != c.fg)
         word("\\cf", run.fg);
     if (run.bg != c.bg || (run.bg && run.bgWord != c.bgWord)) {
-        // Switched off with the word that switched it on.
-        const int how = run.bg ? run.bgWord : c.bgWord;
-        word(how == RtfModel::ShadingBackground ? "\\chcbpat"
-             : how == RtfModel::PlainBackground ? "\\cb"
-                                                : "\\highlight",
-             run.bg);
+        // Switched off with the word that switched it on, which other
+        // readers keep apart from the others.
+        const auto backgroundWord = [](int how) {
+            return how == RtfModel::ShadingBackground ? "\\chcbpat"
+                   : how == RtfModel::PlainBackground ? "\\cb"
+                                                      : "\\highlight";
+        };
+        if (c.bg && (!run.bg || run.bgWord != c.bgWord))
+            word(backgroundWord(c.bgWord), 0);
+        if (run.bg)
+            word(backgroundWord(run.bgWord), run.bg);
     }
     if (run.bold != c.bold)
         put(run.bold ? "\\b" : "\\b0");
@@ -652,11 +670,17 @@ void Writer::switchTo(const Run &run)
         put(run.italic ? "\\i" : "\\i0");
     if (run.underline != c.underline)
         put(RtfModel::underlineWord(run.underline));
-    if (run.strike != c.strike || run.doubleStrike != c.doubleStrike)
-        put(run.doubleStrike ? "\\striked1"
-            : run.strike     ? "\\strike"
-            : c.doubleStrike ? "\\striked0"
-                             : "\\strike0");
+    if (run.strike != c.strike || run.doubleStrike != c.doubleStrike) {
+        // Each strike-through ended by its own word.
+        if (c.doubleStrike)
+            put("\\striked0");
+        else if (c.strike)
+            put("\\strike0");
+        if (run.doubleStrike)
+            put("\\striked1");
+        else if (run.strike)
+            put("\\strike");
+    }
     if (run.caps != c.caps) {
         if (c.caps == QFont::AllUppercase)
             put("\\caps0");
@@ -952,9 +976,62 @@ void Writer::fragment(const QTextFragment &fragment)
     m_out.append(format.property(RtfModel::KeptAfter).toByteArray());
 }
 
+// The section that the paragraph starts, at the document's level: \sect and
+// the section's settings.
+void Writer::sectionStart(const QTextBlockFormat &format)
+{
+    const bool ended = std::exchange(m_sectionEnded, false);
+    if (!m_started || !format.hasProperty(RtfModel::SectionRtf))
+        return;
+    const QByteArray settings = format.property(RtfModel::SectionRtf).toByteArray();
+    if (!ended) {
+        put("\\sect");
+        if (settings.isEmpty() || (settings.front() != '\\' && settings.front() != '{'))
+            put(" ");
+    }
+    m_out.append(settings);
+    // Settings from elsewhere may end in a word without its delimiter.
+    if (!settings.isEmpty() && settings.back() != ' ' && settings.back() != '}')
+        put(" ");
+}
+
+// A page break before the paragraph, at the document's level, where the one
+// before did not end with it.
+void Writer::pageBreak(const QTextBlockFormat &format)
+{
+    if (m_started && !m_pageEnded && (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+        put("\\page ");
+    m_pageEnded = false;
+}
+
+// The format of a table's first paragraph, in its first cell.
+static QTextBlockFormat firstCellFormat(const QTextTable *table)
+{
+    const QTextTableCell cell = table->cellAt(0, 0);
+    if (!cell.isValid())
+        return QTextBlockFormat();
+    const QTextFrame::iterator first = cell.begin();
+    return first.atEnd() || first.currentFrame() ? QTextBlockFormat() : first.currentBlock().blockFormat();
+}
+
+// The format of the paragraph an item of a frame starts with.
+static QTextBlockFormat startFormat(QTextFrame::iterator it)
+{
+    if (const auto *table = qobject_cast<const QTextTable *>(it.currentFrame()))
+        return firstCellFormat(table);
+    return it.currentFrame() ? QTextBlockFormat() : it.currentBlock().blockFormat();
+}
+
 void Writer::block(const QTextBlock &block, int depth, const char *end)
 {
+    // The breaks after the paragraph's words, which end a table's before them.
+    const QTextBlockFormat paragraph = block.blockFormat();
     switchPara(paraFor(block, depth));
+    if (depth == 0) {
+        sectionStart(paragraph);
+        pageBreak(paragraph);
+        m_started = true;
+    }
     bool empty = true;
     bool marker = block.textList() != nullptr;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -979,6 +1056,8 @@ void Writer::block(const QTextBlock &block, int depth, const char *end)
     }
     put(end);
     put("\r\n");
+    m_pageEnded = end == kPageEnd;
+    m_sectionEnded = end == kSectionEnd;
     flush(false);
 }
 
@@ -997,8 +1076,26 @@ void Writer::item(QTextFrame::iterator it, int depth, const char *end)
 
 void Writer::frame(const QTextFrame *frame, int depth)
 {
-    for (auto it = frame->begin(); !it.atEnd() && !m_failed; ++it)
-        item(it, depth, "\\par");
+    for (auto it = frame->begin(); !it.atEnd() && !m_failed; ++it) {
+        // A paragraph of text before a section or page break ends with it:
+        // readers start the next paragraph in the new section or on the new
+        // page, also an empty one. After an empty paragraph the break starts
+        // the next paragraph instead, and a page break in a new section
+        // follows the section's settings.
+        QTextFrame::iterator next = it;
+        ++next;
+        const char *end = "\\par";
+        if (depth == 0 && !it.currentFrame() && it.currentBlock().length() > 1 && !next.atEnd()) {
+            const QTextBlockFormat nextFormat = startFormat(next);
+            if (nextFormat.hasProperty(RtfModel::SectionRtf))
+                end = kSectionEnd;
+            else if ((nextFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+                     || (it.currentBlock().blockFormat().pageBreakPolicy()
+                         & QTextFormat::PageBreak_AlwaysAfter))
+                end = kPageEnd;
+        }
+        item(it, depth, end);
+    }
 }
 
 QByteArray Writer::rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges)
@@ -1048,6 +1145,13 @@ void Writer::table(const QTextTable *table, int depth)
         edges.push_back(edge);
     }
     const char *end = depth > 1 ? "\\nestcell" : "\\cell";
+    // A break before the table is its first cell's, as the reader has it.
+    if (depth == 1) {
+        const QTextBlockFormat first = firstCellFormat(table);
+        sectionStart(first);
+        pageBreak(first);
+        m_started = true;
+    }
     for (int row = 0; row < table->rows() && !m_failed; ++row) {
         const QByteArray definition = rowDefinition(table, row, edges);
         if (depth == 1) {

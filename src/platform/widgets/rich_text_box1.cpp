@@ -1,6 +1,7 @@
 #include "platform/widgets/rich_text_box1.h"
 
 #include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_model.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -99,7 +100,29 @@ void RichTextBox1::keyPressEvent(QKeyEvent *event)
         m_pointerHiddenAt = QCursor::pos();
         viewport()->setCursor(Qt::BlankCursor);
     }
+    const int block = textCursor().blockNumber();
     QTextEdit::keyPressEvent(event);
+    if (textCursor().blockNumber() == block + 1)
+        startNothingNew();
+}
+
+// A new paragraph made by Enter takes the format of the one it was split
+// from; a page or section that one starts stays with it alone.
+void RichTextBox1::startNothingNew()
+{
+    QTextCursor cursor = textCursor();
+    QTextBlockFormat format = cursor.blockFormat();
+    if (!format.hasProperty(QTextFormat::PageBreakPolicy) && !format.hasProperty(RtfModel::SectionRtf))
+        return;
+    const QTextBlockFormat before = cursor.block().previous().blockFormat();
+    if (before.pageBreakPolicy() != format.pageBreakPolicy()
+        || before.property(RtfModel::SectionRtf) != format.property(RtfModel::SectionRtf))
+        return;
+    format.clearProperty(QTextFormat::PageBreakPolicy);
+    format.clearProperty(RtfModel::SectionRtf);
+    cursor.joinPreviousEditBlock();
+    cursor.setBlockFormat(format);
+    cursor.endEditBlock();
 }
 
 void RichTextBox1::mouseMoveEvent(QMouseEvent *event)

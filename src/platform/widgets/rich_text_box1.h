@@ -70,6 +70,7 @@ protected:
 
 private:
     void setupLook();
+    void startNothingNew();
     // Raises Change for the text changes of the current document.
     void connectDocument();
     void onContentsChange(int position, int charsRemoved, int charsAdded);
