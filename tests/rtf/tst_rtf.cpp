@@ -849,6 +849,9 @@ void RtfTest::readsCharacterFormats_data()
     row("superscript", "{\\rtf1 a\\super s\\nosupersub n}", "s", "super");
     row("format change between double-byte characters",
         "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS;}}\\f0 \\'82\\'a0\\b \\'82\\'a2}", "あ", "!bold");
+    row("text in another font right after double-byte text",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset134 SimSun;}}\\f1\\'d6\\'d0\\f0 abc}", "abc",
+        "font=Arial");
     row("format of the second double-byte character",
         "{\\rtf1{\\fonttbl{\\f0\\fcharset128 MS;}}\\f0 \\'82\\'a0\\b \\'82\\'a2}", "い", "bold");
     row("subscript", "{\\rtf1 a\\sub s}", "s", "sub");

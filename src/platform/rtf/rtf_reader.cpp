@@ -1567,6 +1567,9 @@ void Reading::flushBytes()
     m_pendingBytes.resize(0);
     for (const QChar c : text)
         m_builder.appendUnit(c.unicode(), top().chr, top().align);
+    // The bytes go out before a word or brace that may change the format:
+    // the text after them is checked again.
+    m_builder.formatMayChange();
 }
 
 void Reading::appendChar(char16_t c)
