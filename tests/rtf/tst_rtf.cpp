@@ -243,6 +243,8 @@ private Q_SLOTS:
     void listsFromElsewhereTakeNewNumbers();
     void roundTripKeepsWhatTheFileGave_data();
     void roundTripKeepsWhatTheFileGave();
+    void mergedCellsKeepTheirParagraphsFormats_data();
+    void mergedCellsKeepTheirParagraphsFormats();
     void roundTripKeepsPageAndSectionBreaks_data();
     void roundTripKeepsPageAndSectionBreaks();
     void writesABreakAsTheEndOfTheParagraphBeforeIt_data();
@@ -1166,6 +1168,47 @@ void RtfTest::roundTripKeepsWhatTheFileGave()
     QCOMPARE(runs(second.get()), runs(first.get()));
     QCOMPARE(keptRtf(second.get()), keptRtf(first.get()));
     QCOMPARE(tableShapes(second.get()), tableShapes(first.get()));
+}
+
+// Merging cells moves the paragraphs of the cells that go into the first
+// one; each paragraph keeps the format the file gave it, before and after a
+// save.
+void RtfTest::mergedCellsKeepTheirParagraphsFormats_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("paragraph");
+    QTest::addColumn<int>("alignment");
+    const QByteArray down = "{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl\\qc a\\cell"
+                            "\\pard\\intbl x\\cell\\row\\trowd\\clvmrg\\cellx1000\\cellx2000"
+                            "\\pard\\intbl\\qr b\\cell\\pard\\intbl\\qc y\\cell\\row}";
+    QTest::addRow("the first of cells merged down") << down << QStringLiteral("a") << int(Qt::AlignHCenter);
+    QTest::addRow("text of a cell merged into the one above")
+        << down << QStringLiteral("b") << int(Qt::AlignRight);
+    QTest::addRow("the cell beside a merged one") << down << QStringLiteral("y") << int(Qt::AlignHCenter);
+    QTest::addRow("an empty cell merged away leaves the one before as it was")
+        << QByteArray(
+               "{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl a\\cell\\pard\\intbl\\qr x\\cell"
+               "\\row\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl\\qc\\cell\\pard\\intbl y\\cell\\row}")
+        << QStringLiteral("x") << int(Qt::AlignRight);
+}
+
+void RtfTest::mergedCellsKeepTheirParagraphsFormats()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, paragraph);
+    QFETCH(int, alignment);
+    const auto first = readRtf(rtf);
+    QVERIFY(first);
+    const auto second = readRtf(writeRtf(first.get()));
+    QVERIFY(second);
+    for (const QTextDocument *document : {first.get(), second.get()}) {
+        QTextBlock block = document->begin();
+        while (block.isValid() && block.text() != paragraph)
+            block = block.next();
+        QVERIFY2(block.isValid(), qPrintable(paragraph));
+        QVERIFY(QTextCursor(block).currentTable());
+        QCOMPARE(int(block.blockFormat().alignment() & Qt::AlignHorizontal_Mask), alignment);
+    }
 }
 
 void RtfTest::roundTripKeepsPageAndSectionBreaks_data()

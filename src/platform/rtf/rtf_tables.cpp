@@ -15,23 +15,52 @@ namespace {
 constexpr int kMaxRows = 100000;
 constexpr int kMaxColumns = 64;
 
-// Merges cells as QTextTable::mergeCells does, keeping the paragraph formats:
-// Qt gives the paragraph before each empty cell that goes the format of that
-// cell's paragraph, which therefore takes the format of the one before it first.
+// The paragraphs of a cell, nested tables' included, in the document's order.
+QList<QTextBlock> blocksOf(const QTextTableCell &cell, const QTextDocument *document)
+{
+    QList<QTextBlock> blocks;
+    for (QTextBlock block = document->findBlock(cell.firstPosition());
+         block.isValid() && block.position() <= cell.lastPosition(); block = block.next())
+        blocks << block;
+    return blocks;
+}
+
+// Merges cells as QTextTable::mergeCells does, keeping the paragraph formats.
+// Qt moves the paragraphs of the cells that go into the first one, and the
+// formats can end up one paragraph off: the paragraph before an empty cell
+// that goes takes that cell's format, and moved paragraphs may take their
+// neighbour's. So the formats are noted in the order the merged cell holds
+// its paragraphs and given back after the merge.
 void mergeCells(QTextTable *table, int row, int column, int rows, int columns)
 {
     QTextDocument *document = table->document();
+    QList<QTextBlockFormat> formats;
     for (int r = row; r < row + rows; ++r) {
         for (int c = column; c < column + columns; ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            if ((r == row && c == column) || cell.row() != r || cell.column() != c
-                || cell.firstPosition() != cell.lastPosition() || cell.firstPosition() < 1)
+            if (cell.row() != r || cell.column() != c)
                 continue;
-            cell.firstCursorPosition().setBlockFormat(
-                document->findBlock(cell.firstPosition() - 1).blockFormat());
+            const bool first = r == row && c == column;
+            const bool empty = cell.firstPosition() == cell.lastPosition();
+            if (!first && empty) {
+                // Its paragraph goes: the one before keeps its own format.
+                if (cell.firstPosition() >= 1)
+                    cell.firstCursorPosition().setBlockFormat(
+                        document->findBlock(cell.firstPosition() - 1).blockFormat());
+                continue;
+            }
+            for (const QTextBlock &block : blocksOf(cell, document))
+                formats << block.blockFormat();
         }
     }
     table->mergeCells(row, column, rows, columns);
+    const QList<QTextBlock> blocks = blocksOf(table->cellAt(row, column), document);
+    if (blocks.size() != formats.size())
+        return;
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        if (blocks.at(i).blockFormat() != formats.at(i))
+            QTextCursor(blocks.at(i)).setBlockFormat(formats.at(i));
+    }
 }
 
 } // namespace
