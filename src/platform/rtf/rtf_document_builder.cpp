@@ -39,24 +39,6 @@ size_t qHash(const RtfCharState &c, size_t seed)
                       c.words);
 }
 
-namespace {
-
-// The key of a kept entry: its first word's name, and for a word that may
-// stand more than once (a bar tab) its number too.
-QByteArrayView entryKey(QByteArrayView entry)
-{
-    qsizetype end = 1;
-    while (end < entry.size() && entry[end] >= 'a' && entry[end] <= 'z')
-        ++end;
-    if (entry.first(end) == "\\tb") {
-        while (end < entry.size() && entry[end] != ' ' && entry[end] != '\\')
-            ++end;
-    }
-    return entry.first(end);
-}
-
-} // namespace
-
 void setKeptWord(QByteArray *words, QByteArrayView key, QByteArrayView entry)
 {
     // Most often the one entry there is set again (\lang before each run).
@@ -70,7 +52,7 @@ void setKeptWord(QByteArray *words, QByteArrayView key, QByteArrayView entry)
         if (end < 0)
             end = words->size();
         const QByteArrayView current = QByteArrayView(*words).sliced(at, end - at);
-        if (entryKey(current) == key) {
+        if (RtfModel::keptWordKey(current) == key) {
             if (current == entry)
                 return;
             found = true;
@@ -145,13 +127,7 @@ void RtfDocumentBuilder::appendUnitSlowly(char16_t c, const RtfCharState &format
             return;
         }
     }
-    if (m_pendingHigh) {
-        m_pendingHigh = 0;
-        beginText(format, align);
-        m_run.append(QChar(0xFFFD));
-        if (m_keptRun)
-            flushRun();
-    }
+    endSurrogate(format, align);
     if (!plain(c))
         return;
     beginText(format, align);
@@ -458,12 +434,8 @@ void RtfDocumentBuilder::keepAt(int position, const QByteArray &kept)
     // The character after it must not be written with it either.
     if (position + 2 < block.position() + block.length()) {
         probe.setPosition(position + 2);
-        if (joins(format, probe.charFormat())) {
-            if (format.boolProperty(RtfModel::KeptApart))
-                format.clearProperty(RtfModel::KeptApart);
-            else
-                format.setProperty(RtfModel::KeptApart, true);
-        }
+        if (joins(format, probe.charFormat()))
+            toggleApart(&format);
     }
     probe.setPosition(position);
     probe.setPosition(position + 1, QTextCursor::KeepAnchor);
@@ -641,8 +613,13 @@ void RtfDocumentBuilder::keepApart(QTextCharFormat *format, int position) const
         return;
     QTextCursor before(m_cursor.document());
     before.setPosition(position);
-    if (!joins(before.charFormat(), *format))
-        return;
+    if (joins(before.charFormat(), *format))
+        toggleApart(format);
+}
+
+// Marks the format apart from a neighbour that has it the other way.
+void RtfDocumentBuilder::toggleApart(QTextCharFormat *format)
+{
     if (format->boolProperty(RtfModel::KeptApart))
         format->clearProperty(RtfModel::KeptApart);
     else

@@ -240,6 +240,7 @@ private:
     // same RTF before it, the writer writes that once for both, as typing
     // after a character continues its format.
     static bool joins(const QTextCharFormat &previous, const QTextCharFormat &format);
+    static void toggleApart(QTextCharFormat *format);
     QByteArray keptIn(int from, int to) const;
     void keepAt(int position, const QByteArray &kept);
     void keepInEmptyParagraph(const QByteArray &kept);

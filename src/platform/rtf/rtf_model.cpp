@@ -154,3 +154,15 @@ QString RtfModel::listMarker(const QTextBlock &block)
         format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
     return format.numberPrefix() + text + suffix;
 }
+
+QByteArrayView RtfModel::keptWordKey(QByteArrayView entry)
+{
+    qsizetype end = 1;
+    while (end < entry.size() && entry[end] >= 'a' && entry[end] <= 'z')
+        ++end;
+    if (entry.first(end) == "\\tb") {
+        while (end < entry.size() && entry[end] != ' ' && entry[end] != '\\')
+            ++end;
+    }
+    return entry.first(end);
+}

@@ -114,6 +114,11 @@ public:
         ShadingBackground,   // \chcbpat
     };
 
+    // The key of an entry of kept words (CharWords, ParagraphWords): its first
+    // word's name, and for a word that may stand more than once (a bar tab)
+    // its number too.
+    static QByteArrayView keptWordKey(QByteArrayView entry);
+
     // A tab stop's leader words by the digit TabLeaders holds.
     static constexpr const char *kTabLeaderWords[] = {"",       "\\tldot", "\\tlmdot", "\\tlhyph",
                                                       "\\tlul", "\\tlth",  "\\tleq"};

@@ -236,23 +236,17 @@ bool keepsAll(const QByteArray &words, const QByteArray &kept)
 {
     if (kept.isEmpty() || words == kept)
         return true;
-    const auto key = [](QByteArrayView entry) {
-        qsizetype end = 1;
-        while (end < entry.size() && entry[end] >= 'a' && entry[end] <= 'z')
-            ++end;
-        return entry.first(end);
-    };
     for (qsizetype at = 0; at < kept.size();) {
         qsizetype end = kept.indexOf(' ', at);
         if (end < 0)
             end = kept.size();
-        const QByteArrayView name = key(QByteArrayView(kept).sliced(at, end - at));
+        const QByteArrayView name = RtfModel::keptWordKey(QByteArrayView(kept).sliced(at, end - at));
         bool found = false;
         for (qsizetype from = 0; from < words.size() && !found;) {
             qsizetype next = words.indexOf(' ', from);
             if (next < 0)
                 next = words.size();
-            found = key(QByteArrayView(words).sliced(from, next - from)) == name;
+            found = RtfModel::keptWordKey(QByteArrayView(words).sliced(from, next - from)) == name;
             from = next + 1;
         }
         if (!found)
