@@ -124,6 +124,7 @@ private:
     QByteArrayView keepGroup();
     QByteArrayView lastWord() const;
     QByteArrayView keptEntry(const Keyword &keyword);
+    void keepWord(const Keyword &keyword, QByteArray *words);
     void startBorder(QByteArray *words, BorderScope scope);
     void extendBorder(const Keyword &keyword, QByteArray *words);
     void paragraphChanged() { m_builder.setParagraph(top().para); }
@@ -590,6 +591,18 @@ QByteArrayView Reading::keptEntry(const Keyword &keyword)
     return QByteArrayView(m_entry, out - m_entry);
 }
 
+// The last control word into kept words: its entry set, or removed when it
+// is switched off.
+void Reading::keepWord(const Keyword &keyword, QByteArray *words)
+{
+    const QByteArrayView entry = keptEntry(keyword);
+    const std::string_view name = m_tokens.word();
+    if (entry.isEmpty())
+        setKeptWord(words, '\\' + QByteArray(name.data(), qsizetype(name.size())), {});
+    else
+        setKeptWord(words, entry.first(qsizetype(name.size()) + 1), entry);
+}
+
 // A border's side word (\brdrt, \chbrdr) starts its entry anew; the border
 // words after it describe that border.
 void Reading::startBorder(QByteArray *words, BorderScope scope)
@@ -610,10 +623,7 @@ void Reading::extendBorder(const Keyword &keyword, QByteArray *words)
         if (end < 0)
             end = words->size();
         const QByteArrayView entry = QByteArrayView(*words).sliced(at, end - at);
-        const bool keyed =
-            entry.startsWith(key)
-            && (entry.size() == key.size() || entry[key.size()] < 'a' || entry[key.size()] > 'z');
-        if (keyed) {
+        if (RtfModel::keptWordKey(entry) == key) {
             // A border of a few words; one that goes on without end is cut.
             if (entry.size() > 256)
                 return;
@@ -1018,17 +1028,9 @@ bool Reading::paragraphWord(const Keyword &keyword)
         setKeptWord(&p.words, entry, entry);
         break;
     }
-    case Id::ParaWord: {
-        const QByteArrayView entry = keptEntry(keyword);
-        const std::string_view name = m_tokens.word();
-        if (entry.isEmpty()) {
-            const QByteArray key = '\\' + QByteArray(name.data(), qsizetype(name.size()));
-            setKeptWord(&p.words, key, {});
-        } else {
-            setKeptWord(&p.words, entry.first(qsizetype(name.size()) + 1), entry);
-        }
+    case Id::ParaWord:
+        keepWord(keyword, &p.words);
         break;
-    }
     case Id::Ls:
         p.ls = param();
         break;
@@ -1316,15 +1318,9 @@ void Reading::textWord(const Keyword &keyword)
     case Id::Expndtw:
         c.spacing = std::clamp(param(), -kMaxSpacing, kMaxSpacing);
         break;
-    case Id::CharWord: {
-        const QByteArrayView entry = keptEntry(keyword);
-        const std::string_view name = m_tokens.word();
-        if (entry.isEmpty())
-            setKeptWord(&c.words, '\\' + QByteArray(name.data(), qsizetype(name.size())), {});
-        else
-            setKeptWord(&c.words, entry.first(qsizetype(name.size()) + 1), entry);
+    case Id::CharWord:
+        keepWord(keyword, &c.words);
         break;
-    }
     case Id::Fs:
         c.halfPoints = m_tokens.hasParam() ? std::clamp(param(), kMinHalfPoints, kMaxHalfPoints)
                                            : RtfCharState::kDefaultHalfPoints;
