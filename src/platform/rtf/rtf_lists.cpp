@@ -1,6 +1,7 @@
 #include "platform/rtf/rtf_lists.h"
 #include "platform/rtf/rtf_characters.h"
 
+#include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_model.h"
 
 #include <QRandomGenerator>
@@ -92,16 +93,12 @@ struct Scanner {
     bool hasValue = false;
 };
 
-// One Windows-1252 byte of a level text as a character.
+// One Windows-1252 byte of a level text as a character; a byte the code
+// page leaves out stands for itself.
 QChar latinChar(int byte)
 {
-    static const char16_t high[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    if (byte >= 0x80 && byte < 0xA0)
-        return QChar(high[byte - 0x80] ? high[byte - 0x80] : char16_t(byte));
-    return QChar(char16_t(byte));
+    const char16_t c = RtfCodePage::byteTable(1252)[static_cast<unsigned char>(byte)];
+    return QChar(c ? c : char16_t(byte));
 }
 
 // Bullets of the Symbol and Wingdings fonts, as Word writes them (private use
