@@ -166,3 +166,17 @@ QByteArrayView RtfModel::keptWordKey(QByteArrayView entry)
     }
     return entry.first(end);
 }
+
+QByteArrayView RtfModel::keptWordEntry(QByteArrayView words, QByteArrayView key)
+{
+    for (qsizetype at = 0; at < words.size();) {
+        qsizetype end = words.indexOf(' ', at);
+        if (end < 0)
+            end = words.size();
+        const QByteArrayView entry = words.sliced(at, end - at);
+        if (keptWordKey(entry) == key)
+            return entry;
+        at = end + 1;
+    }
+    return {};
+}

@@ -618,22 +618,13 @@ void Reading::startBorder(QByteArray *words, BorderScope scope)
 void Reading::extendBorder(const Keyword &keyword, QByteArray *words)
 {
     const QByteArrayView key(m_borderKey);
-    for (qsizetype at = 0; at < words->size();) {
-        qsizetype end = words->indexOf(' ', at);
-        if (end < 0)
-            end = words->size();
-        const QByteArrayView entry = QByteArrayView(*words).sliced(at, end - at);
-        if (RtfModel::keptWordKey(entry) == key) {
-            // A border of a few words; one that goes on without end is cut.
-            if (entry.size() > 256)
-                return;
-            QByteArray grown = entry.toByteArray();
-            grown += keptEntry(keyword);
-            setKeptWord(words, key, grown);
-            return;
-        }
-        at = end + 1;
-    }
+    const QByteArrayView entry = RtfModel::keptWordEntry(*words, key);
+    // A border of a few words; one that goes on without end is cut.
+    if (entry.isEmpty() || entry.size() > 256)
+        return;
+    QByteArray grown = entry.toByteArray();
+    grown += keptEntry(keyword);
+    setKeptWord(words, key, grown);
 }
 
 void Reading::controlWord(const Keyword &keyword)

@@ -241,15 +241,7 @@ bool keepsAll(const QByteArray &words, const QByteArray &kept)
         if (end < 0)
             end = kept.size();
         const QByteArrayView name = RtfModel::keptWordKey(QByteArrayView(kept).sliced(at, end - at));
-        bool found = false;
-        for (qsizetype from = 0; from < words.size() && !found;) {
-            qsizetype next = words.indexOf(' ', from);
-            if (next < 0)
-                next = words.size();
-            found = RtfModel::keptWordKey(QByteArrayView(words).sliced(from, next - from)) == name;
-            from = next + 1;
-        }
-        if (!found)
+        if (RtfModel::keptWordEntry(words, name).isEmpty())
             return false;
         at = end + 1;
     }
