@@ -92,6 +92,8 @@ QList<RecoveryStore::LeftCopy> RecoveryStore::takeLeftCopies()
     QList<LeftCopy> copies;
     if (!active())
         return copies;
+    // Temporary files of copies whose writing was killed midway.
+    SafeFile::removeLeftTemporariesIn(m_folder);
     const QDir dir(m_folder);
     const QFileInfoList files =
         dir.entryInfoList({kPrefix + QStringLiteral("*.rtf"), kPrefix + QStringLiteral("*.lock")},

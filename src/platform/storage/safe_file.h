@@ -22,7 +22,13 @@ class QIODevice;
 // state folder and put back when the write fails. Renaming makes a new file,
 // so another hard link to the old file keeps the old content.
 //
-// Errors are short Czech reasons for the user, without the file's name.
+// The temporary file is ".NAME.nivra-" and six random letters and digits,
+// with NAME cut short where the whole would be too long for the folder. Its
+// writer holds a lock on it; one that a killed save left (no lock) is removed
+// at the next save or reading of that file.
+//
+// Errors are short Czech reasons for the user, without the file's name,
+// decided from the system's error codes.
 // Used by RtfFile and by the initialization-file code.
 namespace SafeFile {
 
@@ -46,7 +52,16 @@ struct Stamp {
 // The stamp of the file at path (following symbolic links).
 Stamp stamp(const QString &path);
 
+// Removes the temporary files that saves of the file at path, killed
+// midway, left beside it; never one that a running save still writes.
+void removeLeftTemporaries(const QString &path);
+// The same for every file in a folder of the program's own (the state folder).
+void removeLeftTemporariesIn(const QString &folder);
+
 // Tests: takes the in-place write as if the folder took no temporary file.
 void setWriteInPlaceForTesting(bool inPlace);
+// Tests: every write takes only this many bytes, then fails as a full disk
+// does (ENOSPC); -1 for no limit.
+void setRoomForTesting(qint64 bytes);
 
 } // namespace SafeFile

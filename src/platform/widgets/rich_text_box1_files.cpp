@@ -2,6 +2,7 @@
 
 #include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_file.h"
+#include "platform/storage/document_probe.h"
 #include "platform/widgets/readable_colour.h"
 
 #include <QHash>
@@ -19,6 +20,9 @@
 
 bool RichTextBox1::LoadFile(const QString &path)
 {
+    // A file too large or plainly no RTF is refused before it is read whole.
+    if (!DocumentProbe::mayOpen(path, &m_errorString))
+        return false;
     QTextDocument *old = document();
     auto *fresh = new QTextDocument(this);
     fresh->setDefaultFont(old->defaultFont());
