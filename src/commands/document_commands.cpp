@@ -109,22 +109,28 @@ bool DocumentCommands::store(bool askName)
     if (!m_text || !m_dialog)
         return false;
     EditorState &s = Module1::state();
-    if (askName || s.DocPath.isEmpty()) {
+    // The chosen name becomes the document's only once the file is stored,
+    // so that a failed save as leaves later saves going to the old file.
+    QString path = s.DocPath;
+    QString title = s.DocTitle;
+    if (askName || path.isEmpty()) {
         prepareDialog();
         if (!m_dialog->ShowSave())
             return false;
-        s.DocPath = m_dialog->FileName();
-        s.DocTitle = m_dialog->FileTitle();
-    } else if (!mayReplaceFile(s.DocPath)) {
+        path = m_dialog->FileName();
+        title = m_dialog->FileTitle();
+    } else if (!mayReplaceFile(path)) {
         return false;
     }
-    if (!mayLoseParts(s.DocPath))
+    if (!mayLoseParts(path))
         return false;
     QString why;
-    if (!m_store(m_text, s.DocPath, &why)) {
-        Dialogs::error(window(), saveFailure(s.DocPath, why));
+    if (!m_store(m_text, path, &why)) {
+        Dialogs::error(window(), saveFailure(path, why));
         return false;
     }
+    s.DocPath = path;
+    s.DocTitle = title;
     // What could not be kept is gone from the file now; later saves need not ask.
     RtfModel::setDocumentProperty(m_text->document(), RtfModel::LostParts, QVariant());
     rememberFile(s.DocPath);
@@ -195,13 +201,15 @@ bool DocumentCommands::offerSave(const QString &text, const QString &title)
     return m_answer == Dialogs::No;
 }
 
-// Empties the document and forgets its file.
+// Empties the document and forgets its file; the new empty document has
+// nothing to save.
 void DocumentCommands::emptyDocument()
 {
     EditorState &s = Module1::state();
     s.DocPath.clear();
     s.DocTitle.clear();
     m_text->replaceText(QString());
+    s.Modified = false;
 }
 
 void DocumentCommands::Ulozit()

@@ -84,6 +84,9 @@ private Q_SLOTS:
     void failedWriteInPlaceSaysTheFileWasRestored();
     void f5AsksBeforeOverwritingAFileChangedElsewhere_data();
     void f5AsksBeforeOverwritingAFileChangedElsewhere();
+    void failedSaveAsLeavesLaterSavesOnTheOpenFile();
+    void newDocumentOfF2HasNothingToSave_data();
+    void newDocumentOfF2HasNothingToSave();
 
 private:
     QString path(const QString &name) const { return m_program->path(name); }
@@ -169,6 +172,7 @@ void CommandsTest::init()
 
 void CommandsTest::cleanup()
 {
+    SafeFile::setRoomForTesting(-1);
     m_commands.reset();
     m_text.reset();
     m_program.reset();
@@ -203,8 +207,8 @@ void CommandsTest::commandLeavesDocumentAsExpected_data()
     QTest::addRow("F5 without a name, dialog cancelled: nothing changes")
         << "new+text" << F5 << r({"cancel"}) << "" << true << upraveno << "xy"
         << "<no file>";
-    QTest::addRow("F5 without a name, storing fails: the chosen name stays, error shown")
-        << "new+text" << F5 << r({"file:$bad", "ok"}) << "$bad" << true << upraveno << "xy"
+    QTest::addRow("F5 without a name, storing fails: still unnamed, error shown")
+        << "new+text" << F5 << r({"file:$bad", "ok"}) << "" << true << upraveno << "xy"
         << "<no file>";
     QTest::addRow("F5 with a name: stored without a dialog")
         << "saved+text" << F5 << none << "$old.rtf" << false << "$saved:old.rtf"
@@ -213,6 +217,9 @@ void CommandsTest::commandLeavesDocumentAsExpected_data()
     QTest::addRow("F4 with a name: the dialog's new file, the old one untouched")
         << "saved+text" << F4 << r({"file:$b.rtf"}) << "$b.rtf" << false << "$saved:b.rtf"
         << "abcxy"
+        << "abc";
+    QTest::addRow("F4 storing fails: the old name stays, error shown")
+        << "saved+text" << F4 << r({"file:$bad", "ok"}) << "$old.rtf" << true << upraveno << "abcxy"
         << "abc";
     QTest::addRow("F4 cancelled: nothing changes")
         << "saved+text" << F4 << r({"cancel"}) << "$old.rtf" << true << upraveno << "abcxy"
@@ -256,14 +263,14 @@ void CommandsTest::commandLeavesDocumentAsExpected_data()
         << "abc";
 
     // New.
-    QTest::addRow("F2 No with text: empty, unnamed, modified")
-        << "saved+text" << F2 << r({"no"}) << "" << true << StatusText::novyPredchoziNeulozen() << ""
+    QTest::addRow("F2 No with text: empty, unnamed, nothing to save")
+        << "saved+text" << F2 << r({"no"}) << "" << false << StatusText::novyPredchoziNeulozen() << ""
         << "abc";
     QTest::addRow("F2 No on an empty unchanged document: not modified")
         << "new" << F2 << r({"no"}) << "" << false << StatusText::novyPredchoziNeulozen() << ""
         << "<no file>";
-    QTest::addRow("F2 Yes with a saved document: stored, then empty")
-        << "saved+text" << F2 << r({"yes"}) << "" << true << StatusText::novyPredchoziUlozen() << ""
+    QTest::addRow("F2 Yes with a saved document: stored, then empty, nothing to save")
+        << "saved+text" << F2 << r({"yes"}) << "" << false << StatusText::novyPredchoziUlozen() << ""
         << "abcxy";
     QTest::addRow("F2 Yes on an empty unnamed document: stored empty, not modified")
         << "new" << F2 << r({"yes", "file:$a.rtf"}) << "" << false << StatusText::novyPredchoziUlozen() << ""
@@ -528,7 +535,11 @@ void CommandsTest::errorBoxNamesTheFileOnce_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("reason");
     QTest::addRow("F5, the disk fills up") << int(Qt::Key_F5) << "old.rtf"
-                                           << "No space left on device";
+                                           << "Zápis do souboru selhal: Na disku není místo.";
+    QTest::addRow("F4, a name longer than the folder takes")
+        << int(Qt::Key_F4) << QString(300, u'n') + QStringLiteral(".rtf") << "Jméno souboru je příliš dlouhé.";
+    QTest::addRow("F3, larger than 2 GB") << int(Qt::Key_F3) << "huge.rtf"
+                                          << "Soubor je větší než 2 GB; tak velký dokument Nivra neotevře.";
     QTest::addRow("F3, not RTF") << int(Qt::Key_F3) << "plain.txt"
                                  << "Soubor není dokument RTF.";
     QTest::addRow("F3, missing") << int(Qt::Key_F3) << "missing.rtf"
@@ -542,8 +553,11 @@ void CommandsTest::errorBoxNamesTheFileOnce()
     QFETCH(QString, reason);
     startSavedAs(QStringLiteral("old.rtf"), QStringLiteral("abc"));
     writeFile(QStringLiteral("plain.txt"), "just words, no markup\n");
+    // An RTF file of 3 GB that is all hole, costing no disk.
+    writeFile(QStringLiteral("huge.rtf"), "{\\rtf1\\ansi ");
+    QVERIFY(QFile::resize(path(QStringLiteral("huge.rtf")), qint64(3) << 30));
     if (key == Qt::Key_F5) {
-        makeCommands(storeFailingPartWay);
+        SafeFile::setRoomForTesting(40); // the disk is full after 40 bytes
         type(QStringLiteral("xy"));
     } else {
         m_program->person.script << QStringLiteral("file:$") + file;
@@ -834,6 +848,64 @@ void CommandsTest::f5AsksBeforeOverwritingAFileChangedElsewhere()
         QCOMPARE(m_program->person.asked.size(), asked ? 1 : 0);
         QCOMPARE(storedText(file), QStringLiteral("abcxyz"));
     }
+}
+
+// F4 onto a disk that fills up fails; the next F5 stores the file that was
+// open, not the one the failed save as chose.
+void CommandsTest::failedSaveAsLeavesLaterSavesOnTheOpenFile()
+{
+    startSavedAs(QStringLiteral("a.rtf"), QStringLiteral("one"));
+    type(QStringLiteral(" two"));
+    SafeFile::setRoomForTesting(40);
+    m_program->person.script << QStringLiteral("file:$b.rtf") << QStringLiteral("ok");
+    run(Qt::Key_F4);
+    SafeFile::setRoomForTesting(-1);
+    QCOMPARE(m_program->person.script, QStringList());
+    QCOMPARE(int(m_program->person.asked.last().kind), int(Dialogs::Kind::Error));
+    QCOMPARE(Module1::state().DocPath, path(QStringLiteral("a.rtf")));
+    QCOMPARE(Module1::state().DocTitle, QStringLiteral("a.rtf"));
+    QVERIFY(Module1::state().Modified);
+
+    m_program->person.asked.clear();
+    run(Qt::Key_F5);
+    QVERIFY(m_program->person.asked.isEmpty());
+    QCOMPARE(storedText(path(QStringLiteral("a.rtf"))), QStringLiteral("one two"));
+    QCOMPARE(storedText(path(QStringLiteral("b.rtf"))), QStringLiteral("<no file>"));
+    QCOMPARE(m_status, StatusText::ulozenoJako(QStringLiteral("a.rtf")));
+}
+
+void CommandsTest::newDocumentOfF2HasNothingToSave_data()
+{
+    QTest::addColumn<QString>("answer"); // to the question of F2
+    QTest::addRow("F2 Ne") << "no";
+    QTest::addRow("F2 Ano") << "yes";
+}
+
+// The empty document that F2 leaves is unchanged: F3 opens without asking
+// to save it, and F8 quits without a question.
+void CommandsTest::newDocumentOfF2HasNothingToSave()
+{
+    QFETCH(QString, answer);
+    startSavedAs(QStringLiteral("old.rtf"), QStringLiteral("abc"));
+    type(QStringLiteral("xy"));
+    m_program->person.script << answer;
+    run(Qt::Key_F2);
+    QCOMPARE(m_text->Text(), QString());
+    QCOMPARE(m_program->person.script, QStringList());
+
+    m_program->person.asked.clear();
+    m_program->person.script << QStringLiteral("file:$old.rtf");
+    run(Qt::Key_F3);
+    QCOMPARE(m_program->person.asked.size(), 1);
+    QCOMPARE(int(m_program->person.asked.first().kind), int(Dialogs::Kind::OpenFile));
+    QCOMPARE(m_text->Text(), answer == QLatin1String("yes") ? QStringLiteral("abcxy") : QStringLiteral("abc"));
+
+    m_program->person.script << answer;
+    run(Qt::Key_F2);
+    m_program->person.asked.clear();
+    run(Qt::Key_F8);
+    QVERIFY(m_program->person.asked.isEmpty());
+    QVERIFY(ProgramEnd::hasEnded());
 }
 
 QTEST_MAIN(CommandsTest)
