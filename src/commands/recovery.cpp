@@ -1,6 +1,7 @@
 #include "commands/recovery.h"
 
 #include "platform/rtf/rtf_writer.h"
+#include "platform/storage/document_probe.h"
 #include "platform/storage/recovery_store.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/termination_signals.h"
@@ -9,6 +10,7 @@
 #include "state/module1.h"
 #include "state/status_texts.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -138,12 +140,29 @@ void Recovery::keepCopyWhenEndedFromOutside()
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { writeNow(); });
 }
 
+// A left copy that cannot be read is put aside as the discarded one, so that
+// it is not offered again, and the user learns that its text is not back.
+void Recovery::putAsideUnreadable(RecoveryStore::LeftCopy &copy, const QString &title, const QString &why)
+{
+    m_store->discard(copy);
+    Dialogs::error(m_text ? m_text->window() : nullptr,
+                   QStringLiteral("Záložní kopii nelze přečíst: neuložený text dokumentu „%1“ z minulého "
+                                  "spuštění Nivry se nepodařilo obnovit. %2\nKopie je odložena jako „%3“.")
+                       .arg(title, why, QDir::toNativeSeparators(m_store->discardedPath())));
+}
+
 void Recovery::offerLeftCopies()
 {
     QList<RecoveryStore::LeftCopy> copies = store().takeLeftCopies();
     for (qsizetype i = 0; i < copies.size(); ++i) {
         RecoveryStore::LeftCopy &copy = copies[i];
         const QString title = copy.docTitle.isEmpty() ? QStringLiteral("bez názvu") : copy.docTitle;
+        // An empty or garbled copy shows itself in its first bytes.
+        QString why;
+        if (!DocumentProbe::mayOpen(copy.rtfPath, &why)) {
+            putAsideUnreadable(copy, title, why);
+            continue;
+        }
         const Dialogs::Answer answer = Dialogs::question(
             m_text ? m_text->window() : nullptr,
             QStringLiteral("Nivra nebyla minule řádně ukončena. Obnovit neuložený text dokumentu „%1“?")
@@ -153,8 +172,10 @@ void Recovery::offerLeftCopies()
             m_store->discard(copy);
             continue;
         }
-        if (!m_text || !m_text->LoadFile(copy.rtfPath)) {
-            // A copy that cannot be read stays for the next start.
+        if (!m_text)
+            return;
+        if (!m_text->LoadFile(copy.rtfPath)) {
+            putAsideUnreadable(copy, title, m_text->errorString());
             continue;
         }
         EditorState &s = Module1::state();

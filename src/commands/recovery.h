@@ -54,6 +54,7 @@ private:
     void onPause();
     void onLongest();
     RecoveryStore &store() const;
+    void putAsideUnreadable(RecoveryStore::LeftCopy &copy, const QString &title, const QString &why);
     RecoveryStore::Companion companion() const;
 
     RichTextBox1 *m_text;

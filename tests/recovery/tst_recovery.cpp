@@ -57,6 +57,8 @@ private Q_SLOTS:
     void restoredDocumentKnowsItsFileAsItWasBeforeTheCrash_data();
     void restoredDocumentKnowsItsFileAsItWasBeforeTheCrash();
     void severalLeftCopiesAreOfferedOneAfterAnother();
+    void unreadableCopyIsPutAsideAndSaidSo_data();
+    void unreadableCopyIsPutAsideAndSaidSo();
     void copyOfARunningNivraIsNotOffered();
     void lockOfAnEndedProcessDoesNotHoldTheCopy();
     void unwritableStateFolderIsReportedOnceAndTypingGoesOn();
@@ -321,6 +323,49 @@ void RecoveryTest::leftCopyIsOfferedAtTheNextStart()
     // Offered once: the next start asks nothing.
     startAgainAndOffer();
     QCOMPARE(m_program->person.asked.size(), reply == QLatin1String("yes") ? 1 : 0);
+}
+
+void RecoveryTest::unreadableCopyIsPutAsideAndSaidSo_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // what the left copy holds
+    QTest::addRow("empty copy") << QByteArray();
+    QTest::addRow("random bytes") << QByteArray("\x8f\x02\xd1\x7fZ\x00\xee\x13 q\xa0\x99", 12);
+    QTest::addRow("blanks only") << QByteArray("  \r\n\n");
+}
+
+// A copy damaged on disk cannot be restored: instead of an empty document
+// and the same offer at every start, the user is told so, and the copy is
+// put aside as the discarded one.
+void RecoveryTest::unreadableCopyIsPutAsideAndSaidSo()
+{
+    QFETCH(QByteArray, bytes);
+    const QString copy = leaveCopy(QStringLiteral("ztraceny text"), QStringLiteral("dopis.rtf"));
+    QVERIFY(!copy.isEmpty());
+    {
+        QFile damaged(copy);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(damaged.write(bytes), bytes.size());
+    }
+
+    startAgainAndOffer({QStringLiteral("ok")});
+
+    QCOMPARE(m_program->person.script, QStringList());
+    QCOMPARE(m_program->person.asked.size(), 1);
+    const Dialogs::Request &told = m_program->person.asked.first();
+    QCOMPARE(int(told.kind), int(Dialogs::Kind::Error));
+    QVERIFY2(told.text.startsWith(QStringLiteral("Záložní kopii nelze přečíst")), qPrintable(told.text));
+    QVERIFY2(told.text.contains(QStringLiteral("„dopis.rtf“")), qPrintable(told.text));
+    QVERIFY2(told.text.contains(QStringLiteral("Soubor není dokument RTF.")), qPrintable(told.text));
+    QVERIFY2(told.text.contains(stateFile(QStringLiteral("discarded.rtf"))), qPrintable(told.text));
+    QCOMPARE(m_form->richTextBox1()->Text(), QString());
+    QVERIFY(Module1::state().DocPath.isEmpty());
+    QVERIFY(!Module1::state().Modified);
+    QCOMPARE(TestFiles::readAll(stateFile(QStringLiteral("discarded.rtf"))), bytes);
+    QVERIFY(QDir(StateFolder::path()).entryList({QStringLiteral("copy-*.rtf")}, QDir::Files).isEmpty());
+
+    // Not offered again.
+    startAgainAndOffer();
+    QVERIFY(m_program->person.asked.isEmpty());
 }
 
 void RecoveryTest::restoredDocumentKnowsItsFileAsItWasBeforeTheCrash_data()

@@ -135,9 +135,14 @@ QList<RecoveryStore::LeftCopy> RecoveryStore::takeLeftCopies()
     return copies;
 }
 
+QString RecoveryStore::discardedPath() const
+{
+    return filePath(kDiscarded, QStringLiteral(".rtf"));
+}
+
 void RecoveryStore::discard(LeftCopy &copy)
 {
-    const QString rtf = filePath(kDiscarded, QStringLiteral(".rtf"));
+    const QString rtf = discardedPath();
     const QString json = filePath(kDiscarded, QStringLiteral(".json"));
     QFile::remove(json);
     ::rename(QFile::encodeName(copy.rtfPath).constData(), QFile::encodeName(rtf).constData());

@@ -59,6 +59,8 @@ public:
     QList<LeftCopy> takeLeftCopies();
     // Moves a left copy aside as the discarded one, replacing an older one.
     void discard(LeftCopy &copy);
+    // Where the discarded copy is kept.
+    QString discardedPath() const;
     // Deletes a left copy whose text is safe elsewhere.
     void forget(LeftCopy &copy);
 
