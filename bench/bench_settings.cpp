@@ -1,6 +1,7 @@
 // Times reading and storing the settings of a set.ini that a damaged or
 // hand-edited file has blown up: 1 MB and 10 MB of empty lines around the
-// [nivra] section. Reading (Module1::Nacti_Nastaveni, as at start-up) and
+// [nivra] section, and 10 MB of five million short lines of other keys
+// (before the section, and inside it). Reading (Module1::Nacti_Nastaveni, as at start-up) and
 // storing (Module1::Ulozit_Nastaveni, as on F8) should take time linear in
 // the file, with memory of a few times its size: printed are the best time of
 // several runs, the time of reading the bytes alone for comparison, and the
@@ -13,7 +14,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QRegularExpression>
+
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,11 +26,39 @@
 
 namespace {
 
+// The peak resident memory since the last reset, in kilobytes; the kernel's
+// own count, which writing 5 to clear_refs starts again from the present size.
 long peakKilobytes()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QRegularExpression hwm(QStringLiteral("VmHWM:\\s*(\\d+)"));
+        const QRegularExpressionMatch match = hwm.match(QString::fromLatin1(status.readAll()));
+        if (match.hasMatch())
+            return match.captured(1).toLong();
+    }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
+}
+
+long residentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        const QRegularExpression rss(QStringLiteral("VmRSS:\\s*(\\d+)"));
+        const QRegularExpressionMatch match = rss.match(QString::fromLatin1(status.readAll()));
+        if (match.hasMatch())
+            return match.captured(1).toLong();
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 double bestSeconds(int repetitions, const std::function<void()> &run)
@@ -40,25 +73,34 @@ double bestSeconds(int repetitions, const std::function<void()> &run)
     return best;
 }
 
-void measure(const QString &folder, qint64 megabytes, int repetitions)
+// Reads and stores a set.ini of the given content, printing the times and
+// the growth of the peak memory over the file's size.
+void measureFile(const QString &folder, const QString &name, const QByteArray &content, int repetitions)
 {
     const QString ini = folder + QStringLiteral("/set.ini");
-    const QByteArray emptyLines(megabytes * 1024 * 1024 / 2, '\n');
     {
         QFile file(ini);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
-        file.write(emptyLines);
-        file.write("[nivra]\nR=0\nG=192\nB=0\n");
-        file.write(emptyLines);
-        file.write("Light=30\nText=12\nNadpis=34\nShow=0\n");
+        file.write(content);
     }
-    const long peakBefore = peakKilobytes();
+    const qint64 size = content.size();
+    // Each case in a process of its own, so that no earlier case's memory,
+    // freed but still resident, hides this one's.
+    const pid_t child = ::fork();
+    if (child < 0)
+        return;
+    if (child > 0) {
+        ::waitpid(child, nullptr, 0);
+        return;
+    }
     const double bytesOnly = bestSeconds(repetitions, [&] {
         QFile file(ini);
         if (file.open(QIODevice::ReadOnly))
             file.readAll();
     });
+    resetPeak();
+    const long peakBefore = std::max(residentKilobytes(), peakKilobytes());
     const double reading = bestSeconds(repetitions, [] { Module1::Nacti_Nastaveni(); });
     Module1::state().TextSize = 13; // the store has something to change
     const double storing = bestSeconds(repetitions, [] {
@@ -66,9 +108,39 @@ void measure(const QString &folder, qint64 megabytes, int repetitions)
         Module1::Ulozit_Nastaveni();
     });
     const long peakGrowth = std::max(0L, peakKilobytes() - peakBefore);
-    std::printf("set.ini of %2lld MB: read %7.3f s, store %7.3f s (the bytes alone %7.3f s); "
+    const double megabytes = double(size) / (1024.0 * 1024.0);
+    std::printf("set.ini %s (%.1f MB): read %7.3f s, store %7.3f s (the bytes alone %7.3f s); "
                 "peak memory +%.1f MB\n",
-                megabytes, reading, storing, bytesOnly, double(peakGrowth) / 1024.0);
+                qPrintable(name), megabytes, reading, storing, bytesOnly, double(peakGrowth) / 1024.0);
+    std::printf("size %s: %lld\n", qPrintable(name), static_cast<long long>(size));
+    std::printf("ratio %s memory: %.2f\n", qPrintable(name), double(peakGrowth) * 1024.0 / double(size));
+    std::printf("time %s read: %.3f\n", qPrintable(name), reading);
+    std::fflush(stdout);
+    ::_exit(0);
+}
+
+void measure(const QString &folder, qint64 megabytes, int repetitions)
+{
+    const QByteArray emptyLines(megabytes * 1024 * 1024 / 2, '\n');
+    measureFile(folder, QStringLiteral("%1 MB of empty lines").arg(megabytes),
+                emptyLines + "[nivra]\nR=0\nG=192\nB=0\n" + emptyLines + "Light=30\nText=12\nNadpis=34\nShow=0\n",
+                repetitions);
+}
+
+// Five million lines of two bytes, other programs' keys without a value.
+void measureShortLines(const QString &folder, int repetitions)
+{
+    QByteArray lines;
+    lines.reserve(10 * 1000 * 1000);
+    for (int i = 0; i < 5 * 1000 * 1000; ++i) {
+        lines += char('a' + i % 26);
+        lines += '\n';
+    }
+    measureFile(folder, QStringLiteral("5M short lines before"),
+                "[other]\n" + lines + "[nivra]\nR=0\nG=192\nB=0\nLight=30\nText=12\nNadpis=34\nShow=0\n",
+                repetitions);
+    measureFile(folder, QStringLiteral("5M short lines inside"),
+                "[nivra]\nR=0\nG=192\n" + lines + "B=0\nLight=30\nText=12\nNadpis=34\n", repetitions);
 }
 
 } // namespace
@@ -82,6 +154,7 @@ int main(int argc, char *argv[])
     Module1::setProgramFolder(folder.path());
     measure(folder.path(), 1, repetitions);
     measure(folder.path(), 10, repetitions);
+    measureShortLines(folder.path(), repetitions);
     std::printf("best of %d runs\n", repetitions);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +32,22 @@ template <qsizetype N> QByteArray bytes(const char (&text)[N])
 QString exact(float value)
 {
     return QString::number(double(value), 'g', 9);
+}
+
+// The text in UTF-16 with its byte order mark, as Windows programs write it.
+QByteArray utf16(const QByteArray &utf8, bool littleEndian)
+{
+    QStringEncoder encode(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return QByteArray(littleEndian ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encode(QString::fromUtf8(utf8)));
+}
+
+// Lines of other keys, each of its own name, as a damaged file may hold.
+QByteArray manyOtherKeys(int count)
+{
+    QByteArray lines;
+    for (int i = 0; i < count; ++i)
+        lines += "k" + QByteArray::number(i) + "=v\n";
+    return lines;
 }
 
 // The seven keys as a store writes them for the state of storeState().
@@ -75,6 +92,7 @@ private Q_SLOTS:
     void storingKeysAtOnceEqualsStoringThemOneByOne_data();
     void storingKeysAtOnceEqualsStoringThemOneByOne();
     void twoProgramsStoringAtOnceKeepEachOthersLines();
+    void utf16FileThatWouldNotComeBackIsLeftAlone();
 
 private:
     QString iniPath() const { return m_program->path(QStringLiteral("set.ini")); }
@@ -225,6 +243,17 @@ void SettingsTest::readingTakesValuesFromFile_data()
     QTest::addRow("NUL bytes") << bytes(
         "[nivra]\nR=5\0 99\nJunk=\0G=99\n\0\0\0\nG=7\nText=\0 20\nShow=0\0x\n")
                                << 5 << 7 << 0 << 12.0f << 34.0f << 30.0f << false;
+    QTest::addRow("UTF-16, little-endian")
+        << utf16("; Nastavení\r\n[nivra]\r\nR=5\r\nText=20\r\nShow=1\r\n", true) << 5 << 192 << 0 << 20.0f
+        << 34.0f << 30.0f << true;
+    QTest::addRow("UTF-16, big-endian") << utf16("[nivra]\nG=7\nLight=45\n", false) << 0 << 7 << 0 << 12.0f
+                                        << 34.0f << 45.0f << false;
+    QTest::addRow("thousands of other keys before the program's")
+        << "[nivra]\n" + manyOtherKeys(5000) + "R=5\nk1=x\nShow=1\n" << 5 << 192 << 0 << 12.0f << 34.0f
+        << 30.0f << true;
+    QTest::addRow("thousands of other keys, then the same key again")
+        << "[nivra]\n" + manyOtherKeys(3000) + "r=5\nR=6\n" << 5 << 192 << 0 << 12.0f << 34.0f << 30.0f
+        << false;
 }
 
 void SettingsTest::readingTakesValuesFromFile()
@@ -299,6 +328,16 @@ void SettingsTest::storingChangesOnlyTheSevenKeys_data()
     QTest::addRow("key without equals sign")
         << true << QByteArray("[nivra]\nShow\nR=9\n")
         << QByteArray("[nivra]\nShow=1\nR=1\nG=2\nB=3\nLight=40\nText=14\nNadpis=28\n");
+    const QByteArray windows = "; Nastavení\r\n[jiné]\r\nx=ř\r\n[nivra]\r\nR=9\r\n\r\n[okno]\r\nw=1\r\n";
+    const QByteArray windowsAfter = "; Nastavení\r\n[jiné]\r\nx=ř\r\n[nivra]\r\nR=1\r\nG=2\r\nB=3\r\nLight=40\r\n"
+                                    "Text=14\r\nNadpis=28\r\nShow=1\r\n\r\n[okno]\r\nw=1\r\n";
+    QTest::addRow("UTF-16, little-endian: written back in UTF-16")
+        << true << utf16(windows, true) << utf16(windowsAfter, true);
+    QTest::addRow("UTF-16, big-endian: written back in UTF-16")
+        << true << utf16(windows, false) << utf16(windowsAfter, false);
+    QTest::addRow("thousands of other keys: new keys after the last")
+        << true << "[nivra]\n" + manyOtherKeys(5000) + "R=9\nk7=x\n\n[x]\n"
+        << "[nivra]\n" + manyOtherKeys(5000) + "R=1\nk7=x\nG=2\nB=3\nLight=40\nText=14\nNadpis=28\nShow=1\n\n[x]\n";
 }
 
 void SettingsTest::storingChangesOnlyTheSevenKeys()
@@ -316,6 +355,20 @@ void SettingsTest::storingChangesOnlyTheSevenKeys()
     QCOMPARE(readAll(iniPath()), after);
     QCOMPARE(QDir(m_program->dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("set.ini")});
+}
+
+// A UTF-16 file with a lone surrogate or an odd byte would change in a
+// round through the program's text: its values are read, the file is never
+// rewritten.
+void SettingsTest::utf16FileThatWouldNotComeBackIsLeftAlone()
+{
+    const QByteArray broken = utf16("[nivra]\nR=5\n", true) + QByteArray("\x00\xD8\x0A", 3);
+    QVERIFY(writeAll(iniPath(), broken));
+    Module1::Nacti_Nastaveni();
+    QCOMPARE(int(Module1::state().ColorR), 5);
+    storeState();
+    Module1::Ulozit_Nastaveni();
+    QCOMPARE(readAll(iniPath()), broken);
 }
 
 void SettingsTest::storingFromNothingWritesSevenKeysInOrder()

@@ -6,10 +6,14 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QList>
+#include <QHash>
 #include <QLockFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace PrivateProfile {
 
@@ -22,24 +26,65 @@ bool isBlank(char c)
     return c == ' ' || c == '\t' || c == '\r';
 }
 
-bool sameName(const QByteArray &stored, const QString &wanted)
+// A name as it is matched, into folded: the same for two names that differ
+// only in letter case. ASCII names, the usual ones, are folded in place,
+// without a detour through QString and without a new allocation.
+void foldName(QByteArrayView name, QByteArray &folded)
 {
-    return QString::fromUtf8(stored).compare(wanted, Qt::CaseInsensitive) == 0;
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return uchar(c) < 0x80; });
+    if (!ascii) {
+        folded = QString::fromUtf8(name).toCaseFolded().toUtf8();
+        return;
+    }
+    folded.resize(name.size());
+    char *out = folded.data();
+    for (qsizetype i = 0; i < name.size(); ++i)
+        out[i] = (name[i] >= 'A' && name[i] <= 'Z') ? char(name[i] - 'A' + 'a') : name[i];
 }
+
+QByteArray foldedName(QByteArrayView name)
+{
+    QByteArray folded;
+    foldName(name, folded);
+    return folded;
+}
+
+QByteArray foldedName(const QString &name)
+{
+    return foldedName(QByteArrayView(name.toUtf8()));
+}
+
+// The keys of one section that are found by an index; a section of more
+// different names than this (a damaged file) is searched line by line past
+// them, so that memory stays within a few times the file's size.
+constexpr qsizetype kIndexedNames = 1024;
+
+// Whether every surrogate of text is half of a pair.
+bool pairedSurrogates(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return false;
+    }
+    return true;
+}
+
+const QByteArray kUtf16LeBom = QByteArrayLiteral("\xFF\xFE");
+const QByteArray kUtf16BeBom = QByteArrayLiteral("\xFE\xFF");
 
 } // namespace
 
-// The lines of a file that name a section or hold an entry; blank lines and
-// comments are only skipped over, so that a file of many empty lines costs no
-// more than its bytes. The byte positions let a store replace a line or
-// insert after it while every other byte of the file stays where it was.
+// One line of the file by its byte positions, so that a store can replace a
+// line or insert after it while every other byte stays where it was.
 struct Line {
-    enum Kind { Section, Entry };
+    enum Kind { Section, Entry, Other }; // Other: a blank line or a comment
 
     qsizetype start = 0;      // first byte of the line
     qsizetype contentEnd = 0; // end of its text, before CR LF or LF
     qsizetype next = 0;       // first byte of the following line
-    Kind kind = Entry;
+    Kind kind = Other;
     qsizetype nameBegin = 0; // section or key name without the blanks around it
     qsizetype nameEnd = 0;
     bool hasValue = false;    // an entry with an equals sign
@@ -49,18 +94,50 @@ struct Line {
     bool hasLineBreak() const { return next > contentEnd; }
 };
 
-// The file split into classified lines. A NUL ends the readable text of its
-// line; a UTF-8 byte order mark in front of the first line is skipped.
+// The file's text, looked up line by line as it is asked for: nothing is
+// kept per line, so that a file of millions of lines other programs left
+// costs little more than its bytes. A NUL ends the readable text of its
+// line; a UTF-8 byte order mark in front of the first line is skipped. A
+// UTF-16 file (with its byte order mark) is looked up as UTF-8 and written
+// back in its own encoding.
 class ProfileFile {
 public:
     explicit ProfileFile(QByteArray bytes)
-        : m_bytes(std::move(bytes))
     {
-        splitLines();
+        const bool little = bytes.startsWith(kUtf16LeBom);
+        if (little || bytes.startsWith(kUtf16BeBom)) {
+            m_encoding = little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+            const QByteArrayView units = QByteArrayView(bytes).sliced(kUtf16LeBom.size());
+            QStringDecoder decode(m_encoding);
+            const QString text = decode(units);
+            // A file that would not come back the same (an odd byte, a lone
+            // surrogate) is read, never written.
+            m_storable = units.size() % 2 == 0 && !decode.hasError() && pairedSurrogates(text);
+            bytes = QByteArray();
+            m_bytes = text.toUtf8();
+        } else {
+            m_bytes = std::move(bytes);
+        }
     }
 
+    // The text, UTF-8 where the file is UTF-16.
     const QByteArray &bytes() const { return m_bytes; }
-    const QList<Line> &lines() const { return m_lines; }
+    // Whether text in the layout of bytes() can be stored as the file.
+    bool storable() const { return m_storable; }
+    // The file's bytes for text in the layout of bytes().
+    QByteArray encoded(const QByteArray &text) const
+    {
+        if (m_encoding == QStringConverter::Utf8)
+            return text;
+        QStringEncoder encode(m_encoding);
+        const QByteArray bom = m_encoding == QStringConverter::Utf16LE ? kUtf16LeBom : kUtf16BeBom;
+        return bom + QByteArray(encode(QString::fromUtf8(text)));
+    }
+
+    QByteArrayView nameView(const Line &line) const
+    {
+        return QByteArrayView(m_bytes).sliced(line.nameBegin, line.nameEnd - line.nameBegin);
+    }
     QByteArray name(const Line &line) const
     {
         return m_bytes.mid(line.nameBegin, line.nameEnd - line.nameBegin);
@@ -70,35 +147,68 @@ public:
         return m_bytes.mid(line.valueBegin, line.valueEnd - line.valueBegin);
     }
 
-    // Index of the first section line with that name, or -1.
-    qsizetype findSection(const QString &section) const
+    // The line that begins at start, which is below the size of the text.
+    Line lineAt(qsizetype start) const
     {
-        for (qsizetype i = 0; i < m_lines.size(); ++i) {
-            if (m_lines.at(i).kind == Line::Section && sameName(name(m_lines.at(i)), section))
-                return i;
+        Line line;
+        line.start = start;
+        const char *data = m_bytes.constData();
+        const void *lf = std::memchr(data + start, '\n', size_t(m_bytes.size() - start));
+        if (!lf) {
+            line.contentEnd = m_bytes.size();
+            line.next = m_bytes.size();
+        } else {
+            const qsizetype at = static_cast<const char *>(lf) - data;
+            line.contentEnd = at > start && data[at - 1] == '\r' ? at - 1 : at;
+            line.next = at + 1;
         }
-        return -1;
+        classify(line);
+        return line;
     }
 
-    // One past the last line that belongs to the section starting at sectionLine.
-    qsizetype sectionEnd(qsizetype sectionLine) const
+    // The first section line with that name, or null.
+    std::optional<Line> findSection(const QString &section) const
     {
-        qsizetype i = sectionLine + 1;
-        while (i < m_lines.size() && m_lines.at(i).kind != Line::Section)
-            ++i;
-        return i;
+        const QByteArray wanted = foldedName(section);
+        auto known = m_sections.constFind(wanted);
+        if (known == m_sections.constEnd()) {
+            qsizetype found = -1;
+            QByteArray folded;
+            for (qsizetype at = 0; at < m_bytes.size();) {
+                const Line line = lineAt(at);
+                if (line.kind == Line::Section && (foldName(nameView(line), folded), folded == wanted)) {
+                    found = at;
+                    break;
+                }
+                at = line.next;
+            }
+            known = m_sections.insert(wanted, found);
+        }
+        if (*known < 0)
+            return std::nullopt;
+        return lineAt(*known);
     }
 
-    // Index of the first entry for key in the section starting at sectionLine, or -1.
-    qsizetype findKey(qsizetype sectionLine, const QString &key) const
+    // The first entry for key in the section of sectionLine, or null.
+    std::optional<Line> findKey(const Line &sectionLine, const QString &key) const
     {
-        const qsizetype end = sectionEnd(sectionLine);
-        for (qsizetype i = sectionLine + 1; i < end; ++i) {
-            if (sameName(name(m_lines.at(i)), key))
-                return i;
+        const KeyIndex &index = keyIndex(sectionLine);
+        const QByteArray wanted = foldedName(key);
+        if (const auto found = index.first.constFind(wanted); found != index.first.constEnd())
+            return lineAt(*found);
+        // Past the names the index holds, line by line.
+        QByteArray folded;
+        for (qsizetype at = index.indexedTo; at < index.end;) {
+            const Line line = lineAt(at);
+            if (line.kind == Line::Entry && (foldName(nameView(line), folded), folded == wanted))
+                return line;
+            at = line.next;
         }
-        return -1;
+        return std::nullopt;
     }
+
+    // The section's last entry, or its own line when it has none.
+    Line lastLineOf(const Line &sectionLine) const { return lineAt(keyIndex(sectionLine).last); }
 
     // The line break new lines get: the one the file already uses, LF for a new file.
     QByteArray lineBreak() const
@@ -108,28 +218,50 @@ public:
     }
 
 private:
-    void splitLines()
+    // Where each key of a section is first, for the first kIndexedNames names.
+    struct KeyIndex {
+        QHash<QByteArray, qsizetype> first;
+        qsizetype indexedTo = 0; // where the names beyond the index begin
+        qsizetype end = 0;       // where the section ends
+        qsizetype last = 0;      // its last section or entry line
+    };
+
+    const KeyIndex &keyIndex(const Line &sectionLine) const
     {
-        qsizetype start = 0;
-        while (start < m_bytes.size()) {
-            Line line;
-            line.start = start;
-            const qsizetype lf = m_bytes.indexOf('\n', start);
-            if (lf < 0) {
-                line.contentEnd = m_bytes.size();
-                line.next = m_bytes.size();
-            } else {
-                line.contentEnd = lf > start && m_bytes.at(lf - 1) == '\r' ? lf - 1 : lf;
-                line.next = lf + 1;
+        auto it = m_keys.find(sectionLine.start);
+        if (it != m_keys.end())
+            return *it;
+        KeyIndex index;
+        index.last = sectionLine.start;
+        index.indexedTo = -1;
+        qsizetype at = sectionLine.next;
+        QByteArray folded;
+        while (at < m_bytes.size()) {
+            const Line line = lineAt(at);
+            if (line.kind == Line::Section)
+                break;
+            if (line.kind == Line::Entry) {
+                index.last = at;
+                if (index.indexedTo < 0) {
+                    foldName(nameView(line), folded);
+                    if (!index.first.contains(folded)) {
+                        if (index.first.size() < kIndexedNames)
+                            index.first.insert(folded, at);
+                        else
+                            index.indexedTo = at;
+                    }
+                }
             }
-            if (classify(line))
-                m_lines.append(line);
-            start = line.next;
+            at = line.next;
         }
+        index.end = at;
+        if (index.indexedTo < 0)
+            index.indexedTo = at;
+        return *m_keys.insert(sectionLine.start, std::move(index));
     }
 
-    // Fills in a section or entry line; false for a blank line or a comment.
-    bool classify(Line &line) const
+    // Fills in the kind of line, its name and its value.
+    void classify(Line &line) const
     {
         const char *data = m_bytes.constData();
         qsizetype begin = line.start;
@@ -141,22 +273,24 @@ private:
             end = static_cast<const char *>(nul) - data;
         trim(begin, end);
 
-        if (begin == end || data[begin] == ';')
-            return false;
+        if (begin == end || data[begin] == ';') {
+            line.kind = Line::Other;
+            return;
+        }
         const void *close = std::memchr(data + begin, ']', size_t(end - begin));
         if (data[begin] == '[' && close && close != data + begin) {
             line.kind = Line::Section;
             line.nameBegin = begin + 1;
             line.nameEnd = static_cast<const char *>(close) - data;
             trim(line.nameBegin, line.nameEnd);
-            return true;
+            return;
         }
         line.kind = Line::Entry;
         const void *equals = std::memchr(data + begin, '=', size_t(end - begin));
         if (!equals) {
             line.nameBegin = begin;
             line.nameEnd = end;
-            return true;
+            return;
         }
         const qsizetype at = static_cast<const char *>(equals) - data;
         line.nameBegin = begin;
@@ -166,7 +300,6 @@ private:
         line.valueEnd = end;
         trim(line.valueBegin, line.valueEnd);
         line.hasValue = true;
-        return true;
     }
 
     void trim(qsizetype &begin, qsizetype &end) const
@@ -178,7 +311,11 @@ private:
     }
 
     QByteArray m_bytes;
-    QList<Line> m_lines;
+    QStringConverter::Encoding m_encoding = QStringConverter::Utf8;
+    bool m_storable = true;
+    // Found on the first look: section lines by name, key indexes by section line.
+    mutable QHash<QByteArray, qsizetype> m_sections;
+    mutable QHash<qsizetype, KeyIndex> m_keys;
 };
 
 namespace {
@@ -239,8 +376,8 @@ QByteArray withKeys(const ProfileFile &profile, const QString &section, const En
             same->second = entry.second;
     }
 
-    const qsizetype sectionLine = profile.findSection(section);
-    if (sectionLine < 0) {
+    const std::optional<Line> sectionLine = profile.findSection(section);
+    if (!sectionLine) {
         QByteArray result = bytes;
         if (!result.isEmpty() && !result.endsWith('\n'))
             result += lineBreak;
@@ -258,21 +395,20 @@ QByteArray withKeys(const ProfileFile &profile, const QString &section, const En
     };
     QList<Edit> edits;
     QByteArray added;
-    const QList<Line> &lines = profile.lines();
     for (const auto &[key, value] : keys) {
-        const qsizetype keyLine = profile.findKey(sectionLine, key);
-        if (keyLine < 0) {
+        const std::optional<Line> keyLine = profile.findKey(*sectionLine, key);
+        if (!keyLine) {
             added += key.toUtf8() + '=' + value.toUtf8() + lineBreak;
             continue;
         }
         // The key's line is rewritten under the name it has in the file; its line break stays.
-        const Line &line = lines.at(keyLine);
+        const Line &line = *keyLine;
         edits.append({line.start, line.contentEnd, profile.name(line) + '=' + value.toUtf8()});
     }
     if (!added.isEmpty()) {
         // New keys go after the section's last entry, so that blank lines and
         // comments at the section's end stay after them.
-        const Line &line = lines.at(profile.sectionEnd(sectionLine) - 1);
+        const Line line = profile.lastLineOf(*sectionLine);
         edits.append({line.next, line.next, line.hasLineBreak() ? added : lineBreak + added});
     }
     std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.begin < b.begin; });
@@ -313,10 +449,10 @@ QString Profile::getString(const QString &section, const QString &key, const QSt
     if (bufferSize <= 0)
         return QString();
 
-    const qsizetype sectionLine = m_file->findSection(section);
-    const qsizetype keyLine = sectionLine < 0 ? -1 : m_file->findKey(sectionLine, key);
-    if (keyLine >= 0 && m_file->lines().at(keyLine).hasValue)
-        return cut(QString::fromUtf8(unquoted(m_file->value(m_file->lines().at(keyLine)))), bufferSize - 1);
+    const std::optional<Line> sectionLine = m_file->findSection(section);
+    const std::optional<Line> keyLine = sectionLine ? m_file->findKey(*sectionLine, key) : std::nullopt;
+    if (keyLine && keyLine->hasValue)
+        return cut(QString::fromUtf8(unquoted(m_file->value(*keyLine))), bufferSize - 1);
 
     // The default loses its trailing blanks and whatever follows a NUL.
     QString fallback = defaultValue;
@@ -361,10 +497,13 @@ bool writeStrings(const QString &section, const Entries &entries, const QString 
     if (existed && !readFile(file, &bytes))
         return false;
 
-    const ProfileFile profile(bytes);
-    const QByteArray updated = withKeys(profile, section, entries);
+    const ProfileFile profile(std::move(bytes));
+    QByteArray updated = withKeys(profile, section, entries);
     if (existed && updated == profile.bytes())
         return true;
+    if (!profile.storable())
+        return false;
+    updated = profile.encoded(updated);
 
     // The new contents go into a temporary file beside the old one, which
     // then takes its place; a failed write leaves the old file as it was.
