@@ -111,6 +111,7 @@ private Q_SLOTS:
     void writeInPlace();
     void writeInPlaceWithoutStateFolderTouchesNothing();
     void stampTellsAChangedFileApart();
+    void writerThatThrowsLeavesNoTemporaryFile();
     void killedWriteLeavesNothingAfterTheNextStart_data();
     void killedWriteLeavesNothingAfterTheNextStart();
     void fullDiskIsReportedWithItsCzechReason();
@@ -388,6 +389,22 @@ void StorageTest::stampTellsAChangedFileApart()
         touched.setFileTime(QDateTime::currentDateTime().addSecs(-100), QFileDevice::FileModificationTime));
     touched.close();
     QVERIFY(!(SafeFile::stamp(file) == first));
+}
+
+// Out of memory in the middle of writing the document: the exception goes
+// on to the caller, the old file stays and the temporary file goes.
+void StorageTest::writerThatThrowsLeavesNoTemporaryFile()
+{
+    const QString file = path(QStringLiteral("dopis.rtf"));
+    QVERIFY(writeAll(file, "old"));
+    auto throwing = [](QIODevice *device, QString *) -> bool {
+        device->write(QByteArray(10000, 'n'));
+        throw std::bad_alloc();
+    };
+    QString error;
+    QVERIFY_THROWS_EXCEPTION(std::bad_alloc, SafeFile::replace(file, throwing, &error));
+    QCOMPARE(readAll(file), QByteArray("old"));
+    QCOMPARE(entries(), QStringList{QStringLiteral("dopis.rtf")});
 }
 
 void StorageTest::killedWriteLeavesNothingAfterTheNextStart_data()

@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -339,13 +339,19 @@ public:
             if (newFd < 0)
                 return false;
             // Taken as a left one between its making and its lock: another.
+            // A file system without such locks (ENOLCK and the like) gets
+            // its file unlocked; its left ones are then never removed.
+            const bool taken = ::flock(newFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
             struct stat info {};
-            if (::flock(newFd, LOCK_EX | LOCK_NB) == 0 && ::fstat(newFd, &info) == 0 && info.st_nlink > 0) {
+            if (!taken && ::fstat(newFd, &info) == 0 && info.st_nlink > 0) {
                 fd.reset(newFd);
                 name = made;
                 return true;
             }
             ::close(newFd);
+            // One being taken goes with the one who takes it.
+            if (!taken)
+                ::unlink(made.constData());
         }
         errno = EAGAIN;
         return false;
