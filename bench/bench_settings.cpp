@@ -26,17 +26,24 @@
 
 namespace {
 
-// The peak resident memory since the last reset, in kilobytes; the kernel's
+// A memory figure of /proc/self/status in kilobytes ("VmHWM", "VmRSS"); 0
+// where there is none.
+long statusKilobytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpression line(QStringLiteral("%1:\\s*(\\d+)").arg(QLatin1String(field)));
+    const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
+    return match.hasMatch() ? match.captured(1).toLong() : 0;
+}
+
+// The peak resident memory since the last reset, in kilobytes: the kernel's
 // own count, which writing 5 to clear_refs starts again from the present size.
 long peakKilobytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        const QRegularExpression hwm(QStringLiteral("VmHWM:\\s*(\\d+)"));
-        const QRegularExpressionMatch match = hwm.match(QString::fromLatin1(status.readAll()));
-        if (match.hasMatch())
-            return match.captured(1).toLong();
-    }
+    if (const long peak = statusKilobytes("VmHWM"))
+        return peak;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
@@ -44,14 +51,7 @@ long peakKilobytes()
 
 long residentKilobytes()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        const QRegularExpression rss(QStringLiteral("VmRSS:\\s*(\\d+)"));
-        const QRegularExpressionMatch match = rss.match(QString::fromLatin1(status.readAll()));
-        if (match.hasMatch())
-            return match.captured(1).toLong();
-    }
-    return 0;
+    return statusKilobytes("VmRSS");
 }
 
 void resetPeak()
