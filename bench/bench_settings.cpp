@@ -123,7 +123,8 @@ void measure(const QString &folder, qint64 megabytes, int repetitions)
 {
     const QByteArray emptyLines(megabytes * 1024 * 1024 / 2, '\n');
     measureFile(folder, QStringLiteral("%1 MB of empty lines").arg(megabytes),
-                emptyLines + "[nivra]\nR=0\nG=192\nB=0\n" + emptyLines + "Light=30\nText=12\nNadpis=34\nShow=0\n",
+                emptyLines + "[nivra]\nR=0\nG=192\nB=0\n" + emptyLines
+                    + "Light=30\nText=12\nNadpis=34\nShow=0\n",
                 repetitions);
 }
 

@@ -537,7 +537,8 @@ void CommandsTest::errorBoxNamesTheFileOnce_data()
     QTest::addRow("F5, the disk fills up") << int(Qt::Key_F5) << "old.rtf"
                                            << "Zápis do souboru selhal: Na disku není místo.";
     QTest::addRow("F4, a name longer than the folder takes")
-        << int(Qt::Key_F4) << QString(300, u'n') + QStringLiteral(".rtf") << "Jméno souboru je příliš dlouhé.";
+        << int(Qt::Key_F4) << QString(300, u'n') + QStringLiteral(".rtf")
+        << "Jméno souboru je příliš dlouhé.";
     QTest::addRow("F3, larger than 2 GB") << int(Qt::Key_F3) << "huge.rtf"
                                           << "Soubor je větší než 2 GB; tak velký dokument Nivra neotevře.";
     QTest::addRow("F3, not RTF") << int(Qt::Key_F3) << "plain.txt"
@@ -898,7 +899,8 @@ void CommandsTest::newDocumentOfF2HasNothingToSave()
     run(Qt::Key_F3);
     QCOMPARE(m_program->person.asked.size(), 1);
     QCOMPARE(int(m_program->person.asked.first().kind), int(Dialogs::Kind::OpenFile));
-    QCOMPARE(m_text->Text(), answer == QLatin1String("yes") ? QStringLiteral("abcxy") : QStringLiteral("abc"));
+    QCOMPARE(m_text->Text(),
+             answer == QLatin1String("yes") ? QStringLiteral("abcxy") : QStringLiteral("abc"));
 
     m_program->person.script << answer;
     run(Qt::Key_F2);

@@ -246,14 +246,14 @@ void SettingsTest::readingTakesValuesFromFile_data()
     QTest::addRow("UTF-16, little-endian")
         << utf16("; Nastavení\r\n[nivra]\r\nR=5\r\nText=20\r\nShow=1\r\n", true) << 5 << 192 << 0 << 20.0f
         << 34.0f << 30.0f << true;
-    QTest::addRow("UTF-16, big-endian") << utf16("[nivra]\nG=7\nLight=45\n", false) << 0 << 7 << 0 << 12.0f
-                                        << 34.0f << 45.0f << false;
+    QTest::addRow("UTF-16, big-endian")
+        << utf16("[nivra]\nG=7\nLight=45\n", false) << 0 << 7 << 0 << 12.0f << 34.0f << 45.0f << false;
     QTest::addRow("thousands of other keys before the program's")
-        << "[nivra]\n" + manyOtherKeys(5000) + "R=5\nk1=x\nShow=1\n" << 5 << 192 << 0 << 12.0f << 34.0f
-        << 30.0f << true;
+        << "[nivra]\n" + manyOtherKeys(5000) + "R=5\nk1=x\nShow=1\n"
+        << 5 << 192 << 0 << 12.0f << 34.0f << 30.0f << true;
     QTest::addRow("thousands of other keys, then the same key again")
-        << "[nivra]\n" + manyOtherKeys(3000) + "r=5\nR=6\n" << 5 << 192 << 0 << 12.0f << 34.0f << 30.0f
-        << false;
+        << "[nivra]\n" + manyOtherKeys(3000) + "r=5\nR=6\n"
+        << 5 << 192 << 0 << 12.0f << 34.0f << 30.0f << false;
 }
 
 void SettingsTest::readingTakesValuesFromFile()
@@ -329,15 +329,17 @@ void SettingsTest::storingChangesOnlyTheSevenKeys_data()
         << true << QByteArray("[nivra]\nShow\nR=9\n")
         << QByteArray("[nivra]\nShow=1\nR=1\nG=2\nB=3\nLight=40\nText=14\nNadpis=28\n");
     const QByteArray windows = "; Nastavení\r\n[jiné]\r\nx=ř\r\n[nivra]\r\nR=9\r\n\r\n[okno]\r\nw=1\r\n";
-    const QByteArray windowsAfter = "; Nastavení\r\n[jiné]\r\nx=ř\r\n[nivra]\r\nR=1\r\nG=2\r\nB=3\r\nLight=40\r\n"
-                                    "Text=14\r\nNadpis=28\r\nShow=1\r\n\r\n[okno]\r\nw=1\r\n";
+    const QByteArray windowsAfter =
+        "; Nastavení\r\n[jiné]\r\nx=ř\r\n[nivra]\r\nR=1\r\nG=2\r\nB=3\r\nLight=40\r\n"
+        "Text=14\r\nNadpis=28\r\nShow=1\r\n\r\n[okno]\r\nw=1\r\n";
     QTest::addRow("UTF-16, little-endian: written back in UTF-16")
         << true << utf16(windows, true) << utf16(windowsAfter, true);
     QTest::addRow("UTF-16, big-endian: written back in UTF-16")
         << true << utf16(windows, false) << utf16(windowsAfter, false);
     QTest::addRow("thousands of other keys: new keys after the last")
         << true << "[nivra]\n" + manyOtherKeys(5000) + "R=9\nk7=x\n\n[x]\n"
-        << "[nivra]\n" + manyOtherKeys(5000) + "R=1\nk7=x\nG=2\nB=3\nLight=40\nText=14\nNadpis=28\nShow=1\n\n[x]\n";
+        << "[nivra]\n" + manyOtherKeys(5000)
+               + "R=1\nk7=x\nG=2\nB=3\nLight=40\nText=14\nNadpis=28\nShow=1\n\n[x]\n";
 }
 
 void SettingsTest::storingChangesOnlyTheSevenKeys()

@@ -318,8 +318,7 @@ void StorageTest::writeInPlace_data()
     QTest::addColumn<QString>("name");
     QTest::addRow("write succeeds") << false << "dopis.rtf";
     QTest::addRow("write fails part-way") << true << "dopis.rtf";
-    QTest::addRow("name of 255 bytes: the backup's name fits")
-        << true << nameOfBytes(255, false);
+    QTest::addRow("name of 255 bytes: the backup's name fits") << true << nameOfBytes(255, false);
 }
 
 // A folder that takes no temporary file: the file is written where it is,
@@ -412,11 +411,17 @@ void StorageTest::killedWriteLeavesNothingAfterTheNextStart_data()
     QTest::addColumn<QString>("what");   // "save" of a document or "recovery" copy
     QTest::addColumn<QString>("name");   // the document's name
     QTest::addColumn<QString>("thenDo"); // "save", "open" or "start" (the recovery store's)
-    QTest::addRow("killed save, the next save") << "save" << "dopis.rtf" << "save";
-    QTest::addRow("killed save, the next opening") << "save" << "dopis.rtf" << "open";
+    QTest::addRow("killed save, the next save") << "save"
+                                                << "dopis.rtf"
+                                                << "save";
+    QTest::addRow("killed save, the next opening") << "save"
+                                                   << "dopis.rtf"
+                                                   << "open";
     QTest::addRow("killed save of a 255-byte name, the next save")
         << "save" << nameOfBytes(255, true) << "save";
-    QTest::addRow("killed recovery write, the next start") << "recovery" << "" << "start";
+    QTest::addRow("killed recovery write, the next start") << "recovery"
+                                                           << ""
+                                                           << "start";
 }
 
 // A child process writes a large file and is killed midway (kill -9): its
@@ -438,8 +443,7 @@ void StorageTest::killedWriteLeavesNothingAfterTheNextStart()
 
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--killed-writer"), what, document});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--killed-writer"), what, document});
     QVERIFY(child.waitForStarted());
     QVERIFY2(child.waitForReadyRead(20000), "the child never began to write");
     QCOMPARE(child.readLine().trimmed(), QByteArray("writing"));
@@ -453,9 +457,9 @@ void StorageTest::killedWriteLeavesNothingAfterTheNextStart()
     // temporary file whose save still runs (its lock held here).
     const QString killed = left.first();
     const QString stem = killed.chopped(6); // before the random tail
-    QStringList foreign{stem + QStringLiteral("ABC12"), killed.chopped(1) + QStringLiteral("!"),
-                        killed.mid(1), QString(stem).replace(QLatin1String(".nivra-"), QLatin1String(".other-"))
-                                           + QStringLiteral("ABC123")};
+    QStringList foreign{
+        stem + QStringLiteral("ABC12"), killed.chopped(1) + QStringLiteral("!"), killed.mid(1),
+        QString(stem).replace(QLatin1String(".nivra-"), QLatin1String(".other-")) + QStringLiteral("ABC123")};
     if (QFile::encodeName(killed).size() + 4 <= 255)
         foreign << killed + QStringLiteral(".bak");
     if (what == QLatin1String("save"))
@@ -526,7 +530,8 @@ void StorageTest::fullTmpfsIsReportedWithItsCzechReason()
     QVERIFY(!RtfFile::save(file, &document, &error));
     QCOMPARE(error, QStringLiteral("Zápis do souboru selhal: Na disku není místo."));
     QCOMPARE(readAll(file), QByteArray("{\\rtf1 old}"));
-    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("dopis.rtf")});
+    QCOMPARE(QDir(mountPoint).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("dopis.rtf")});
 }
 
 void StorageTest::systemReasonsAreCzech_data()
@@ -536,10 +541,15 @@ void StorageTest::systemReasonsAreCzech_data()
     QTest::addColumn<QString>("reason");
     QTest::addRow("save, a name longer than the folder takes")
         << "save" << nameOfBytes(300, false) << "Jméno souboru je příliš dlouhé.";
-    QTest::addRow("save, a file where a folder should be")
-        << "save" << "plain.txt/dopis.rtf" << "Část cesty není složka.";
-    QTest::addRow("save, a missing folder") << "save" << "missing/dopis.rtf" << "Soubor nebo složka neexistuje.";
-    QTest::addRow("read, a missing file") << "read" << "missing.rtf" << "Soubor nebo složka neexistuje.";
+    QTest::addRow("save, a file where a folder should be") << "save"
+                                                           << "plain.txt/dopis.rtf"
+                                                           << "Část cesty není složka.";
+    QTest::addRow("save, a missing folder") << "save"
+                                            << "missing/dopis.rtf"
+                                            << "Soubor nebo složka neexistuje.";
+    QTest::addRow("read, a missing file") << "read"
+                                          << "missing.rtf"
+                                          << "Soubor nebo složka neexistuje.";
     QTest::addRow("read, a name longer than the folder takes")
         << "read" << nameOfBytes(300, true) << "Jméno souboru je příliš dlouhé.";
 }
@@ -596,7 +606,7 @@ void StorageTest::longNamesAreStoredWithAShorterTemporaryName()
 void StorageTest::hugeOrForeignFileIsRefusedAfterItsFirstBytes_data()
 {
     QTest::addColumn<QByteArray>("start");
-    QTest::addColumn<qint64>("size"); // the rest is a hole that costs no disk
+    QTest::addColumn<qint64>("size");    // the rest is a hole that costs no disk
     QTest::addColumn<QString>("reason"); // empty: may be opened
     const qint64 gb = qint64(1) << 30;
     QTest::addRow("RTF of 3 GB") << QByteArray("{\\rtf1\\ansi ") << 3 * gb
@@ -604,7 +614,8 @@ void StorageTest::hugeOrForeignFileIsRefusedAfterItsFirstBytes_data()
     QTest::addRow("RTF of just over 2 GB") << QByteArray("{\\rtf1 ") << 2 * gb + 1
                                            << "Soubor je větší než 2 GB; tak velký dokument Nivra neotevře.";
     QTest::addRow("a zip archive of 1 GB") << QByteArray("PK\x03\x04") << gb << "Soubor není dokument RTF.";
-    QTest::addRow("small text, not RTF") << QByteArray("just words") << qint64(10) << "Soubor není dokument RTF.";
+    QTest::addRow("small text, not RTF")
+        << QByteArray("just words") << qint64(10) << "Soubor není dokument RTF.";
     QTest::addRow("empty file") << QByteArray() << qint64(0) << "Soubor není dokument RTF.";
     QTest::addRow("blanks, then RTF") << QByteArray(" \r\n\t{\\rtf1 a}") << qint64(14) << "";
     QTest::addRow("RTF of 2 GB exactly") << QByteArray("{\\rtf1 ") << 2 * gb << "";

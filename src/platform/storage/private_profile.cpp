@@ -4,9 +4,9 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QHash>
 #include <QIODevice>
 #include <QList>
-#include <QHash>
 #include <QLockFile>
 #include <QStringDecoder>
 #include <QStringEncoder>

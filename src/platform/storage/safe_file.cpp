@@ -215,9 +215,10 @@ QString keepBackup(const QString &target, const QByteArray &bytes)
     if (folder.isEmpty())
         return QString();
     const QByteArray folderName = QFile::encodeName(folder);
-    QByteArray name = folderName + '/'
-                      + fittingName(QByteArrayLiteral("backup-"), QFile::encodeName(QFileInfo(target).fileName()),
-                                    QByteArrayLiteral("-XXXXXX"), nameMax(folderName));
+    QByteArray name =
+        folderName + '/'
+        + fittingName(QByteArrayLiteral("backup-"), QFile::encodeName(QFileInfo(target).fileName()),
+                      QByteArrayLiteral("-XXXXXX"), nameMax(folderName));
     const Descriptor fd(::mkstemp(name.data()));
     if (fd.get() < 0)
         return QString();
@@ -298,8 +299,7 @@ void removeIfLeft(const QByteArray &path)
 }
 
 // Removes the left temporary files in folder whose names the test accepts.
-template<typename Test>
-void removeLeftIn(const QByteArray &folder, const Test &isTemporary)
+template <typename Test> void removeLeftIn(const QByteArray &folder, const Test &isTemporary)
 {
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
