@@ -324,11 +324,27 @@ scenario_typing() {
     check_ends_on_sigterm
 }
 
+# What a save of smoke.rtf killed midway leaves beside it, and a file of
+# another program whose name only looks alike.
+plant_left_temporary() {
+    left="$work/.smoke.rtf.nivra-K1lled" alike="$work/.smoke.rtf.nivra-K1lle"
+    printf 'partial' >"$left" && printf 'not ours' >"$alike" || fail "cannot write into $work"
+}
+
+# The save removed the left file and nothing else.
+check_left_temporary_gone() {
+    [ ! -e "$left" ] || fail "the save left $left in place"
+    [ -e "$alike" ] || fail "the save removed another program's $alike"
+    log "the save removed the temporary file a killed save had left"
+}
+
 scenario_save_quit() {
     start_x
     start_nivra
     type_document
+    plant_left_temporary
     save_with_f5
+    check_left_temporary_gone
     quit_with_f8
     check_saved_text
     check_settings
