@@ -281,6 +281,10 @@ mode_t newFileMode()
 // leaves it free.
 void removeIfLeft(const QByteArray &path)
 {
+    // Only a regular file is opened at all: opening a device may act on it.
+    struct stat seen {};
+    if (::lstat(path.constData(), &seen) != 0 || !S_ISREG(seen.st_mode))
+        return;
     int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         fd = ::open(path.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
