@@ -277,8 +277,9 @@ private:
             line.kind = Line::Other;
             return;
         }
-        const void *close = std::memchr(data + begin, ']', size_t(end - begin));
-        if (data[begin] == '[' && close && close != data + begin) {
+        const void *close =
+            data[begin] == '[' ? std::memchr(data + begin + 1, ']', size_t(end - begin - 1)) : nullptr;
+        if (close) {
             line.kind = Line::Section;
             line.nameBegin = begin + 1;
             line.nameEnd = static_cast<const char *>(close) - data;
