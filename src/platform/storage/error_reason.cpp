@@ -80,41 +80,4 @@ QString ofErrno(int error)
     }
 }
 
-QString ofFileError(QFileDevice::FileError error)
-{
-    switch (error) {
-    case QFileDevice::NoError:
-        return QString();
-    case QFileDevice::ReadError:
-        return QStringLiteral("Soubor nelze přečíst.");
-    case QFileDevice::WriteError:
-        return QStringLiteral("Do souboru nelze zapisovat.");
-    case QFileDevice::FatalError:
-        return QStringLiteral("Závažná chyba při práci se souborem.");
-    case QFileDevice::ResourceError:
-        return QStringLiteral("Systému došlo místo nebo jiný prostředek.");
-    case QFileDevice::OpenError:
-        return QStringLiteral("Soubor nelze otevřít.");
-    case QFileDevice::AbortError:
-        return QStringLiteral("Operace byla přerušena.");
-    case QFileDevice::TimeOutError:
-        return QStringLiteral("Vypršel časový limit.");
-    case QFileDevice::RemoveError:
-        return QStringLiteral("Soubor nelze odstranit.");
-    case QFileDevice::RenameError:
-        return QStringLiteral("Soubor nelze přejmenovat.");
-    case QFileDevice::PositionError:
-        return QStringLiteral("V souboru nelze přejít na dané místo.");
-    case QFileDevice::ResizeError:
-        return QStringLiteral("Velikost souboru nelze změnit.");
-    case QFileDevice::PermissionsError:
-        return QStringLiteral("Chybí oprávnění k přístupu.");
-    case QFileDevice::CopyError:
-        return QStringLiteral("Soubor nelze zkopírovat.");
-    case QFileDevice::UnspecifiedError:
-        break;
-    }
-    return QStringLiteral("Neznámá chyba.");
-}
-
 } // namespace ErrorReason
