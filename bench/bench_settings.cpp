@@ -94,11 +94,6 @@ void measureFile(const QString &folder, const QString &name, const QByteArray &c
         ::waitpid(child, nullptr, 0);
         return;
     }
-    const double bytesOnly = bestSeconds(repetitions, [&] {
-        QFile file(ini);
-        if (file.open(QIODevice::ReadOnly))
-            file.readAll();
-    });
     resetPeak();
     const long peakBefore = std::max(residentKilobytes(), peakKilobytes());
     const double reading = bestSeconds(repetitions, [] { Module1::Nacti_Nastaveni(); });
@@ -108,6 +103,12 @@ void measureFile(const QString &folder, const QString &name, const QByteArray &c
         Module1::Ulozit_Nastaveni();
     });
     const long peakGrowth = std::max(0L, peakKilobytes() - peakBefore);
+    // Last, so that its freed buffer cannot make the growth above look smaller.
+    const double bytesOnly = bestSeconds(repetitions, [&] {
+        QFile file(ini);
+        if (file.open(QIODevice::ReadOnly))
+            file.readAll();
+    });
     const double megabytes = double(size) / (1024.0 * 1024.0);
     std::printf("set.ini %s (%.1f MB): read %7.3f s, store %7.3f s (the bytes alone %7.3f s); "
                 "peak memory +%.1f MB\n",

@@ -336,6 +336,17 @@ void SettingsTest::storingChangesOnlyTheSevenKeys_data()
         << true << utf16(windows, true) << utf16(windowsAfter, true);
     QTest::addRow("UTF-16, big-endian: written back in UTF-16")
         << true << utf16(windows, false) << utf16(windowsAfter, false);
+    // Longer than the pieces a UTF-16 file is written in: a line of Czech
+    // letters without a break, and many short lines.
+    const QByteArray longCzech = "Note=" + QString(700000, QChar(0x0159)).toUtf8() + "\n";
+    QTest::addRow("UTF-16 with a line of 1.4 MB")
+        << true << utf16(longCzech + "[nivra]\nR=9\n" + longCzech, true)
+        << utf16(longCzech + "[nivra]\nR=1\n" + longCzech
+                     + "G=2\nB=3\nLight=40\nText=14\nNadpis=28\nShow=1\n",
+                 true);
+    QTest::addRow("UTF-16 of 3 MB of short lines")
+        << true << utf16(manyOtherKeys(300000) + "[nivra]\nR=9\n", false)
+        << utf16(manyOtherKeys(300000) + "[nivra]\n" + kStoredKeys, false);
     QTest::addRow("thousands of other keys: new keys after the last")
         << true << "[nivra]\n" + manyOtherKeys(5000) + "R=9\nk7=x\n\n[x]\n"
         << "[nivra]\n" + manyOtherKeys(5000)

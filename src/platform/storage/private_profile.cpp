@@ -124,14 +124,22 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
     // Whether text in the layout of bytes() can be stored as the file.
     bool storable() const { return m_storable; }
-    // The file's bytes for text in the layout of bytes().
-    QByteArray encoded(const QByteArray &text) const
+    // Whether the file is stored as bytes() holds it (UTF-8 or bytes).
+    bool keepsBytes() const { return m_encoding == QStringConverter::Utf8; }
+    // The file's byte order mark, empty for UTF-8.
+    QByteArray byteOrderMark() const
     {
-        if (m_encoding == QStringConverter::Utf8)
-            return text;
+        if (keepsBytes())
+            return QByteArray();
+        return m_encoding == QStringConverter::Utf16LE ? kUtf16LeBom : kUtf16BeBom;
+    }
+    // A piece of text in the layout of bytes(), whole characters, in the file's encoding.
+    QByteArray encoded(QByteArrayView text) const
+    {
+        if (keepsBytes())
+            return text.toByteArray();
         QStringEncoder encode(m_encoding);
-        const QByteArray bom = m_encoding == QStringConverter::Utf16LE ? kUtf16LeBom : kUtf16BeBom;
-        return bom + QByteArray(encode(QString::fromUtf8(text)));
+        return encode(QString::fromUtf8(text));
     }
 
     QByteArrayView nameView(const Line &line) const
@@ -359,9 +367,18 @@ bool storable(const QString &section, const QString &key, const QString &value)
     return !breaksLine(value);
 }
 
-// The file's bytes with the entries stored in section, as storing them one
-// after another would leave them.
-QByteArray withKeys(const ProfileFile &profile, const QString &section, const Entries &entries)
+// A change of the file: the byte range [begin, end) of its text and what
+// takes its place.
+struct Edit {
+    qsizetype begin;
+    qsizetype end;
+    QByteArray text;
+};
+
+// The changes that store the entries in section, in the order of the file,
+// as storing them one after another would make them. The new text is never
+// built whole: it is written piece by piece from the old one.
+QList<Edit> keyEdits(const ProfileFile &profile, const QString &section, const Entries &entries)
 {
     const QByteArray &bytes = profile.bytes();
     const QByteArray lineBreak = profile.lineBreak();
@@ -379,21 +396,15 @@ QByteArray withKeys(const ProfileFile &profile, const QString &section, const En
 
     const std::optional<Line> sectionLine = profile.findSection(section);
     if (!sectionLine) {
-        QByteArray result = bytes;
-        if (!result.isEmpty() && !result.endsWith('\n'))
-            result += lineBreak;
-        result += '[' + section.toUtf8() + ']' + lineBreak;
+        QByteArray added;
+        if (!bytes.isEmpty() && !bytes.endsWith('\n'))
+            added += lineBreak;
+        added += '[' + section.toUtf8() + ']' + lineBreak;
         for (const auto &[key, value] : keys)
-            result += key.toUtf8() + '=' + value.toUtf8() + lineBreak;
-        return result;
+            added += key.toUtf8() + '=' + value.toUtf8() + lineBreak;
+        return {{bytes.size(), bytes.size(), added}};
     }
 
-    // The changes as byte ranges of the old file and what takes their place.
-    struct Edit {
-        qsizetype begin;
-        qsizetype end;
-        QByteArray text;
-    };
     QList<Edit> edits;
     QByteArray added;
     for (const auto &[key, value] : keys) {
@@ -413,17 +424,53 @@ QByteArray withKeys(const ProfileFile &profile, const QString &section, const En
         edits.append({line.next, line.next, line.hasLineBreak() ? added : lineBreak + added});
     }
     std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.begin < b.begin; });
+    return edits;
+}
 
-    QByteArray result;
-    result.reserve(bytes.size() + added.size() + 64 * edits.size());
+// Whether the edits change the text at all.
+bool changes(const ProfileFile &profile, const QList<Edit> &edits)
+{
+    return std::any_of(edits.begin(), edits.end(), [&](const Edit &edit) {
+        return QByteArrayView(profile.bytes()).sliced(edit.begin, edit.end - edit.begin) != edit.text;
+    });
+}
+
+// Writes the text with the edits made, in the file's own encoding: UTF-16
+// in pieces of at most a megabyte, each cut after a line break or between
+// characters.
+bool writeEdited(QIODevice *device, const ProfileFile &profile, const QList<Edit> &edits)
+{
+    const QByteArrayView bytes(profile.bytes());
+    auto put = [&](QByteArrayView text) {
+        if (profile.keepsBytes())
+            return device->write(text.data(), text.size()) == text.size();
+        constexpr qsizetype kPiece = 1 << 20;
+        while (!text.isEmpty()) {
+            qsizetype size = text.size();
+            if (size > kPiece) {
+                const qsizetype lf = text.first(kPiece).lastIndexOf('\n');
+                size = lf >= 0 ? lf + 1 : kPiece;
+                // Not inside a character.
+                while (size < text.size() && (uchar(text[size]) & 0xC0) == 0x80)
+                    ++size;
+            }
+            const QByteArray piece = profile.encoded(text.first(size));
+            if (device->write(piece) != piece.size())
+                return false;
+            text = text.sliced(size);
+        }
+        return true;
+    };
+    const QByteArray bom = profile.byteOrderMark();
+    if (device->write(bom) != bom.size())
+        return false;
     qsizetype at = 0;
     for (const Edit &edit : edits) {
-        result.append(bytes.constData() + at, edit.begin - at);
-        result += edit.text;
+        if (!put(bytes.sliced(at, edit.begin - at)) || !put(edit.text))
+            return false;
         at = edit.end;
     }
-    result.append(bytes.constData() + at, bytes.size() - at);
-    return result;
+    return put(bytes.sliced(at));
 }
 
 bool readFile(const QString &file, QByteArray *bytes)
@@ -499,19 +546,17 @@ bool writeStrings(const QString &section, const Entries &entries, const QString 
         return false;
 
     const ProfileFile profile(std::move(bytes));
-    QByteArray updated = withKeys(profile, section, entries);
-    if (existed && updated == profile.bytes())
+    const QList<Edit> edits = keyEdits(profile, section, entries);
+    if (existed && !changes(profile, edits))
         return true;
     if (!profile.storable())
         return false;
-    updated = profile.encoded(updated);
 
     // The new contents go into a temporary file beside the old one, which
     // then takes its place; a failed write leaves the old file as it was.
     QString error;
     return SafeFile::replace(
-        file, [&updated](QIODevice *device, QString *) { return device->write(updated) == updated.size(); },
-        &error);
+        file, [&](QIODevice *device, QString *) { return writeEdited(device, profile, edits); }, &error);
 }
 
 } // namespace PrivateProfile
