@@ -746,7 +746,8 @@ void MainWindowTest::paragraphDirectionFollowsRightToLeftText()
     if (how == QLatin1String("type")) {
         // Key presses that bring the letters, as a keyboard of their script does.
         for (const char32_t code : text.toUcs4())
-            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(&code, 1), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(&code, 1),
+                                Qt::NoModifier);
     } else if (how == QLatin1String("paste")) {
         QGuiApplication::clipboard()->setText(text);
         press(Qt::Key_V, Qt::ControlModifier);

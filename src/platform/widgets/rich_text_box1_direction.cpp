@@ -59,9 +59,8 @@ void setDirection(QTextDocument *document, Qt::LayoutDirection direction)
 void RichTextBox1::chooseTextDirection()
 {
     QTextDocument *document = this->document();
-    setDirection(document, hasRightToLeft(document, 0, document->characterCount())
-                               ? Qt::LayoutDirectionAuto
-                               : Qt::LeftToRight);
+    setDirection(document, hasRightToLeft(document, 0, document->characterCount()) ? Qt::LayoutDirectionAuto
+                                                                                   : Qt::LeftToRight);
 }
 
 void RichTextBox1::keepTextDirection(int position, int charsAdded)
