@@ -16,6 +16,7 @@
 #include <QTextDocument>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -96,9 +97,17 @@ DocumentSnapshot *Recovery::snapshot()
 // copy only what changed since.
 void Recovery::copyAhead()
 {
+    QElapsedTimer clock;
+    clock.start();
     DocumentSnapshot *copies = snapshot();
     if (copies && copies->copyable() && copies->copyAhead(kAheadMs))
         m_ahead.start(0);
+    notePause(clock.nsecsElapsed() / 1000);
+}
+
+void Recovery::notePause(qint64 us)
+{
+    m_longestPauseUs = std::max(m_longestPauseUs, us);
 }
 
 // The store opens the state folder and takes its lock on first use, after
@@ -212,6 +221,7 @@ void Recovery::copySoon()
     });
     m_thread->start(QThread::LowPriority);
     m_lastPauseUs = clock.nsecsElapsed() / 1000;
+    notePause(m_lastPauseUs);
     if (copied >= 10000)
         m_snapshotMsPerMillionChars = double(m_lastPauseUs) / 1000.0 / (double(copied) / 1e6);
 }
@@ -229,7 +239,10 @@ void Recovery::finishWriting()
 {
     if (!m_thread)
         return;
+    QElapsedTimer clock;
+    clock.start();
     m_thread->wait();
+    notePause(clock.nsecsElapsed() / 1000);
     delete m_thread;
     m_thread = nullptr;
     if (!m_written)
@@ -245,6 +258,7 @@ void Recovery::writeHere()
     QString error;
     const bool written = store().write(rtfOf(document), companion(), &error);
     m_lastPauseUs = clock.nsecsElapsed() / 1000;
+    notePause(m_lastPauseUs);
     const double millions = double(document->characterCount()) / 1e6;
     if (written && millions >= 0.01)
         m_msPerMillionChars = double(m_lastPauseUs) / 1000.0 / millions;

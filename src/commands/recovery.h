@@ -55,6 +55,10 @@ public:
     // the program waited for its last copy (the snapshot, or the whole write).
     QString copyPath() const;
     qint64 lastPauseUs() const { return m_lastPauseUs; }
+    // The longest time the copies held the program up since it was last
+    // forgotten: taking them, copying ahead, waiting for one being written.
+    qint64 longestPauseUs() const { return m_longestPauseUs; }
+    void forgetLongestPause() { m_longestPauseUs = 0; }
     // Whether a copy is being written by its thread now.
     bool writing() const { return m_thread != nullptr; }
 
@@ -74,6 +78,7 @@ private:
     void finishWriting();
     void writeHere();
     void copyAhead();
+    void notePause(qint64 us);
     DocumentSnapshot *snapshot();
     RecoveryStore &store() const;
     RecoveryStore::Companion companion() const;
@@ -85,6 +90,7 @@ private:
     QTimer m_longest; // runs from the first change after a write
     QTimer m_ahead;   // copies paragraphs for the snapshot in idle moments
     qint64 m_lastPauseUs = 0;
+    qint64 m_longestPauseUs = 0;
     // The pace of writing on the spot and of taking the snapshot, from the
     // last one of a document large enough to tell; before that a careful guess.
     double m_msPerMillionChars = 40;
