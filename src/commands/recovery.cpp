@@ -149,10 +149,10 @@ void Recovery::onLongest()
     DocumentSnapshot *copies = snapshot();
     if (!copies)
         return;
-    const bool snapshot = copies->copyable();
+    const bool bySnapshot = copies->copyable();
     const double millions =
-        double(snapshot ? copies->pendingCharacters() : copies->document()->characterCount()) / 1e6;
-    const double pace = snapshot ? m_snapshotMsPerMillionChars : m_msPerMillionChars;
+        double(bySnapshot ? copies->pendingCharacters() : copies->document()->characterCount()) / 1e6;
+    const double pace = bySnapshot ? m_snapshotMsPerMillionChars : m_msPerMillionChars;
     if (pace * millions <= double(kStutterMs))
         copySoon();
 }
