@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -101,6 +102,7 @@ class SnapshotTest : public QObject {
 private Q_SLOTS:
     void takenStateIsWrittenAsTheDocument_data();
     void takenStateIsWrittenAsTheDocument();
+    void takenStateIsWrittenAsTheDocumentAfterManyEdits();
     void takenStateStaysAsItWasTaken();
     void documentWithATableIsNotTaken();
 };
@@ -227,6 +229,83 @@ void SnapshotTest::takenStateIsWrittenAsTheDocument()
         ++taken;
     }
     QVERIFY(taken > 1);
+}
+
+// Edits of every kind at random places, several in one edit block now and
+// then, taken every few edits: each taking is written as the document.
+void SnapshotTest::takenStateIsWrittenAsTheDocumentAfterManyEdits()
+{
+    QRandomGenerator random(2026);
+    int takings = 0;
+    for (const QString &file : QStringList{QString()} + rtfFiles()) {
+        QTextDocument document;
+        document.setDefaultFont(RichTextBox1::designFont());
+        if (file.isEmpty())
+            makeOwn(&document);
+        else if (QString error; !RtfFile::load(file, &document, &error))
+            continue;
+        document.documentLayout();
+        DocumentSnapshot snapshot(&document);
+        if (!snapshot.take())
+            continue;
+        auto place = [&] { return int(random.bounded(document.characterCount())); };
+        for (int step = 0; step < 120; ++step) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(place());
+            const bool together = random.bounded(4) == 0;
+            if (together)
+                cursor.beginEditBlock();
+            for (int edit = together ? 3 : 1; edit > 0; --edit) {
+                switch (random.bounded(7)) {
+                case 0:
+                    cursor.insertText(QStringLiteral("ž"));
+                    break;
+                case 1:
+                    cursor.insertBlock();
+                    break;
+                case 2:
+                case 3: {
+                    const int to =
+                        std::min(document.characterCount() - 1, cursor.position() + int(random.bounded(60)));
+                    cursor.setPosition(to, QTextCursor::KeepAnchor);
+                    if (random.bounded(2) == 0) {
+                        cursor.removeSelectedText();
+                    } else {
+                        QTextCharFormat format;
+                        format.setForeground(QColor::fromRgb(random.generate() & 0xffffff));
+                        format.setFontPointSize(8 + random.bounded(30));
+                        cursor.mergeCharFormat(format);
+                    }
+                    break;
+                }
+                case 4: {
+                    QTextBlockFormat format;
+                    format.setLeftMargin(random.bounded(50));
+                    cursor.mergeBlockFormat(format);
+                    break;
+                }
+                case 5:
+                    if (!together)
+                        document.undo();
+                    break;
+                default:
+                    if (!together)
+                        document.redo();
+                    break;
+                }
+            }
+            if (together)
+                cursor.endEditBlock();
+            if (step % 7 == 0 || step == 119) {
+                const std::shared_ptr<const DocumentSnapshot::State> state = snapshot.take();
+                QVERIFY2(state, qPrintable(file));
+                QVERIFY2(rtfOf(DocumentSnapshot::build(*state).get()) == rtfOf(&document),
+                         qPrintable(QStringLiteral("%1, step %2").arg(file).arg(step)));
+                ++takings;
+            }
+        }
+    }
+    QVERIFY(takings > 100);
 }
 
 // A state once taken is not touched by the changes that follow.
