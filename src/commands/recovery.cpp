@@ -94,9 +94,11 @@ DocumentSnapshot *Recovery::snapshot()
 
 // In the idle moments after a change, a little at a time, so that the
 // snapshot of a long document that was loaded or changed all over needs to
-// copy only what changed since.
+// copy only what changed since. A document opened and not changed needs none.
 void Recovery::copyAhead()
 {
+    if (!Module1::state().Modified)
+        return;
     QElapsedTimer clock;
     clock.start();
     DocumentSnapshot *copies = snapshot();
