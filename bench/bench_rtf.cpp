@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -244,6 +245,12 @@ QFont nivraFont()
 double seconds(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 // A font table of distinct fonts and a word in each of them, twice over.
@@ -480,6 +487,9 @@ int main(int argc, char **argv)
 
     double baseline = 1e9, baselineEditBlock = 1e9, load = 1e9, boxLoad = 1e9, save = 1e9, html = 1e9,
            longParagraph = 1e9;
+    // Each round's times, for the medians of the figures followed from turn to turn.
+    std::vector<double> editBlockTimes, boxLoadTimes, saveTimes, bytesTimes, htmlTimes;
+    qint64 savedSize = 0;
     RichTextBox1 box;
     long long peakDuringLoad = 0, documentHeap = 0;
     int loadedChars = 0;
@@ -514,6 +524,7 @@ int main(int argc, char **argv)
             if (editBlock) {
                 cursor.endEditBlock();
                 baselineEditBlock = std::min(baselineEditBlock, seconds(timer));
+                editBlockTimes.push_back(seconds(timer));
             } else {
                 baseline = std::min(baseline, seconds(timer));
             }
@@ -543,6 +554,21 @@ int main(int argc, char **argv)
             return 1;
         }
         save = std::min(save, seconds(timer));
+        saveTimes.push_back(seconds(timer));
+        savedSize = QFileInfo(savedPath).size();
+
+        // The floor of saving: the same bytes written by QSaveFile.
+        {
+            QFile saved(savedPath);
+            if (!saved.open(QIODevice::ReadOnly))
+                return 1;
+            const QByteArray bytes = saved.readAll();
+            timer.restart();
+            QSaveFile copy(dir.filePath(QStringLiteral("bytes.rtf")));
+            if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size() || !copy.commit())
+                return 1;
+            bytesTimes.push_back(seconds(timer));
+        }
 
         // The same file as the user opens it.
         timer.restart();
@@ -551,6 +577,7 @@ int main(int argc, char **argv)
             return 1;
         }
         boxLoad = std::min(boxLoad, seconds(timer));
+        boxLoadTimes.push_back(seconds(timer));
 
         // One paragraph of 50,000 differently formatted runs: the time must
         // grow with the length, not with its square.
@@ -567,6 +594,7 @@ int main(int argc, char **argv)
         timer.restart();
         const QString htmlText = document.toHtml();
         html = std::min(html, seconds(timer));
+        htmlTimes.push_back(seconds(timer));
         if (htmlText.isEmpty())
             return 1;
     }
@@ -589,6 +617,11 @@ int main(int argc, char **argv)
                 peakDuringLoad / 1048576.0, double(peakDuringLoad) / double(documentHeap));
     std::printf("one paragraph of 50,000 runs:      %8.3f s to read\n", longParagraph);
     std::printf("best of %d runs\n", repetitions);
+    std::printf("medians of %d runs, the novel:\n", repetitions);
+    std::printf("ratio save-vs-bytes: %.2f\n", median(saveTimes) / median(bytesTimes));
+    std::printf("ratio save-vs-html: %.2f\n", median(saveTimes) / median(htmlTimes));
+    std::printf("size size-saved-vs-input: %.2f\n", double(savedSize) / double(rtf.size()));
+    std::printf("ratio loadfile-vs-editblock: %.2f\n", median(boxLoadTimes) / median(editBlockTimes));
 
     readHostile("many fonts: 16,000", manyFontsRtf(16000), repetitions);
     readHostile("many fonts: 64,000", manyFontsRtf(64000), repetitions);

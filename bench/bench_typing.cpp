@@ -25,11 +25,15 @@
 // must have been seen as well.
 //
 // Recovery write: the longest pause of the GUI thread while Form1 writes the
-// recovery copy of a modified document (Recovery::writeNow, which the pause
-// timer runs), for the typing document (about 12 MB of RTF, with its many
+// recovery copy of a modified document on the spot (Recovery::writeNow, as on
+// a signal), for the typing document (about 12 MB of RTF, with its many
 // runs), for a novel of its kind of about 8 MB and for a document of about
-// 300 kB; the shortest and the longest of several writes each. The
-// copies go into a temporary state folder.
+// 300 kB; the shortest and the longest of several writes each. Then the
+// recovery copy as the timers take it while typing goes on without a pause,
+// for the novel and a document of about 32 MB: the longest pause of the GUI
+// thread that the copy caused (taking the snapshot, copying paragraphs
+// ahead), with the key times meanwhile. The copies go into a temporary state
+// folder.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_typing  (or under xvfb-run).
 // Optional arguments: number of measured keys per editor (default 3000),
@@ -403,10 +407,10 @@ void measureTyping(int keysPerEditor)
     std::printf("typing, %d keys per editor:\n", int(typedNivra.size()));
     printRow("Nivra", typedNivra);
     printRow("QTextEdit", typedBare);
+    const double medianRatio = percentile(typedNivra, 0.5) / percentile(typedBare, 0.5);
     const double p99Ratio = percentile(typedNivra, 0.99) / percentile(typedBare, 0.99);
-    std::printf("  ratio      median %9.2f      p99 %9.2f      (target p99 <= 1.25) %s\n",
-                percentile(typedNivra, 0.5) / percentile(typedBare, 0.5), p99Ratio,
-                p99Ratio <= 1.25 ? "met" : "MISSED");
+    std::printf("ratio typing-median-vs-qtextedit: %.2f\n", medianRatio);
+    std::printf("ratio typing-p99-vs-qtextedit: %.2f\n", p99Ratio);
 }
 
 void printStartUp(const char *title, const std::vector<double> (&times)[std::size(kKinds)])
@@ -476,11 +480,50 @@ void measureRecoveryWrite(const char *name, int paragraphs, int writes)
     const qint64 bytes = QFileInfo(recovery->copyPath()).size();
     recovery->discard();
     std::sort(pauses.begin(), pauses.end());
-    std::printf("  %-8s %6d paragraphs, %6.2f MB of RTF: pause shortest %7.1f ms, longest %7.1f ms   "
-                "(50 ms: %s)\n",
-                name, paragraphs, double(bytes) / 1048576.0, pauses.front(), pauses.back(),
-                pauses.back() <= 50 ? "within, written also while typing goes on"
-                                    : "beyond, written only in a pause of the typing");
+    std::printf("  %-8s %6d paragraphs, %6.2f MB of RTF: pause shortest %7.1f ms, longest %7.1f ms\n", name,
+                paragraphs, double(bytes) / 1048576.0, pauses.front(), pauses.back());
+}
+
+// The longest pause of the GUI thread that the recovery copy causes while
+// the user types on without a pause, in milliseconds: keys go into the middle
+// of a modified document of that many paragraphs for the given time, and a
+// copy falls due every interval, as the minute does while typing goes on.
+double recoveryWhileTyping(const char *name, int paragraphs, int seconds, int intervalMs)
+{
+    QTextDocument source;
+    fillDocument(&source, paragraphs);
+    Module1::state() = EditorState{};
+    Form1 form;
+    form.showFullScreen();
+    Recovery::setIntervalsForTesting(seconds * 2000, intervalMs);
+    loadInto(form.richTextBox1(), source);
+    placeInMiddle(form.richTextBox1());
+    QApplication::processEvents();
+    Module1::state().Modified = true;
+    Recovery *recovery = form.recovery();
+    recovery->forgetLongestPause();
+
+    const std::vector<Key> keys = keySequence();
+    std::vector<double> typed;
+    QElapsedTimer clock;
+    clock.start();
+    int copies = 0;
+    bool wasWriting = false;
+    for (std::size_t next = 0; clock.elapsed() < seconds * 1000; ++next) {
+        typed.push_back(typeKey(form.richTextBox1(), keys[next % keys.size()]));
+        const bool writing = recovery->writing();
+        copies += writing && !wasWriting;
+        wasWriting = writing;
+    }
+    const double pauseMs = double(recovery->longestPauseUs()) / 1000.0;
+    const qint64 bytes = QFileInfo(recovery->copyPath()).size();
+    recovery->discard();
+    Recovery::setIntervalsForTesting(2000, 60000);
+    std::printf("  %-8s %6d paragraphs, %6.2f MB of RTF: %d copies while %d keys were typed in %d s;"
+                " longest pause %.1f ms; keys median %.1f us, p99 %.1f us, longest %.1f us\n",
+                name, paragraphs, double(bytes) / 1048576.0, copies, int(typed.size()), seconds, pauseMs,
+                percentile(typed, 0.5), percentile(typed, 0.99), percentile(typed, 1.0));
+    return pauseMs;
 }
 
 } // namespace
@@ -509,10 +552,15 @@ int main(int argc, char *argv[])
     if (keysPerEditor > 0)
         measureTyping((keysPerEditor + kBatch - 1) / kBatch * kBatch);
     if (recoveryWrites > 0) {
-        std::printf("recovery write, %d per document:\n", recoveryWrites);
+        std::printf("recovery write on the spot (on a signal; a document with tables), %d per document:\n",
+                    recoveryWrites);
         measureRecoveryWrite("typing", kParagraphs, recoveryWrites);
         measureRecoveryWrite("novel", 6700, recoveryWrites);
         measureRecoveryWrite("300 kB", 250, recoveryWrites);
+        std::printf("recovery copy while typing goes on:\n");
+        const double novel = recoveryWhileTyping("novel", 6700, 8, 1000);
+        const double large = recoveryWhileTyping("32 MB", 26700, 12, 1500);
+        std::printf("pause recovery-pause-ms: %.1f\n", std::max(novel, large));
     }
     return 0;
 }

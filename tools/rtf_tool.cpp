@@ -17,6 +17,7 @@
 #include <QTextDocument>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -32,14 +33,8 @@ void print(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(const QStringList &args)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
     const QString usage =
         QStringLiteral("usage: rtf-tool text FILE | roundtrip IN OUT | dump FILE | lost FILE");
     if (args.size() < 2)
@@ -86,4 +81,21 @@ int main(int argc, char **argv)
         return 0;
     }
     return fail(usage);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    int code = run(app.arguments().mid(1));
+    // The output is complete: the process ends here, without the teardown of
+    // the application and its font configuration, which would take longer
+    // than reading a small file. Output that could not be written is a failure.
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && code == 0)
+        code = 1;
+    std::fflush(stderr);
+    std::_Exit(code);
 }

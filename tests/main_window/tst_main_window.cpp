@@ -10,6 +10,7 @@
 #include "support/quit_answers.h"
 #include "support/test_files.h"
 
+#include <QClipboard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void commandKeysIgnoreModifiers();
     void commandKeysGiveSelectionTheActiveSizeAfterwards_data();
     void commandKeysGiveSelectionTheActiveSizeAfterwards();
+    void paragraphDirectionFollowsRightToLeftText_data();
+    void paragraphDirectionFollowsRightToLeftText();
 
 private:
     void makeWindow(bool lightOn = false, float lightPercent = 30);
@@ -700,6 +703,71 @@ void MainWindowTest::commandKeysGiveSelectionTheActiveSizeAfterwards()
     QTextCursor first(m_form->richTextBox1()->document());
     first.setPosition(1);
     QCOMPARE(float(first.charFormat().fontPointSize()), size);
+}
+
+void MainWindowTest::paragraphDirectionFollowsRightToLeftText_data()
+{
+    QTest::addColumn<QString>("how"); // "type", "paste", "load" or "replace"
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightToLeft");
+    const QString hebrew = QStringLiteral("שלום עולם");
+    const QString arabic = QStringLiteral("مرحبا");
+    const QString czech = QStringLiteral("Příliš žluťoučký kůň");
+    // A letter outside the basic plane: Adlam, written right to left.
+    const QString adlam = QString::fromUcs4(U"\U0001E900\U0001E901");
+    QTest::addRow("Czech typed: left to right") << "type" << czech << false;
+    QTest::addRow("Czech loaded: left to right") << "load" << czech << false;
+    QTest::addRow("Hebrew typed") << "type" << hebrew << true;
+    QTest::addRow("Arabic pasted") << "paste" << arabic << true;
+    QTest::addRow("Hebrew loaded") << "load" << hebrew << true;
+    QTest::addRow("Hebrew as the replaced text") << "replace" << hebrew << true;
+    QTest::addRow("Adlam typed, a letter of two halves") << "type" << adlam << true;
+}
+
+// A paragraph that starts with right-to-left letters runs right to left, also
+// when the document had none before; the others run left to right. A new
+// document without such letters is laid out left to right again.
+void MainWindowTest::paragraphDirectionFollowsRightToLeftText()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, text);
+    QFETCH(bool, rightToLeft);
+    showWindow();
+    RichTextBox1 *box = m_form->richTextBox1();
+    box->setFocus();
+    type(QStringLiteral("Ahoj"));
+    press(Qt::Key_Return);
+    auto rtf = [](const QString &plain) {
+        QByteArray bytes = "{\\rtf1\\ansi\\uc0 Ahoj\\par ";
+        for (const QChar c : plain)
+            bytes += "\\u" + QByteArray::number(qint16(c.unicode())) + ' ';
+        return bytes + '}';
+    };
+    if (how == QLatin1String("type")) {
+        // Key presses that bring the letters, as a keyboard of their script does.
+        for (const char32_t code : text.toUcs4())
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString::fromUcs4(&code, 1),
+                                Qt::NoModifier);
+    } else if (how == QLatin1String("paste")) {
+        QGuiApplication::clipboard()->setText(text);
+        press(Qt::Key_V, Qt::ControlModifier);
+    } else if (how == QLatin1String("load")) {
+        QVERIFY(TestFiles::writeAll(path(QStringLiteral("in.rtf")), rtf(text)));
+        QVERIFY(box->LoadFile(path(QStringLiteral("in.rtf"))));
+    } else {
+        box->replaceText(QStringLiteral("Ahoj\n") + text);
+    }
+    QCOMPARE(box->Text(), QStringLiteral("Ahoj\n") + text);
+    const QTextBlock second = box->document()->firstBlock().next();
+    QCOMPARE(second.textDirection(), rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    QCOMPARE(box->document()->firstBlock().textDirection(), Qt::LeftToRight);
+    QCOMPARE(box->document()->defaultTextOption().textDirection(),
+             rightToLeft ? Qt::LayoutDirectionAuto : Qt::LeftToRight);
+
+    // A new document without right-to-left text.
+    QVERIFY(TestFiles::writeAll(path(QStringLiteral("czech.rtf")), rtf(QStringLiteral("ahoj"))));
+    QVERIFY(box->LoadFile(path(QStringLiteral("czech.rtf"))));
+    QCOMPARE(box->document()->defaultTextOption().textDirection(), Qt::LeftToRight);
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSemaphore>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -51,7 +52,9 @@ private Q_SLOTS:
     void copyFollowsTheDocument_data();
     void copyFollowsTheDocument();
     void typingWithoutPauseIsCopiedAfterTheLongestInterval();
-    void longDocumentIsCopiedOnlyInAPause();
+    void longDocumentIsCopiedWhileTypingGoesOnUnlessTakenOnTheSpot_data();
+    void longDocumentIsCopiedWhileTypingGoesOnUnlessTakenOnTheSpot();
+    void copyWrittenWhileTypingGoesOnHoldsTheTextAsItWasTaken();
     void leftCopyIsOfferedAtTheNextStart_data();
     void leftCopyIsOfferedAtTheNextStart();
     void restoredDocumentKnowsItsFileAsItWasBeforeTheCrash_data();
@@ -100,6 +103,7 @@ void RecoveryTest::init()
 void RecoveryTest::cleanup()
 {
     m_form.reset();
+    Recovery::setBeforeWritingForTesting(nullptr);
     Recovery::setIntervalsForTesting(2000, 60000);
     m_program.reset();
 }
@@ -229,16 +233,29 @@ void RecoveryTest::typingWithoutPauseIsCopiedAfterTheLongestInterval()
     QVERIFY(storedText(copy).startsWith(QLatin1String("aaaa")));
 }
 
-// Writing the copy of a document this long would make the typing stutter:
-// it waits for the pause, however long the typing goes on.
-void RecoveryTest::longDocumentIsCopiedOnlyInAPause()
+void RecoveryTest::longDocumentIsCopiedWhileTypingGoesOnUnlessTakenOnTheSpot_data()
 {
+    QTest::addColumn<bool>("table");
+    QTest::addRow("long text: copied while typing goes on") << false;
+    // A table keeps the document from the snapshot: its copy is written on
+    // the spot, which for a text this long would make the typing stutter.
+    QTest::addRow("long text with a table: copied only in a pause") << true;
+}
+
+void RecoveryTest::longDocumentIsCopiedWhileTypingGoesOnUnlessTakenOnTheSpot()
+{
+    QFETCH(bool, table);
     // A pause long enough that every key of this long text comes before it.
     constexpr int kLongPauseMs = 1500, kShortLongestMs = 200;
     Recovery::setIntervalsForTesting(kLongPauseMs, kShortLongestMs);
     m_form = start();
-    m_form->richTextBox1()->replaceText(QStringLiteral("slovo ").repeated(300000));
-    QTest::keyClick(m_form->richTextBox1(), Qt::Key_End, Qt::ControlModifier);
+    RichTextBox1 *box = m_form->richTextBox1();
+    box->replaceText(QStringLiteral("slovo ").repeated(300000));
+    if (table) {
+        QTextCursor cursor(box->document());
+        cursor.insertTable(2, 2);
+    }
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
     const QString copy = m_form->recovery()->copyPath();
     QElapsedTimer clock;
     clock.start();
@@ -246,9 +263,73 @@ void RecoveryTest::longDocumentIsCopiedOnlyInAPause()
         type(m_form.get(), QStringLiteral("a"));
         QTest::qWait(30);
     }
-    QVERIFY(!QFile::exists(copy));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(copy), kLongPauseMs * 4);
-    QCOMPARE(storedText(copy).right(8), m_form->richTextBox1()->Text().right(8));
+    if (table) {
+        QVERIFY(!QFile::exists(copy));
+    } else {
+        QTRY_VERIFY(!m_form->recovery()->writing());
+        QVERIFY(QFile::exists(copy));
+        // The copy holds the text as it was a moment ago.
+        const QString copied = storedText(copy);
+        QVERIFY(copied.startsWith(QStringLiteral("slovo slovo")));
+        QVERIFY(copied.endsWith(QLatin1Char('a')));
+        QVERIFY(box->Text().startsWith(copied));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(storedText(copy).right(8), box->Text().right(8), kLongPauseMs * 4);
+}
+
+// The copy is taken when it is due and written by a thread of its own; the
+// text typed while it is being written is not in it, and the next copy
+// brings it.
+void RecoveryTest::copyWrittenWhileTypingGoesOnHoldsTheTextAsItWasTaken()
+{
+    m_form = start();
+    RichTextBox1 *box = m_form->richTextBox1();
+    // Several paragraphs in several formats, so that a copy of a mix would show.
+    type(m_form.get(), QStringLiteral("prvni"));
+    press(m_form.get(), Qt::Key_F9);
+    press(m_form.get(), Qt::Key_Return);
+    type(m_form.get(), QStringLiteral("nadpis"));
+    press(m_form.get(), Qt::Key_F9);
+    pause();
+    const QString copy = m_form->recovery()->copyPath();
+    QCOMPARE(storedText(copy), QStringLiteral("prvni\nnadpis"));
+
+    // The next copy waits in its thread until the test lets it go.
+    QSemaphore started, released;
+    Recovery::setBeforeWritingForTesting([&] {
+        started.release();
+        released.acquire();
+    });
+    press(m_form.get(), Qt::Key_Return);
+    type(m_form.get(), QStringLiteral("druhy"));
+    const QString taken = box->Text();
+    QTRY_VERIFY(started.available() == 1);
+    QVERIFY(m_form->recovery()->writing());
+    // No further copy falls due until this one is checked.
+    Recovery::setIntervalsForTesting(60000, 600000);
+    // Typing goes on, in the middle and at the end, while the copy waits.
+    QTest::keyClick(box, Qt::Key_Home, Qt::ControlModifier);
+    type(m_form.get(), QStringLiteral("x"));
+    press(m_form.get(), Qt::Key_Delete);
+    press(m_form.get(), Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    type(m_form.get(), QStringLiteral(" treti"));
+    QVERIFY(box->Text() != taken);
+    released.release();
+    QTRY_VERIFY(!m_form->recovery()->writing());
+    Recovery::setBeforeWritingForTesting(nullptr);
+    QCOMPARE(storedText(copy), taken);
+    // The heading keeps its size in the copy.
+    QTextDocument read;
+    QString error;
+    QVERIFY(RtfFile::load(copy, &read, &error));
+    QCOMPARE(read.findBlockByNumber(1).begin().fragment().charFormat().fontPointSize(), 34.0);
+
+    Recovery::setIntervalsForTesting(kPauseMs, kLongestMs);
+    type(m_form.get(), QStringLiteral("!"));
+    pause();
+    QTRY_VERIFY(!m_form->recovery()->writing());
+    QCOMPARE(storedText(copy), box->Text());
 }
 
 void RecoveryTest::leftCopyIsOfferedAtTheNextStart_data()

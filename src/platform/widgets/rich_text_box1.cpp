@@ -54,6 +54,7 @@ RichTextBox1::RichTextBox1(QWidget *parent)
 
 void RichTextBox1::connectDocument()
 {
+    chooseTextDirection();
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox1::onContentsChange);
 }
 
@@ -205,16 +206,18 @@ void RichTextBox1::replaceText(const QString &text)
     ++m_replacingText;
     setPlainText(text);
     --m_replacingText;
+    chooseTextDirection();
     Q_EMIT Change();
 }
 
-void RichTextBox1::onContentsChange(int, int charsRemoved, int charsAdded)
+void RichTextBox1::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
     // A format change reports the same number of characters removed and added;
     // the format changes the program makes itself are guarded, so what is left
     // with equal counts is text replaced by text of the same length.
     if (m_replacingText > 0 || (charsRemoved == 0 && charsAdded == 0))
         return;
+    keepTextDirection(position, charsAdded);
     if (m_formatGuard > 0 && charsRemoved == charsAdded)
         return;
     Q_EMIT Change();

@@ -74,6 +74,10 @@ private:
     // Raises Change for the text changes of the current document.
     void connectDocument();
     void onContentsChange(int position, int charsRemoved, int charsAdded);
+    // Lays the document out left to right unless it holds right-to-left
+    // text: chosen for a whole new document, kept up by each change.
+    void chooseTextDirection();
+    void keepTextDirection(int position, int charsAdded);
     // Shows the colours of a loaded document that the ground would swallow
     // lighter, keeping each file colour in the document.
     void showColoursReadable(QTextDocument *document) const;
