@@ -57,7 +57,8 @@ CleanCopy::CleanCopy(DocumentSource document, QWidget *window, StatusOutput stat
 
 CleanCopy::~CleanCopy() = default;
 
-std::unique_ptr<QTextDocument> CleanCopy::cleanDocument(const QTextDocument &document, const QColor &menuColour)
+std::unique_ptr<QTextDocument> CleanCopy::cleanDocument(const QTextDocument &document,
+                                                        const QColor &menuColour)
 {
     std::unique_ptr<QTextDocument> copy(document.clone());
     copy->setParent(nullptr);
@@ -83,7 +84,8 @@ std::unique_ptr<QTextDocument> CleanCopy::cleanDocument(const QTextDocument &doc
         blocks.push_back(block);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
-            runs.push_back({fragment.position(), fragment.length(), cleaned(fragment.charFormat(), menuColour)});
+            runs.push_back(
+                {fragment.position(), fragment.length(), cleaned(fragment.charFormat(), menuColour)});
         }
     }
     QTextCursor cursor(copy.get());
@@ -140,7 +142,8 @@ bool CleanCopy::writePdf(QIODevice *device, const QTextDocument &document, QStri
         // The page number, centred in the bottom margin.
         painter.setFont(numberFont);
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(0, body.bottom(), paper.width(), margin), Qt::AlignCenter, QString::number(i + 1));
+        painter.drawText(QRectF(0, body.bottom(), paper.width(), margin), Qt::AlignCenter,
+                         QString::number(i + 1));
     }
     if (!painter.end()) {
         if (error)
@@ -171,7 +174,8 @@ bool CleanCopy::write(bool pdf)
     m_dialog->setFilter(pdf ? QStringLiteral("PDF|*.pdf") : QStringLiteral("RichTextFile|*.rtf"));
     const EditorState &s = Module1::state();
     const QFileInfo doc(s.DocPath);
-    const QString stem = s.DocPath.isEmpty() ? QStringLiteral("cistopis") : doc.completeBaseName() + QStringLiteral("-cistopis");
+    const QString stem = s.DocPath.isEmpty() ? QStringLiteral("cistopis")
+                                             : doc.completeBaseName() + QStringLiteral("-cistopis");
     const QString folder = s.DocPath.isEmpty() ? QString() : doc.absolutePath() + u'/';
     m_dialog->setFileName(folder + stem + u'.' + extension);
     if (!m_dialog->ShowSave())
@@ -180,13 +184,14 @@ bool CleanCopy::write(bool pdf)
 
     const auto copy = cleanDocument(*document, QColor(s.ColorR, s.ColorG, s.ColorB));
     QString error;
-    const bool ok = pdf ? RtfFile::saveWith(path, [&](QIODevice *device, QString *why) {
-                              return writePdf(device, *copy, why);
-                          }, &error)
-                        : RtfFile::save(path, copy.get(), &error);
+    const bool ok =
+        pdf ? RtfFile::saveWith(
+            path, [&](QIODevice *device, QString *why) { return writePdf(device, *copy, why); }, &error)
+            : RtfFile::save(path, copy.get(), &error);
     if (!ok) {
-        Dialogs::error(m_window, QStringLiteral("Čistopis „%1“ se nepodařilo uložit: %2")
-                                     .arg(QFileInfo(path).fileName(), error));
+        Dialogs::error(
+            m_window,
+            QStringLiteral("Čistopis „%1“ se nepodařilo uložit: %2").arg(QFileInfo(path).fileName(), error));
         return false;
     }
     if (m_status)

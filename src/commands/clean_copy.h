@@ -35,7 +35,8 @@ public:
 
     // The copy of a document with the changes above; menuColour is the text
     // colour the menu sets, which counts as given in Nivra wherever it stands.
-    static std::unique_ptr<QTextDocument> cleanDocument(const QTextDocument &document, const QColor &menuColour);
+    static std::unique_ptr<QTextDocument> cleanDocument(const QTextDocument &document,
+                                                        const QColor &menuColour);
     // Writes a document as PDF pages into the device; false with a reason when
     // the device takes none.
     static bool writePdf(QIODevice *device, const QTextDocument &document, QString *error);

@@ -148,7 +148,9 @@ QTextCursor FindReplace::replace(QTextCursor selection, const QString &replaceme
     QTextCursor first(selection.document());
     first.setPosition(start + 1);
     const QTextCharFormat format = first.charFormat();
+    selection.beginEditBlock();
     selection.insertText(replacement, format);
+    selection.endEditBlock();
     return selection;
 }
 

@@ -3,11 +3,13 @@
 #include "commands/find_replace.h"
 #include "platform/widgets/click_label.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextEdit>
 
 namespace {
@@ -160,6 +162,12 @@ void FindBar::search(bool backward, bool fromStart)
     const QTextCursor found = m_search->find(pattern, from, backward);
     if (found.isNull()) {
         showStatus(QStringLiteral("Nenalezeno"));
+        // Typed on to a text that is not there: nothing stays selected.
+        if (fromStart) {
+            QTextCursor back = m_edit->textCursor();
+            back.setPosition(m_anchor);
+            m_edit->setTextCursor(back);
+        }
     } else {
         m_status->clear();
         m_edit->setTextCursor(found);
@@ -220,9 +228,18 @@ void FindBar::showMatches()
         return;
     }
     const QString pattern = m_find->text();
-    const QRect view = m_edit->viewport()->rect();
-    const int from = m_edit->cursorForPosition(view.topLeft()).position() - int(pattern.size());
-    const int to = m_edit->cursorForPosition(view.bottomRight()).position() + 1;
+    // The paragraphs in view; asking for a paragraph's place lays it out.
+    QTextDocument *document = m_edit->document();
+    QAbstractTextDocumentLayout *layout = document->documentLayout();
+    const int top = m_edit->verticalScrollBar()->value();
+    const int bottom = top + m_edit->viewport()->height();
+    QTextBlock block = document->findBlock(std::max(0, m_edit->cursorForPosition(QPoint(0, 0)).position()));
+    while (block.isValid() && block.previous().isValid() && layout->blockBoundingRect(block).top() > top)
+        block = block.previous();
+    const int from = block.position() - int(pattern.size());
+    int to = block.position();
+    for (; block.isValid() && layout->blockBoundingRect(block).top() <= bottom; block = block.next())
+        to = block.position() + block.length();
     QTextCharFormat look;
     look.setBackground(matchBackground());
     look.setForeground(matchText());

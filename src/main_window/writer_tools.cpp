@@ -166,8 +166,10 @@ void WriterTools::placeBar()
 
 void WriterTools::placeGoalLine()
 {
+    // Along the bottom of the part of the strip that the text area leaves free.
     const QRect strip = m_strip->geometry();
-    m_goalLine->setGeometry(strip.left(), strip.bottom() + 1 - kGoalLineHeight, strip.width(), kGoalLineHeight);
+    const int bottom = std::min(strip.bottom(), m_text->geometry().top() - 1);
+    m_goalLine->setGeometry(strip.left(), bottom + 1 - kGoalLineHeight, strip.width(), kGoalLineHeight);
     m_goalLine->raise();
     showGoal();
 }
@@ -177,7 +179,7 @@ bool WriterTools::eventFilter(QObject *watched, QEvent *event)
     const bool placed = event->type() == QEvent::Resize || event->type() == QEvent::Move;
     if (placed && watched == m_text && !m_findBar->isHidden())
         placeBar();
-    if (placed && watched == m_strip)
+    if (placed && (watched == m_strip || watched == m_text))
         placeGoalLine();
     return QObject::eventFilter(watched, event);
 }

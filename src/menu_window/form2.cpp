@@ -2,6 +2,7 @@
 
 #include "commands/document_commands.h"
 #include "menu_window/menu_host.h"
+#include "menu_window/tool_entries.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/screen.h"
 #include "platform/system/window_move.h"
@@ -58,6 +59,9 @@ const FrameLine kLines[] = {
 // Both size lists offer the sizes 5 to 80.
 constexpr int kFirstSize = 5;
 constexpr int kSizeCount = 76;
+
+// The window's classic height, in twips; the writer's tools add their lines below.
+constexpr int kClassicHeight = 3495;
 
 QRect twipsRect(int left, int top, int width, int height)
 {
@@ -141,6 +145,10 @@ Form2::Form2(MenuHost &host)
     setupCount();
     setupFocus();
     setupConnections();
+    // The writer's tools, below the entries.
+    m_tools = new ToolEntries(this, m_host, kClassicHeight - 15);
+    connect(m_tools, &ToolEntries::hovered, this, &Form2::Zvyrazni_Polozku);
+    connect(m_tools, &ToolEntries::finished, this, &Form2::close);
     Form_Load();
 }
 
@@ -165,7 +173,7 @@ void Form2::setupWindow()
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     setFont(font);
-    setFixedSize(Twips::toPixels(7215), Twips::toPixels(3495));
+    setFixedSize(Twips::toPixels(7215), Twips::toPixels(kClassicHeight + ToolEntries::kExtraHeight));
     // Centred on the screen that the main window covers.
     move(Screen::geometry(m_host.hostWindow()).center() - rect().center());
     setMouseTracking(true);
@@ -389,8 +397,10 @@ void Form2::Form_Load()
     m_vScroll2->setLevel(s.ColorG);
     m_vScroll3->setLevel(s.ColorB);
     // The character count of the document, made once.
-    m_label20->setText(countText(readerLength(m_host.documentText())));
+    const QString text = m_host.documentText();
+    m_label20->setText(countText(readerLength(text)));
     m_label20->adjustSize();
+    m_tools->showCounts(text);
 }
 
 bool Form2::eventFilter(QObject *watched, QEvent *event)
@@ -438,6 +448,8 @@ void Form2::Zvyrazni_Polozku(QLabel *entry)
         const bool lit = e == entry;
         setTextColour(e, quit ? (lit ? kBrightRed : kRed) : (lit ? kBright : kGreen));
     }
+    if (m_tools)
+        m_tools->highlight(entry);
 }
 
 void Form2::paintEvent(QPaintEvent *)
@@ -445,6 +457,7 @@ void Form2::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     FrameLine::draw(painter, kLines);
+    FrameLine::draw(painter, m_tools->lines());
 }
 
 // Nový: a new document, then the window closes.

@@ -102,12 +102,12 @@ void Ulozit_Nastaveni()
     // cannot be stored is not reported; the old file stays.
     PrivateProfile::Entries entries{
         {QStringLiteral("R"), QString::number(s.ColorR)},
-         {QStringLiteral("G"), QString::number(s.ColorG)},
-         {QStringLiteral("B"), QString::number(s.ColorB)},
-         {QStringLiteral("Light"), storedSizeText(s.LightPercent)},
-         {QStringLiteral("Text"), storedSizeText(s.TextSize)},
-         {QStringLiteral("Nadpis"), storedSizeText(s.HeadingSize)},
-         {QStringLiteral("Show"), s.LightOn ? QStringLiteral("1") : QStringLiteral("0")}};
+        {QStringLiteral("G"), QString::number(s.ColorG)},
+        {QStringLiteral("B"), QString::number(s.ColorB)},
+        {QStringLiteral("Light"), storedSizeText(s.LightPercent)},
+        {QStringLiteral("Text"), storedSizeText(s.TextSize)},
+        {QStringLiteral("Nadpis"), storedSizeText(s.HeadingSize)},
+        {QStringLiteral("Show"), s.LightOn ? QStringLiteral("1") : QStringLiteral("0")}};
     entries += s.Tools.entries(PrivateProfile::Profile(s.IniPath), kSection);
     PrivateProfile::writeStrings(kSection, entries, s.IniPath);
 }

@@ -40,7 +40,7 @@ ToolSettings ToolSettings::read(const PrivateProfile::Profile &ini, const QStrin
 }
 
 QList<std::pair<QString, QString>> ToolSettings::entries(const PrivateProfile::Profile &stored,
-                                                        const QString &section) const
+                                                         const QString &section) const
 {
     const bool atDefaults = ColumnChars == 0 && !Typewriter && GoalWords == 0;
     // A line break can be no stored value, so it tells a missing key.

@@ -35,7 +35,11 @@ TextView::TextView(QTextEdit *edit)
     m_edit->viewport()->installEventFilter(this);
     connect(m_edit, &QTextEdit::cursorPositionChanged, this, &TextView::keepLineInPlace);
     connect(m_edit, &QTextEdit::textChanged, this, &TextView::followDocument);
-    connect(m_edit->verticalScrollBar(), &QScrollBar::rangeChanged, this, &TextView::extendScrollRange);
+    connect(m_edit->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        extendScrollRange();
+        // The scroll bar comes and goes with the text's length.
+        applyMargins();
+    });
     followDocument();
 }
 
@@ -49,7 +53,7 @@ void TextView::setColumnChars(int chars)
 
 int TextView::columnWidth() const
 {
-    const int whole = m_edit->width() - m_edit->verticalScrollBar()->sizeHint().width();
+    const int whole = m_edit->width();
     if (m_columnChars <= 0)
         return whole;
     // The body font as the zoom shows it.
@@ -62,8 +66,15 @@ int TextView::columnWidth() const
 
 void TextView::setTypewriter(bool on, double heightShare)
 {
+    const bool was = m_typewriter;
     m_typewriter = on;
     m_heightShare = std::clamp(heightShare, 0.0, 1.0);
+    // Switched off: the text area's own range again, the last line at the bottom.
+    if (was && !on) {
+        QScrollBar *bar = m_edit->verticalScrollBar();
+        const int documentEnd = int(std::ceil(m_edit->document()->size().height()));
+        bar->setMaximum(std::max(0, documentEnd - m_edit->viewport()->height()));
+    }
     extendScrollRange();
     keepLineInPlace();
 }
@@ -89,11 +100,20 @@ void TextView::setTopReserve(int pixels)
 
 void TextView::applyMargins()
 {
-    const int whole = m_edit->width() - m_edit->verticalScrollBar()->sizeHint().width();
-    const int side = std::max(0, (whole - columnWidth()) / 2);
+    // Centred on the whole width; the scroll bar, when it shows, stands in
+    // the right margin.
+    const int side = std::max(0, (m_edit->width() - columnWidth()) / 2);
+    const QScrollBar *bar = m_edit->verticalScrollBar();
+    const bool barShown = bar->maximum() > bar->minimum();
+    const int right = std::max(0, side - (barShown ? bar->sizeHint().width() : 0));
+    if (side == m_left && right == m_right && m_topReserve == m_top)
+        return;
+    m_left = side;
+    m_right = right;
+    m_top = m_topReserve;
     // The scroll area keeps its viewport margins protected; a derived class
     // hands out the member to set them.
-    (m_edit->*ViewportMargins::set())(side, m_topReserve, side, 0);
+    (m_edit->*ViewportMargins::set())(m_left, m_top, m_right, 0);
     m_edit->ensureCursorVisible();
     keepLineInPlace();
 }

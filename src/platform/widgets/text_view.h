@@ -61,6 +61,9 @@ private:
     double m_heightShare = 1.0 / 3.0;
     double m_zoom = 1.0;
     int m_topReserve = 0;
+    int m_left = -1; // the viewport margins now set
+    int m_right = -1;
+    int m_top = -1;
     int m_extending = 0;
     // A paint device of the screen's resolution times the zoom: the text is
     // laid out for it, so every size grows or shrinks with the zoom.
