@@ -43,6 +43,9 @@ const std::array<char16_t, 0x10000> &foldTable()
     return table;
 }
 
+// More replacements than this are laid out in steps afterwards.
+constexpr qsizetype kLaidOutAtOnce = 200;
+
 } // namespace
 
 FindReplace::FindReplace(QObject *parent)
@@ -163,6 +166,15 @@ int FindReplace::replaceAll(const QString &pattern, const QString &replacement)
     const QList<int> found = matchesBetween(pattern, 0, int(haystack().size()));
     if (found.isEmpty())
         return 0;
+    // A laid-out document lays out at once everything between the first and
+    // the last change of an edit, which in a novel is all of it. Without a
+    // page size the layout only forgets the changed paragraphs; giving the
+    // size back lays the document out anew in steps, as after opening it, so
+    // the view is back at once and the rest follows while the user reads.
+    const QSizeF pageSize = m_document->pageSize();
+    const bool relayLater = found.size() > kLaidOutAtOnce && !pageSize.isNull();
+    if (relayLater)
+        m_document->setPageSize(QSizeF());
     QTextCursor cursor(m_document);
     cursor.beginEditBlock();
     for (auto it = found.crbegin(); it != found.crend(); ++it) {
@@ -171,5 +183,7 @@ int FindReplace::replaceAll(const QString &pattern, const QString &replacement)
         replace(cursor, replacement);
     }
     cursor.endEditBlock();
+    if (relayLater)
+        m_document->setPageSize(pageSize);
     return int(found.size());
 }

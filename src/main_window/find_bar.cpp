@@ -198,7 +198,18 @@ void FindBar::replaceOne()
 void FindBar::replaceAll()
 {
     m_search->setDocument(m_edit->document());
+    // The highlights' cursors would each follow every replacement.
+    m_edit->setExtraSelections({});
+    // The view stays where it was, though a long document is laid out anew.
+    QScrollBar *bar = m_edit->verticalScrollBar();
+    const int shownAt = bar->value();
+    const int shownEnd = m_edit->cursorForPosition(QPoint(0, m_edit->viewport()->height() - 1)).position();
     const int count = m_search->replaceAll(m_find->text(), m_replace->text());
+    QTextDocument *document = m_edit->document();
+    document->documentLayout()->blockBoundingRect(document->findBlock(shownEnd));
+    // The scroll range catches up with the layout only later.
+    bar->setMaximum(std::max(bar->maximum(), shownAt));
+    bar->setValue(shownAt);
     showStatus(QStringLiteral("Nahrazeno: %1").arg(count));
     showMatches();
 }

@@ -11,6 +11,7 @@
 #include "state/module1.h"
 #include "support/fresh_program.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void barLeavesTheLineBeingWrittenInView();
     void replaceAllIsOneUndoStepAndCounts();
     void replaceOneReplacesMatchAndMovesOn();
+    void replaceAllOfManyKeepsTheViewAndOneUndoStep();
     void matchesInViewAreHighlightedReadably();
     void f3StillOpensDocumentsAfterFinding();
 
@@ -315,6 +317,38 @@ void WriterToolsTest::replaceOneReplacesMatchAndMovesOn()
     press(Qt::Key_Escape, Qt::NoModifier, bar()->replaceField());
     press(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(text()->Text(), QStringLiteral("kočka, Pes, pes"));
+}
+
+// Many replacements in a long text lay it out anew afterwards; the view and
+// the page stay, and the text's layout is whole again once it has caught up.
+void WriterToolsTest::replaceAllOfManyKeepsTheViewAndOneUndoStep()
+{
+    makeWindow();
+    QString many;
+    for (int i = 0; i < 2000; ++i)
+        many += QStringLiteral("Pes %1 štěká na psa.\n").arg(i);
+    setText(many, 0);
+    QScrollBar *scroll = text()->verticalScrollBar();
+    text()->document()->documentLayout()->blockBoundingRect(text()->document()->lastBlock());
+    QTextCursor middle(text()->document()->findBlockByNumber(1000));
+    text()->setTextCursor(middle);
+    const QSizeF pageSize = text()->document()->pageSize();
+    press(Qt::Key_H, Qt::ControlModifier);
+    typeInto(bar()->findField(), QStringLiteral("pes"));
+    typeInto(bar()->replaceField(), QStringLiteral("Kocour"));
+    const int shownAt = scroll->value();
+    QVERIFY(shownAt > 1000);
+    press(Qt::Key_Return, Qt::ControlModifier, bar()->replaceField());
+    QCOMPARE(bar()->statusLabel()->text(), QStringLiteral("Nahrazeno: 2000"));
+    QCOMPARE(scroll->value(), shownAt);
+    QCOMPARE(text()->document()->pageSize(), pageSize);
+    QVERIFY(text()->Text().startsWith(QStringLiteral("Kocour 0 štěká na psa.\nKocour 1 ")));
+    // Laid out whole again: the last paragraph lies below the first.
+    QTRY_VERIFY(text()->document()->documentLayout()->blockBoundingRect(text()->document()->lastBlock()).top()
+                > 1000);
+    press(Qt::Key_Escape, Qt::NoModifier, bar()->findField());
+    press(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(text()->Text(), many);
 }
 
 void WriterToolsTest::matchesInViewAreHighlightedReadably()
