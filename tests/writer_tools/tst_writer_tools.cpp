@@ -811,8 +811,17 @@ void WriterToolsTest::zoomScalesTheViewOnly()
     QWheelEvent wheel(QPointF(10, 10), text()->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(),
                       QPoint(0, 120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(text()->viewport(), &wheel);
-    QVERIFY(text()->cursorRect().height() > lineHeight);
+    const int wheeled = text()->cursorRect().height();
+    QVERIFY(wheeled > lineHeight);
     QCOMPARE(text()->verticalScrollBar()->value(), 0);
+    // An opened file is shown at the same zoom.
+    const QString path = m_program->path(QStringLiteral("z.rtf"));
+    QVERIFY(text()->SaveFile(path));
+    QVERIFY(text()->LoadFile(path));
+    QTextCursor end(text()->document());
+    end.movePosition(QTextCursor::End);
+    text()->setTextCursor(end);
+    QCOMPARE(text()->cursorRect().height(), wheeled);
 }
 
 QTEST_MAIN(WriterToolsTest)
