@@ -2,6 +2,7 @@
 
 #include "commands/find_replace.h"
 #include "platform/widgets/click_label.h"
+#include "platform/widgets/rich_text_box1.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QHBoxLayout>
@@ -21,15 +22,6 @@ const QColor kBright(0, 255, 0);
 constexpr int kMostShown = 4000;
 // Selected text longer than this is no search.
 constexpr int kLongestPicked = 200;
-
-QFont terminalFont()
-{
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSizeF(12);
-    font.setBold(true);
-    return font;
-}
 
 } // namespace
 
@@ -59,7 +51,8 @@ void FindBar::setupLook()
     pal.setColor(QPalette::Highlight, QColor(0, 128, 0));
     pal.setColor(QPalette::HighlightedText, Qt::black);
     setPalette(pal);
-    setFont(terminalFont());
+    // The bar writes in the text area's own face, as the menu entries do.
+    setFont(RichTextBox1::designFont());
 
     auto field = [this](const char *name) {
         auto *edit = new QLineEdit(this);

@@ -10,6 +10,7 @@
 #include "platform/widgets/frame_line.h"
 #include "platform/widgets/reversed_scroll_bar.h"
 #include "platform/widgets/twips.h"
+#include "state/czech_plural.h"
 #include "state/module1.h"
 
 #include <QComboBox>
@@ -123,11 +124,7 @@ int readerLength(const QString &text)
 
 QString countText(int n)
 {
-    if (n == 1)
-        return QStringLiteral("Text obsahuje 1 znak");
-    if (n >= 2 && n <= 4)
-        return QStringLiteral("Text obsahuje %1 znaky").arg(n);
-    return QStringLiteral("Text obsahuje %1 znaků").arg(n);
+    return QStringLiteral("Text obsahuje ") + czechCount(n, "znak", "znaky", "znaků");
 }
 
 } // namespace

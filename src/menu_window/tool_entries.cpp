@@ -3,7 +3,9 @@
 #include "menu_window/menu_host.h"
 #include "menu_window/tools_host.h"
 #include "platform/widgets/click_label.h"
+#include "platform/widgets/rich_text_box1.h"
 #include "platform/widgets/twips.h"
+#include "state/czech_plural.h"
 #include "state/document_counts.h"
 #include "state/module1.h"
 
@@ -30,15 +32,6 @@ template <std::size_t N> int nextStep(const int (&steps)[N], int value)
     return next == std::end(steps) ? steps[0] : *next;
 }
 
-QFont entryFont()
-{
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPointSizeF(12);
-    font.setBold(true);
-    return font;
-}
-
 void setTextColour(QWidget *widget, const QColor &colour)
 {
     QPalette pal = widget->palette();
@@ -46,14 +39,9 @@ void setTextColour(QWidget *widget, const QColor &colour)
     widget->setPalette(pal);
 }
 
-// Czech wants a different ending for one, for two to four, and for the rest.
 QString wordsText(qint64 n)
 {
-    if (n == 1)
-        return QStringLiteral("1 slovo");
-    if (n >= 2 && n <= 4)
-        return QStringLiteral("%1 slova").arg(n);
-    return QStringLiteral("%1 slov").arg(n);
+    return czechCount(n, "slovo", "slova", "slov");
 }
 
 } // namespace
@@ -66,7 +54,7 @@ ToolEntries::ToolEntries(QWidget *menu, MenuHost &host, int classicBottom)
     auto entry = [&](const char *name, int left, int row) {
         auto *label = new ClickLabel(menu);
         label->setObjectName(QString::fromLatin1(name));
-        label->setFont(entryFont());
+        label->setFont(RichTextBox1::designFont());
         label->move(Twips::toPixels(left), Twips::toPixels(first + row * 240));
         setTextColour(label, kGreen);
         label->setMouseTracking(true);
