@@ -26,6 +26,7 @@
 #include "main_window/form1.h"
 #include "main_window/writer_tools.h"
 #include "platform/widgets/rich_text_box1.h"
+#include "state/document_counts.h"
 #include "state/module1.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -197,6 +198,31 @@ int main(int argc, char *argv[])
     report("replace-all of a common word", replaceAll);
     text->document()->documentLayout()->blockBoundingRect(text->document()->lastBlock());
 
+    // ---- the kept counts alone: a letter typed into the middle of a bare
+    // copy of the novel (no layout, no window), with and without the counts
+    {
+        QTextDocument bare;
+        writeNovel(&bare);
+        DocumentCounts counts;
+        std::vector<double> with, without;
+        QTextCursor cursor(bare.findBlockByNumber(kParagraphs / 2));
+        cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, 250);
+        for (int round = 0; round < 40; ++round) {
+            counts.follow(round % 2 ? &bare : nullptr);
+            for (int k = 0; k < 100; ++k) {
+                QElapsedTimer timer;
+                timer.start();
+                cursor.insertText(QStringLiteral("ž"));
+                (round % 2 ? with : without).push_back(double(timer.nsecsElapsed()) / 1000.0);
+            }
+        }
+        report("a letter in a bare novel, no counts", without);
+        report("a letter in a bare novel, counts kept", with);
+        std::printf("counting costs per key: %+.4f ms (median), %+.4f ms (p99)\n",
+                    (percentile(with, 0.5) - percentile(without, 0.5)) / 1000.0,
+                    (percentile(with, 0.99) - percentile(without, 0.99)) / 1000.0);
+    }
+
     // ---- typing, taking turns between the modes
     struct Mode {
         const char *name;
@@ -228,7 +254,7 @@ int main(int argc, char *argv[])
         report(label.c_str(), keys[mode.name]);
     }
     const double offMedian = percentile(keys["off"], 0.5);
-    std::printf("counting costs per key: %+.4f ms (median with counts minus without)\n",
+    std::printf("typing with counts: %+.4f ms per key (median with counts minus without)\n",
                 (percentile(keys["counts"], 0.5) - offMedian) / 1000.0);
     std::printf("typewriter costs per key: %+.4f ms (median with it minus without)\n",
                 (percentile(keys["typewriter"], 0.5) - offMedian) / 1000.0);
