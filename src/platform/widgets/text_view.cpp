@@ -175,10 +175,12 @@ void TextView::followDocument()
 
 bool TextView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit && event->type() == QEvent::Resize)
+    // The type first: while the text area is taken down, its viewport still
+    // reports events, and the text area may no longer be asked anything.
+    if (event->type() == QEvent::Resize && watched == m_edit)
         applyMargins();
     // Ctrl and the wheel zoom the view instead of scrolling it.
-    if (watched == m_edit->viewport() && event->type() == QEvent::Wheel) {
+    if (event->type() == QEvent::Wheel && watched == m_edit->viewport()) {
         auto *wheel = static_cast<QWheelEvent *>(event);
         if (wheel->modifiers() & Qt::ControlModifier) {
             const int steps = wheel->angleDelta().y() / 120;
