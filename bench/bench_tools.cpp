@@ -176,7 +176,7 @@ int main(int argc, char *argv[])
     report("find: next match", next);
 
     // ---- replace-all of a common word, and back (one undo step each)
-    std::vector<double> replaceAll;
+    std::vector<double> replaceAll, undo;
     int replaced = 0;
     for (int round = 0; round < 5; ++round) {
         // Laid out whole, as after a while of writing.
@@ -191,11 +191,11 @@ int main(int argc, char *argv[])
                         text->verticalScrollBar()->value());
         replaced = bar->search().matchesBetween(QStringLiteral("potok"), 0, INT32_MAX).size();
         bar->close();
-        text->undo();
-        QApplication::processEvents();
+        undo.push_back(timed([&] { text->undo(); }));
     }
     std::printf("replace-all: %d matches\n", replaced);
     report("replace-all of a common word", replaceAll);
+    report("undo of that replace-all", undo);
     text->document()->documentLayout()->blockBoundingRect(text->document()->lastBlock());
 
     // ---- the kept counts alone: a letter typed into the middle of a bare

@@ -274,6 +274,10 @@ void CleanCopyTest::pdfHasA4PagesWithMarginsNumbersAndText()
         const QStringList lines = perPage.at(page).trimmed().split(u'\n');
         QCOMPARE(lines.last().trimmed(), QString::number(page + 1));
     }
+    // The serif is shown, and embedded, as Liberation Serif; no monospace face.
+    const QString fonts = run(QStandardPaths::findExecutable(QStringLiteral("pdffonts")), {path});
+    QVERIFY2(fonts.contains(QStringLiteral("LiberationSerif")), qPrintable(fonts));
+    QVERIFY2(!fonts.contains(QStringLiteral("Mono")), qPrintable(fonts));
     // The text starts 2.5 cm (70.9 points) from the left edge and the top.
     const QString boxes =
         run(pdftotext, {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
