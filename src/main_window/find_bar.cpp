@@ -5,6 +5,7 @@
 #include "platform/widgets/rich_text_box1.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -265,6 +266,13 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
+    // The function keys keep their commands (F3 opens, F5 saves) while the
+    // bar has the focus: they go to the text area, whose window runs them.
+    if (key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F12) {
+        QKeyEvent forwarded(key->type(), key->key(), key->modifiers(), key->text());
+        QCoreApplication::sendEvent(m_edit, &forwarded);
+        return true;
+    }
     switch (key->key()) {
     case Qt::Key_Escape:
         close();

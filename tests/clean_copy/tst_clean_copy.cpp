@@ -196,9 +196,13 @@ void CleanCopyTest::cancelledDialogWritesNothing()
     makeWindow();
     QTest::keyClicks(text(), QStringLiteral("x"));
     const QString before = m_form->label1()->text();
+    // A document with a name: the dialog offers a name beside it.
+    Module1::state().DocPath = m_program->path(QStringLiteral("román.rtf"));
     m_program->person.script << QStringLiteral("cancel");
     m_form->tools()->Cistopis_PDF();
     QCOMPARE(m_program->person.asked.size(), 1);
+    QCOMPARE(QFileInfo(m_program->person.asked.first().startName).fileName(),
+             QStringLiteral("román-cistopis.pdf"));
     QCOMPARE(QDir(m_program->dir.path()).entryList({QStringLiteral("*.pdf")}).size(), 0);
     QCOMPARE(m_form->label1()->text(), before);
 }

@@ -393,6 +393,14 @@ void WriterToolsTest::f3StillOpensDocumentsAfterFinding()
     press(Qt::Key_F3);
     QCOMPARE(m_program->person.asked.size(), 1);
     QCOMPARE(m_program->person.asked.first().kind, Dialogs::Kind::OpenFile);
+    // With the bar open and its field focused, F3 opens documents too.
+    press(Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(bar()->findField()->hasFocus());
+    m_program->person.script << QStringLiteral("cancel");
+    press(Qt::Key_F3, Qt::NoModifier, bar()->findField());
+    QCOMPARE(m_program->person.asked.size(), 2);
+    QCOMPARE(m_program->person.asked.at(1).kind, Dialogs::Kind::OpenFile);
+    QVERIFY(bar()->findField()->text().isEmpty());
 }
 
 // ---------------------------------------------------------------- counting
