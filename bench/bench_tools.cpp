@@ -21,16 +21,19 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_tools [keys per mode]
 
+#include "commands/clean_copy.h"
 #include "commands/find_replace.h"
 #include "main_window/find_bar.h"
 #include "main_window/form1.h"
 #include "main_window/writer_tools.h"
+#include "platform/rtf/rtf_writer.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "state/document_counts.h"
 #include "state/module1.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -197,6 +200,29 @@ int main(int argc, char *argv[])
     report("replace-all of a common word", replaceAll);
     report("undo of that replace-all", undo);
     text->document()->documentLayout()->blockBoundingRect(text->document()->lastBlock());
+
+    // ---- the clean copies of the novel, into memory
+    {
+        QElapsedTimer timer;
+        timer.start();
+        const auto clean = CleanCopy::cleanDocument(*text->document(), QColor(0, 192, 0));
+        const double cleaning = double(timer.nsecsElapsed()) / 1e6;
+        QBuffer rtf;
+        rtf.open(QIODevice::WriteOnly);
+        timer.start();
+        RtfWriter().write(&rtf, clean.get());
+        const double writing = double(timer.nsecsElapsed()) / 1e6;
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        timer.start();
+        QString error;
+        CleanCopy::writePdf(&pdf, *clean, &error);
+        const double printing = double(timer.nsecsElapsed()) / 1e6;
+        std::printf(
+            "clean copy of the novel: cleaning %.0f ms, RTF %.0f ms (%lld bytes), PDF %.0f ms (%lld bytes)\n",
+            cleaning, writing, static_cast<long long>(rtf.size()), printing,
+            static_cast<long long>(pdf.size()));
+    }
 
     // ---- the kept counts alone: a letter typed into the middle of a bare
     // copy of the novel (no layout, no window), with and without the counts

@@ -7,7 +7,9 @@
 #include "state/module1.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCursor>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextBlock>
@@ -182,12 +184,15 @@ bool CleanCopy::write(bool pdf)
         return false;
     const QString path = m_dialog->FileName();
 
+    // A novel takes seconds to print; the pointer says so meanwhile.
+    QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     const auto copy = cleanDocument(*document, QColor(s.ColorR, s.ColorG, s.ColorB));
     QString error;
     const bool ok =
         pdf ? RtfFile::saveWith(
             path, [&](QIODevice *device, QString *why) { return writePdf(device, *copy, why); }, &error)
             : RtfFile::save(path, copy.get(), &error);
+    QGuiApplication::restoreOverrideCursor();
     if (!ok) {
         Dialogs::error(
             m_window,
