@@ -826,6 +826,10 @@ void WriterToolsTest::zoomScalesTheViewOnly()
     const QString path = m_program->path(QStringLiteral("z.rtf"));
     QVERIFY(text()->SaveFile(path));
     QVERIFY(text()->LoadFile(path));
+    // Saved while zoomed, the file has the document's own sizes.
+    QTextCursor stored(text()->document());
+    stored.movePosition(QTextCursor::NextCharacter);
+    QCOMPARE(stored.charFormat().fontPointSize(), 12.0);
     QTextCursor end(text()->document());
     end.movePosition(QTextCursor::End);
     text()->setTextCursor(end);
