@@ -1,8 +1,9 @@
 // The writer's tools on a novel: find, replace-all, the kept counts, the text
 // column and typewriter scrolling, in the real main window.
 //
-// The novel: 10,000 paragraphs of about 500 characters of Czech words (about
-// 5 million characters), each paragraph in runs of a few sizes and colours.
+// The novel: the typing benchmark's (bench_novel.h), 10,000 paragraphs of
+// about 500 characters of Czech words (about 5 million characters), each
+// paragraph in runs of several sizes and colours.
 // It is put into Form1's text area, shown at full-screen size, and laid out
 // whole before anything is timed.
 //
@@ -21,6 +22,7 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_tools [keys per mode]
 
+#include "bench_novel.h"
 #include "commands/clean_copy.h"
 #include "commands/find_replace.h"
 #include "main_window/find_bar.h"
@@ -50,45 +52,8 @@
 
 namespace {
 
-constexpr int kParagraphs = 10000;
-constexpr int kParagraphChars = 500;
+constexpr int kParagraphs = kNovelParagraphs;
 constexpr int kBatch = 50;
-
-// The novel, the same at every run: a linear congruential walk over the words.
-void writeNovel(QTextDocument *document)
-{
-    static const char *const words[] = {
-        "kůň",   "řeka",  "večer", "domů",  "psala",  "dopis", "sestře", "v",      "Brně",   "a",
-        "noc",   "byla",  "tichá", "jen",   "hodiny", "na",    "stěně",  "tikaly", "světlo", "lampy",
-        "padlo", "na",    "stůl",  "plný",  "papírů", "zítra", "bude",   "pršet",  "řekla",  "Marie",
-        "Karel", "mlčel", "a",     "díval", "se",     "z",     "okna",   "na",     "louku",  "kde"};
-    constexpr unsigned wordCount = sizeof(words) / sizeof(words[0]);
-    static const QColor colours[] = {QColor(0, 192, 0), QColor(208, 208, 208), QColor(230, 180, 40)};
-    static const float sizes[] = {12, 12, 14, 34};
-    unsigned state = 12345;
-    auto next = [&state](unsigned n) {
-        state = state * 1103515245u + 12345u;
-        return (state >> 16) % n;
-    };
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    for (int p = 0; p < kParagraphs; ++p) {
-        if (p > 0)
-            cursor.insertBlock();
-        int length = 0;
-        while (length < kParagraphChars) {
-            QString run;
-            for (unsigned w = 6 + next(10); w > 0; --w)
-                run += QString::fromUtf8(words[next(wordCount)]) + u' ';
-            QTextCharFormat format;
-            format.setForeground(colours[next(3)]);
-            format.setFontPointSize(sizes[next(4)]);
-            cursor.insertText(run, format);
-            length += int(run.size());
-        }
-    }
-    cursor.endEditBlock();
-}
 
 double percentile(std::vector<double> values, double p)
 {
@@ -153,7 +118,7 @@ int main(int argc, char *argv[])
     form.showFullScreen();
     QApplication::processEvents();
     RichTextBox1 *text = form.richTextBox1();
-    writeNovel(text->document());
+    fillDocument(text->document());
     text->document()->documentLayout()->blockBoundingRect(text->document()->lastBlock());
     std::printf("novel: %d paragraphs, %d characters\n", text->document()->blockCount(),
                 text->document()->characterCount());
@@ -168,7 +133,7 @@ int main(int argc, char *argv[])
         text->textCursor().insertText(QStringLiteral(" "));
         first.push_back(timed([&] {
             bar->open(false);
-            bar->findField()->setText(QStringLiteral("marie"));
+            bar->findField()->setText(QStringLiteral("sestře"));
             bar->findNext();
         }));
         for (int i = 0; i < 40; ++i)
@@ -185,7 +150,7 @@ int main(int argc, char *argv[])
         // Laid out whole, as after a while of writing.
         text->document()->documentLayout()->blockBoundingRect(text->document()->lastBlock());
         bar->open(true);
-        bar->findField()->setText(QStringLiteral("řeka"));
+        bar->findField()->setText(QStringLiteral("večer"));
         bar->replaceField()->setText(QStringLiteral("potok"));
         const int shownAt = text->verticalScrollBar()->value();
         replaceAll.push_back(timed([&] { bar->replaceAll(); }));
@@ -228,7 +193,7 @@ int main(int argc, char *argv[])
     // copy of the novel (no layout, no window), with and without the counts
     {
         QTextDocument bare;
-        writeNovel(&bare);
+        fillDocument(&bare);
         DocumentCounts counts;
         std::vector<double> with, without;
         QTextCursor cursor(bare.findBlockByNumber(kParagraphs / 2));
