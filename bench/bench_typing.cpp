@@ -40,6 +40,7 @@
 // number of start-up rounds (default 15) and number of recovery writes per
 // document (default 10); 0 leaves that part out.
 
+#include "bench_novel.h"
 #include "commands/recovery.h"
 #include "main_window/form1.h"
 #include "platform/system/czech_translation.h"
@@ -78,65 +79,7 @@
 namespace {
 
 constexpr int kParagraphs = 10000;
-constexpr int kParagraphChars = 500;
 constexpr int kBatch = 100;
-
-// A small deterministic generator, so that every run types into the same text.
-class Random {
-public:
-    std::uint32_t next()
-    {
-        m_state ^= m_state << 13;
-        m_state ^= m_state >> 17;
-        m_state ^= m_state << 5;
-        return m_state;
-    }
-    int below(int n) { return int(next() % std::uint32_t(n)); }
-
-private:
-    std::uint32_t m_state = 2463534242u;
-};
-
-// Fills an empty document with the test text: paragraphs of Czech words in
-// runs of different colours and sizes.
-void fillDocument(QTextDocument *document, int paragraphs = kParagraphs)
-{
-    static const char *const words[] = {
-        "příliš", "žluťoučký", "kůň",    "úpěl",  "ďábelské", "ódy",    "večer",  "přišel",  "domů",
-        "a",      "psal",      "dopis",  "své",   "sestře",   "která",  "žije",   "v",       "Brně",
-        "čas",    "běží",      "rychle", "když",  "člověk",   "píše",   "knihu",  "o",       "řece",
-        "stromy", "šumí",      "ve",     "větru", "na",       "louce",  "kvetou", "červené", "máky",
-        "noc",    "je",        "tichá",  "jen",   "hodiny",   "tikají", "ticho",  "světlo",  "lampy",
-        "dopadá", "na",        "stůl",   "plný",  "papírů",   "ještě",  "jedna",  "věta",    "zítra"};
-    constexpr int wordCount = int(sizeof(words) / sizeof(words[0]));
-    static const QColor colors[] = {QColor(208, 208, 208), QColor(0, 192, 0), QColor(230, 180, 40),
-                                    QColor(120, 170, 255), QColor(255, 110, 110)};
-    static const float sizes[] = {12, 12, 14, 18, 10};
-
-    Random random;
-    QTextCursor cursor(document);
-    cursor.beginEditBlock();
-    for (int p = 0; p < paragraphs; ++p) {
-        if (p > 0)
-            cursor.insertBlock();
-        int written = 0;
-        while (written < kParagraphChars) {
-            // One run: a handful of words in one colour and size.
-            QString run;
-            const int runWords = 8 + random.below(12);
-            for (int w = 0; w < runWords && written + run.size() < kParagraphChars; ++w) {
-                run += QString::fromUtf8(words[random.below(wordCount)]);
-                run += QLatin1Char(' ');
-            }
-            QTextCharFormat format;
-            format.setForeground(colors[random.below(5)]);
-            format.setFontPointSize(sizes[random.below(5)]);
-            cursor.insertText(run, format);
-            written += int(run.size());
-        }
-    }
-    cursor.endEditBlock();
-}
 
 // Copies the test text into an editor's own document.
 void loadInto(QTextEdit *editor, const QTextDocument &source)

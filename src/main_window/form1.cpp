@@ -1,4 +1,5 @@
 #include "main_window/form1.h"
+#include "main_window/writer_tools.h"
 
 #include "commands/document_commands.h"
 #include "commands/recovery.h"
@@ -94,6 +95,7 @@ void Form1::setupControls()
         m_richTextBox1, [this](const QString &text) { m_label1->showStatus(text); }, new CommonDialog1(this));
     m_recovery = new Recovery(m_richTextBox1, m_label1, this);
     m_commands->setDocumentSafeHandler([this] { m_recovery->discard(); });
+    m_tools = new WriterTools(m_richTextBox1, m_image1, m_label1, this);
 }
 
 void Form1::setupConnections()
@@ -115,6 +117,7 @@ void Form1::Form_Load()
     Akt_Okna();
     const EditorState &s = Module1::state();
     m_richTextBox1->setSelColor(s.ColorR, s.ColorG, s.ColorB);
+    m_tools->Akt_Nastroje();
 }
 
 void Form1::resizeEvent(QResizeEvent *event)
@@ -188,6 +191,11 @@ QString Form1::documentText() const
     return m_richTextBox1->Text();
 }
 
+ToolsHost *Form1::tools()
+{
+    return m_tools;
+}
+
 void Form1::setSelectionColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
 {
     m_richTextBox1->setSelColor(red, green, blue);
@@ -197,6 +205,10 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 {
     // Once the program has ended, no key reaches it any more.
     if (watched == m_richTextBox1 && ProgramEnd::hasEnded() && event->type() == QEvent::KeyPress)
+        return true;
+    // The writer's tools take their own keys (Ctrl+F, Ctrl+H, the zoom).
+    if (watched == m_richTextBox1 && event->type() == QEvent::KeyPress
+        && m_tools->Klavesy_Nastroju(static_cast<QKeyEvent *>(event)))
         return true;
     if (watched == m_richTextBox1 && event->type() == QEvent::KeyPress)
         Form_KeyDown(static_cast<QKeyEvent *>(event)->key());

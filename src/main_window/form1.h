@@ -11,6 +11,7 @@ class DocumentCommands;
 class Recovery;
 class RichTextBox1;
 class StatusLabel;
+class WriterTools;
 
 // The main window: a borderless dark window over the whole screen that holds
 // the text area, the invisible top strip with the status label at its right
@@ -40,6 +41,7 @@ public:
     QWidget *hostWindow() override { return this; }
     QString documentText() const override;
     void setSelectionColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) override;
+    ToolsHost *tools() override;
 
     RichTextBox1 *richTextBox1() const { return m_richTextBox1; }
     StatusLabel *label1() const { return m_label1; }
@@ -48,6 +50,8 @@ public:
     ClickLabel *image2() const { return m_image2; }
     // The recovery copy of the document.
     Recovery *recovery() const { return m_recovery; }
+    // Find and replace, zoom, the text column, the goal line and the clean copies.
+    WriterTools *writerTools() const { return m_tools; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -71,4 +75,5 @@ private:
     ClickLabel *m_image2 = nullptr;
     std::unique_ptr<DocumentCommands> m_commands;
     Recovery *m_recovery = nullptr;
+    WriterTools *m_tools = nullptr;
 };

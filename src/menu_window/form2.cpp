@@ -2,6 +2,7 @@
 
 #include "commands/document_commands.h"
 #include "menu_window/menu_host.h"
+#include "menu_window/tool_entries.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/screen.h"
 #include "platform/system/window_move.h"
@@ -9,6 +10,7 @@
 #include "platform/widgets/frame_line.h"
 #include "platform/widgets/reversed_scroll_bar.h"
 #include "platform/widgets/twips.h"
+#include "state/czech_plural.h"
 #include "state/module1.h"
 
 #include <QComboBox>
@@ -58,6 +60,9 @@ const FrameLine kLines[] = {
 // Both size lists offer the sizes 5 to 80.
 constexpr int kFirstSize = 5;
 constexpr int kSizeCount = 76;
+
+// The window's classic height, in twips; the writer's tools add their lines below.
+constexpr int kClassicHeight = 3495;
 
 QRect twipsRect(int left, int top, int width, int height)
 {
@@ -119,11 +124,7 @@ int readerLength(const QString &text)
 
 QString countText(int n)
 {
-    if (n == 1)
-        return QStringLiteral("Text obsahuje 1 znak");
-    if (n >= 2 && n <= 4)
-        return QStringLiteral("Text obsahuje %1 znaky").arg(n);
-    return QStringLiteral("Text obsahuje %1 znaků").arg(n);
+    return QStringLiteral("Text obsahuje ") + czechCount(n, "znak", "znaky", "znaků");
 }
 
 } // namespace
@@ -141,6 +142,10 @@ Form2::Form2(MenuHost &host)
     setupCount();
     setupFocus();
     setupConnections();
+    // The writer's tools, below the entries.
+    m_tools = new ToolEntries(this, m_host, kClassicHeight - 15);
+    connect(m_tools, &ToolEntries::hovered, this, &Form2::Zvyrazni_Polozku);
+    connect(m_tools, &ToolEntries::finished, this, &Form2::close);
     Form_Load();
 }
 
@@ -165,7 +170,7 @@ void Form2::setupWindow()
     font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(8.25);
     setFont(font);
-    setFixedSize(Twips::toPixels(7215), Twips::toPixels(3495));
+    setFixedSize(Twips::toPixels(7215), Twips::toPixels(kClassicHeight + ToolEntries::kExtraHeight));
     // Centred on the screen that the main window covers.
     move(Screen::geometry(m_host.hostWindow()).center() - rect().center());
     setMouseTracking(true);
@@ -389,8 +394,10 @@ void Form2::Form_Load()
     m_vScroll2->setLevel(s.ColorG);
     m_vScroll3->setLevel(s.ColorB);
     // The character count of the document, made once.
-    m_label20->setText(countText(readerLength(m_host.documentText())));
+    const QString text = m_host.documentText();
+    m_label20->setText(countText(readerLength(text)));
     m_label20->adjustSize();
+    m_tools->showCounts(text);
 }
 
 bool Form2::eventFilter(QObject *watched, QEvent *event)
@@ -438,6 +445,8 @@ void Form2::Zvyrazni_Polozku(QLabel *entry)
         const bool lit = e == entry;
         setTextColour(e, quit ? (lit ? kBrightRed : kRed) : (lit ? kBright : kGreen));
     }
+    if (m_tools)
+        m_tools->highlight(entry);
 }
 
 void Form2::paintEvent(QPaintEvent *)
@@ -445,6 +454,7 @@ void Form2::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     FrameLine::draw(painter, kLines);
+    FrameLine::draw(painter, m_tools->lines());
 }
 
 // Nový: a new document, then the window closes.

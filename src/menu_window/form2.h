@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QScrollBar;
 class ReversedScrollBar;
+class ToolEntries;
 
 // The menu window that Esc, the top strip and the status label of the main
 // window open: a small black window in the style of a text terminal. A title
@@ -101,4 +102,5 @@ private:
     ReversedScrollBar *m_vScroll3 = nullptr;
     ClickLabel *m_label19 = nullptr;
     QLabel *m_label20 = nullptr;
+    ToolEntries *m_tools = nullptr;
 };

@@ -5,6 +5,7 @@
 class DocumentCommands;
 class QString;
 class QWidget;
+class ToolsHost;
 
 // What the menu window needs of the window it opens over: that window itself
 // (the menu's parent, on whose screen it is centred), the document commands
@@ -27,6 +28,9 @@ public:
     virtual QString documentText() const = 0;
     // Gives the selection, or the insertion point, this text colour.
     virtual void setSelectionColour(std::uint8_t red, std::uint8_t green, std::uint8_t blue) = 0;
+    // The writer's tools of the host's text area, for the menu's tool lines;
+    // a host without them leaves the lines changing the state alone.
+    virtual ToolsHost *tools() { return nullptr; }
 
 protected:
     ~MenuHost() = default;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/tool_settings.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -28,7 +30,8 @@ struct EditorState {
     std::uint8_t ColorR = 0;  // text colour
     std::uint8_t ColorG = 0;
     std::uint8_t ColorB = 0;
-    QString IniPath; // full path of set.ini
+    QString IniPath;    // full path of set.ini
+    ToolSettings Tools; // column, typewriter scrolling and the session goal
 
     // The size that typing and F9 use now.
     float activeSize() const { return HeadingMode ? HeadingSize : TextSize; }

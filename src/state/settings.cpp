@@ -90,6 +90,7 @@ void Nacti_Nastaveni()
     s.HeadingSize = readSize(ini, "Nadpis", "34", 1, 1638);
     s.LightPercent = readSize(ini, "Light", "30", 0, 100);
     s.LightOn = readKey(ini, "Show", "0") != QLatin1String("0");
+    s.Tools = ToolSettings::read(ini, kSection);
 }
 
 // Stores the settings from the state into set.ini for the next start.
@@ -99,16 +100,16 @@ void Ulozit_Nastaveni()
     // All seven in one replacement of the file, so that a second Nivra storing
     // at the same time never sees a half-stored file. A settings file that
     // cannot be stored is not reported; the old file stays.
-    PrivateProfile::writeStrings(
-        kSection,
-        {{QStringLiteral("R"), QString::number(s.ColorR)},
-         {QStringLiteral("G"), QString::number(s.ColorG)},
-         {QStringLiteral("B"), QString::number(s.ColorB)},
-         {QStringLiteral("Light"), storedSizeText(s.LightPercent)},
-         {QStringLiteral("Text"), storedSizeText(s.TextSize)},
-         {QStringLiteral("Nadpis"), storedSizeText(s.HeadingSize)},
-         {QStringLiteral("Show"), s.LightOn ? QStringLiteral("1") : QStringLiteral("0")}},
-        s.IniPath);
+    PrivateProfile::Entries entries{
+        {QStringLiteral("R"), QString::number(s.ColorR)},
+        {QStringLiteral("G"), QString::number(s.ColorG)},
+        {QStringLiteral("B"), QString::number(s.ColorB)},
+        {QStringLiteral("Light"), storedSizeText(s.LightPercent)},
+        {QStringLiteral("Text"), storedSizeText(s.TextSize)},
+        {QStringLiteral("Nadpis"), storedSizeText(s.HeadingSize)},
+        {QStringLiteral("Show"), s.LightOn ? QStringLiteral("1") : QStringLiteral("0")}};
+    entries += s.Tools.entries(PrivateProfile::Profile(s.IniPath), kSection);
+    PrivateProfile::writeStrings(kSection, entries, s.IniPath);
 }
 
 } // namespace Module1

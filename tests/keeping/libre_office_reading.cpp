@@ -158,3 +158,8 @@ LibreOfficeReading readWithLibreOffice(const QString &path, const QString &workF
     reading.sections = count(html, QStringLiteral("<div id=\"[A-Za-z]*Section[0-9]*\""));
     return reading;
 }
+
+QString htmlWithLibreOffice(const QString &path, const QString &workFolder, QString *error)
+{
+    return QString::fromUtf8(convert(path, workFolder, QStringLiteral("html"), error));
+}

@@ -38,3 +38,7 @@ LibreOfficeReading readWithLibreOffice(const QString &path, const QString &workF
 // The text LibreOffice shows of an RTF file, list markers included (its plain
 // text export); empty with error set where it could not read the file.
 QString textWithLibreOffice(const QString &path, const QString &workFolder, QString *error);
+
+// LibreOffice's HTML export of an RTF file, for what it makes of colours and
+// faces; empty with error set where it could not read the file.
+QString htmlWithLibreOffice(const QString &path, const QString &workFolder, QString *error);

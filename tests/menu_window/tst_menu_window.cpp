@@ -250,12 +250,13 @@ void MenuWindowTest::windowIsSmallBlackFramelessAndCentred()
 {
     useTestHost();
     Form2 *menu = openMenu();
-    QCOMPARE(menu->size(), QSize(481, 233));
+    // The classic window is 481 x 233; the writer's tools add 64 pixels of lines below.
+    QCOMPARE(menu->size(), QSize(481, 297));
     QVERIFY(menu->windowFlags() & Qt::FramelessWindowHint);
     QVERIFY(menu->isWindow());
     QCOMPARE(menu->parentWidget(), hostWindow());
     const QSize screen = hostWindow()->screen()->geometry().size();
-    QCOMPARE(menu->pos(), QPoint((screen.width() - 481) / 2, (screen.height() - 233) / 2));
+    QCOMPARE(menu->pos(), QPoint((screen.width() - 481) / 2, (screen.height() - 297) / 2));
     QCOMPARE(menu->grab().toImage().pixelColor(150, 195), QColor(0, 0, 0));
 }
 
@@ -787,7 +788,7 @@ void MenuWindowTest::renderingShowsLinesAndEntriesInPlace()
     useTestHost();
     Form2 *menu = openMenu();
     QImage image = menu->grab().toImage();
-    QCOMPARE(image.size(), QSize(481, 233));
+    QCOMPARE(image.size(), QSize(481, 297));
     const QColor dark(0, 128, 0);
     const QColor black(0, 0, 0);
     const QColor grey(64, 64, 64);

@@ -28,6 +28,14 @@
 #   view-follows  lines typed to the bottom of the screen, then F12 shows a
 #              lighting panel over the lower half: the insertion point (its
 #              blinking) is in view above the panel at once.
+#   find-replace  "kos a Kos a kos" typed; Ctrl+H opens the find bar with the
+#              replace field, "kos" and "drozd" typed into it and Ctrl+Return
+#              replace all three; the bar shows over the top of the text
+#              area; Esc closes it, F5 stores the document and the stored file
+#              holds "drozd a drozd a drozd".
+#   column     with a text column of 60 characters (Sloupec=60 in set.ini) a
+#              long typed line shows in the middle of the screen and leaves
+#              the left margin dark.
 #   two-screens  an X server with two screens of different sizes; started on
 #              the second, the main window covers that one, and the menu (Esc)
 #              and the help (F1) open centred on it.
@@ -295,13 +303,7 @@ quit_with_f8() {
 }
 
 check_saved_text() {
-    QT_QPA_PLATFORM=offscreen timeout "$(seconds 10)" "$rtf_tool" text "$saved" \
-        >"$work/saved.txt" 2>"$work/rtf-tool.log" ||
-        fail "rtf-tool cannot read $saved: $(cat "$work/rtf-tool.log")"
-    printf '%s\n' "$SAVED_TEXT" >"$work/expected.txt"
-    cmp -s "$work/expected.txt" "$work/saved.txt" ||
-        fail "the stored file reads \"$(cat "$work/saved.txt")\" instead of \"$SAVED_TEXT\""
-    log "the stored file holds the typed text"
+    check_saved_as "$SAVED_TEXT"
 }
 
 # The program's folder is writable, so the settings go beside the executable.
@@ -697,9 +699,82 @@ scenario_view_follows() {
     check_ends_on_sigterm
 }
 
+# grab_area FILE X W: the first lines of the text area between X and X+W.
+grab_area() {
+    QT_QPA_PLATFORM=xcb timeout 10 "$probe" grab "$1" "$2" 8 "$3" 48 >/dev/null 2>&1
+}
+
+scenario_find_replace() {
+    start_x
+    start_nivra
+    type_document_text "kos a Kos a kos"
+    grab_area "$work/bar-before.png" 0 "$SCREEN_W" || fail "cannot grab the screen"
+    press_key ctrl+h
+    type_text "kos"
+    press_key ctrl+h
+    type_text "drozd"
+    press_key ctrl+Return
+    sleep 0.5
+    grab_area "$work/bar-after.png" 0 "$SCREEN_W" || fail "cannot grab the screen"
+    local changed
+    changed=$(differing_pixels "$work/bar-before.png" "$work/bar-after.png") || fail "cannot compare"
+    ((changed >= CHANGED_PIXELS)) || fail "the find bar does not show over the text area ($changed pixels)"
+    log "the find bar shows over the text area ($changed pixels changed)"
+    press_key Escape
+    timeout 10 setxkbmap us || fail "setxkbmap us failed"
+    save_with_f5
+    check_saved_as "drozd a drozd a drozd"
+    check_ends_on_sigterm
+}
+
+scenario_column() {
+    start_x
+    mkdir -p "$work/app"
+    printf '[nivra]\r\nSloupec=60\r\n' >"$work/app/set.ini"
+    start_nivra
+    wait_until "$(seconds 10)" text_area_still || fail "the text area keeps changing while nothing is typed"
+    local middle=$((SCREEN_W / 2 - 100))
+    grab_area "$work/left-before.png" 0 100 && grab_area "$work/middle-before.png" "$middle" 200 ||
+        fail "cannot grab the screen"
+    focus_nivra
+    type_text "$(printf 'slovo%.0s ' {1..30})"
+    sleep 0.5
+    grab_area "$work/left-after.png" 0 100 && grab_area "$work/middle-after.png" "$middle" 200 ||
+        fail "cannot grab the screen"
+    local left mid
+    left=$(differing_pixels "$work/left-before.png" "$work/left-after.png") || fail "cannot compare"
+    mid=$(differing_pixels "$work/middle-before.png" "$work/middle-after.png") || fail "cannot compare"
+    ((mid >= CHANGED_PIXELS)) || fail "the typed line does not show in the middle ($mid pixels)"
+    ((left == 0)) || fail "the left margin changed ($left pixels): the column is not centred"
+    log "the line shows in the centred column ($mid pixels) and the margin stays dark"
+    check_ends_on_sigterm
+}
+
+# Types text into the text area and waits until it shows.
+type_document_text() {
+    wait_until "$(seconds 10)" text_area_still || fail "the text area keeps changing while nothing is typed"
+    grab_text_area "$work/before.png" || fail "cannot grab the screen"
+    focus_nivra
+    type_text "$1"
+    last_change=0
+    wait_until "$(seconds 5)" text_area_changed || fail "typed text did not show ($last_change pixels changed)"
+}
+
+# check_saved_as TEXT: the stored file holds exactly TEXT.
+check_saved_as() {
+    QT_QPA_PLATFORM=offscreen timeout "$(seconds 10)" "$rtf_tool" text "$saved" \
+        >"$work/saved.txt" 2>"$work/rtf-tool.log" ||
+        fail "rtf-tool cannot read $saved: $(cat "$work/rtf-tool.log")"
+    printf '%s\n' "$1" >"$work/expected.txt"
+    cmp -s "$work/expected.txt" "$work/saved.txt" ||
+        fail "the stored file reads \"$(cat "$work/saved.txt")\" instead of \"$1\""
+    log "the stored file holds \"$1\""
+}
+
 main() {
     case $scenario in
     typing | save-quit | drag | drag-wm | two-screens | dead-keys | view-follows | recover-kill | recover-term) ;;
+    find-replace | column) ;;
     *) fail "$USAGE" ;;
     esac
     check_tools
