@@ -35,6 +35,9 @@
 #              point is back at that end: a letter typed at once lands there.
 #              A file that is not there gives an error box and an empty
 #              document.
+#   help-closes  under openbox, the help window (F1) closes on Esc, on F1 and
+#              on a click on the main window beside it; what is typed while it
+#              is open does not reach the text area.
 #   two-screens  an X server with two screens of different sizes; started on
 #              the second, the main window covers that one, and the menu (Esc)
 #              and the help (F1) open centred on it.
@@ -92,7 +95,7 @@ check_tools() {
     done
     [ -x "$nivra_source" ] || fail "no executable at $nivra_source"
     [ -x "$probe" ] || fail "no screen probe at $probe"
-    if [ "$scenario" = drag-wm ]; then
+    if [ "$scenario" = drag-wm ] || [ "$scenario" = help-closes ]; then
         command -v openbox >/dev/null || skip "openbox is not installed"
     fi
     if [ "$scenario" = open-file ]; then
@@ -793,9 +796,51 @@ scenario_open_file() {
     log "open-file passed its steps"
 }
 
+# close_help HOW...: opens the help with F1, then closes it as the words say:
+# "key KEY" or "click X Y" (on the screen).
+close_help() {
+    open_dialog F1 help
+    timeout 5 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1 || fail "cannot give the help the focus"
+    case $1 in
+    key) press_key "$2" ;;
+    click)
+        mouse_to "$2" "$3"
+        sleep 0.1
+        timeout 5 xdotool click 1 >/dev/null 2>&1 || fail "xdotool click failed"
+        ;;
+    esac
+    wait_until "$(seconds 5)" dialog_gone || fail "the help is still open after $*"
+    log "the help closed on $*"
+}
+
+scenario_help_closes() {
+    start_x
+    start_wm
+    start_nivra
+    wait_until "$(seconds 10)" text_area_still || fail "the text area keeps changing while nothing is typed"
+    grab_text_area "$work/before.png" || fail "cannot grab the screen"
+    open_dialog F1 help
+    timeout 5 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1 || fail "cannot give the help the focus"
+    type_text "abc"
+    sleep 0.5
+    press_key Escape
+    wait_until "$(seconds 5)" dialog_gone || fail "the help is still open after Esc"
+    log "the help closed on Esc"
+    text_area_changed && fail "what was typed into the help reached the text area ($last_change pixels changed)"
+    close_help key F1
+    close_help click 60 $((SCREEN_H - 60))
+    # The click that closed the help did nothing else: the keys go to the text area.
+    focus_nivra
+    type_text "nivra"
+    last_change=0
+    wait_until "$(seconds 5)" text_area_changed || fail "keys do not reach the text area after the help closed"
+    log "keys reach the text area again"
+    check_ends_on_sigterm
+}
+
 main() {
     case $scenario in
-    typing | save-quit | drag | drag-wm | two-screens | dead-keys | view-follows | recover-kill | recover-term | open-file) ;;
+    typing | save-quit | drag | drag-wm | two-screens | dead-keys | view-follows | recover-kill | recover-term | open-file | help-closes) ;;
     *) fail "$USAGE" ;;
     esac
     check_tools
