@@ -2,6 +2,7 @@
 
 #include "commands/document_commands.h"
 #include "menu_window/menu_host.h"
+#include "menu_window/menu_keyboard.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/screen.h"
 #include "platform/system/window_move.h"
@@ -339,6 +340,10 @@ void Form2::setupConnections()
         entry->installEventFilter(this);
     }
 
+    // The entries by keyboard: their printed keys, Tab after the colour bars, the arrows, Enter.
+    m_keyboard = new MenuKeyboard(QList<ClickLabel *>(m_entries.begin(), m_entries.end()), m_vScroll3,
+                                  [this](QLabel *entry) { Zvyrazni_Polozku(entry); }, this);
+
     connect(m_label3, &ClickLabel::clicked, this, &Form2::Label3_Click);
     connect(m_label4, &ClickLabel::clicked, this, &Form2::Label4_Click);
     connect(m_label5, &ClickLabel::clicked, this, &Form2::Label5_Click);
@@ -397,7 +402,7 @@ bool Form2::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (Form_KeyDown(key))
+        if (Form_KeyDown(key) || m_keyboard->runPrintedKey(key))
             return true;
         // Enter in a list's edit field chooses nothing: only a choice from
         // the list sets a size.

@@ -5,6 +5,7 @@
 
 class ClickLabel;
 class MenuHost;
+class MenuKeyboard;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -101,4 +102,5 @@ private:
     ReversedScrollBar *m_vScroll3 = nullptr;
     ClickLabel *m_label19 = nullptr;
     QLabel *m_label20 = nullptr;
+    MenuKeyboard *m_keyboard = nullptr;
 };
