@@ -3,6 +3,7 @@
 #include "platform/rtf/rtf_model.h"
 #include "platform/storage/safe_file.h"
 #include "platform/system/common_dialog1.h"
+#include "platform/system/dialog_folder.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/program_end.h"
 #include "platform/widgets/rich_text_box1.h"
@@ -102,6 +103,7 @@ void DocumentCommands::prepareDialog()
 {
     m_dialog->setCancelError(true);
     m_dialog->setFilter(kFilter);
+    m_dialog->setInitDir(DialogFolder::start(Module1::state().DocPath));
 }
 
 // Stores the document, asking for a name first when askName is set or there

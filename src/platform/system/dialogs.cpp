@@ -65,6 +65,8 @@ public:
             setAcceptMode(QFileDialog::AcceptOpen);
             setFileMode(QFileDialog::ExistingFile);
         }
+        if (!request.startFolder.isEmpty())
+            setDirectory(request.startFolder);
         if (!request.startName.isEmpty())
             selectFile(request.startName);
         giveColumnsRoom();
