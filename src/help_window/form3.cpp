@@ -1,5 +1,6 @@
 #include "help_window/form3.h"
 
+#include "platform/system/input_hold.h"
 #include "platform/system/screen.h"
 #include "platform/system/web_link.h"
 #include "platform/system/window_move.h"
@@ -8,7 +9,6 @@
 #include "platform/widgets/readable_colour.h"
 #include "platform/widgets/twips.h"
 
-#include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,11 +74,10 @@ void Form3::runUntilClosed()
 {
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    qApp->installEventFilter(this);
+    InputHold hold([this](QObject *receiver) { return isOutside(receiver); }, [this] { close(); });
     show();
     activateWindow();
     loop.exec(QEventLoop::DialogExec);
-    qApp->removeEventFilter(this);
 }
 
 // Whether an event's receiver belongs to another window of the program.
@@ -89,33 +88,6 @@ bool Form3::isOutside(QObject *target) const
     if (auto *window = qobject_cast<QWindow *>(target))
         return window != windowHandle();
     return false;
-}
-
-bool Form3::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::TouchBegin:
-        if (!isOutside(watched))
-            return false;
-        close();
-        return true;
-    case QEvent::MouseButtonRelease:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::InputMethod:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-        return isOutside(watched);
-    default:
-        return false;
-    }
 }
 
 void Form3::setupWindow()

@@ -32,7 +32,6 @@ public:
     QList<QLabel *> aboutLabels() const { return m_aboutLabels; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

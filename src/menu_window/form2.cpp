@@ -341,8 +341,9 @@ void Form2::setupConnections()
     }
 
     // The entries by keyboard: their printed keys, Tab after the colour bars, the arrows, Enter.
-    m_keyboard = new MenuKeyboard(QList<ClickLabel *>(m_entries.begin(), m_entries.end()), m_vScroll3,
-                                  [this](QLabel *entry) { Zvyrazni_Polozku(entry); }, this);
+    m_keyboard = new MenuKeyboard(
+        QList<ClickLabel *>(m_entries.begin(), m_entries.end()), m_vScroll3,
+        [this](QLabel *entry) { Zvyrazni_Polozku(entry); }, this);
 
     connect(m_label3, &ClickLabel::clicked, this, &Form2::Label3_Click);
     connect(m_label4, &ClickLabel::clicked, this, &Form2::Label4_Click);

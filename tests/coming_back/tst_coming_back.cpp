@@ -270,7 +270,8 @@ void ComingBackTest::sameFileByAnotherPathIsOneDocument()
     places.remember(m_program->path(QStringLiteral("odkaz.rtf")), ViewPlace{7, 0});
     QCOMPARE(places.find(path), std::optional<ViewPlace>(ViewPlace{7, 0}));
     places.remember(m_program->path(QStringLiteral("složka/../dopis.rtf")), ViewPlace{9, 0});
-    QCOMPARE(places.find(m_program->path(QStringLiteral("odkaz.rtf"))), std::optional<ViewPlace>(ViewPlace{9, 0}));
+    QCOMPARE(places.find(m_program->path(QStringLiteral("odkaz.rtf"))),
+             std::optional<ViewPlace>(ViewPlace{9, 0}));
     QCOMPARE(TestFiles::readAll(placesFile()).count("dopis.rtf"), 1);
 }
 

@@ -72,8 +72,8 @@ void CommandLineTest::argumentsAskFor_data()
         << QStringList{QStringLiteral("a.rtf"), QStringLiteral("b.rtf")} << QStringLiteral("a.rtf") << goOn
         << QString() << QStringLiteral("nivra: otevírá se jen první soubor, „a.rtf“\n");
     QTest::addRow("--help: the usage, and the program ends")
-        << QStringList{QStringLiteral("--help"), QStringLiteral("a.rtf")} << QString() << std::optional<int>(0)
-        << QStringLiteral("Použití: nivra [SOUBOR]") << QString();
+        << QStringList{QStringLiteral("--help"), QStringLiteral("a.rtf")} << QString()
+        << std::optional<int>(0) << QStringLiteral("Použití: nivra [SOUBOR]") << QString();
     QTest::addRow("an unknown option: an error and the usage")
         << QStringList{QStringLiteral("--tmavy")} << QString() << std::optional<int>(2) << QString()
         << QStringLiteral("nivra: neznámá volba „--tmavy“\nPoužití: nivra [SOUBOR]");

@@ -1,7 +1,7 @@
 #include "main_window/form1.h"
+#include "platform/storage/state_folder.h"
 #include "platform/system/czech_translation.h"
 #include "platform/system/dialog_folder.h"
-#include "platform/storage/state_folder.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "state/module1.h"
 #include "support/fresh_program.h"
@@ -53,14 +53,17 @@ bool whileDialogIsShown(const std::function<void(QFileDialog *)> &step, const st
 
 // English words that Qt's file dialog shows where its texts are not translated.
 const QStringList kEnglish = {
-    QStringLiteral("Look"),     QStringLiteral("File"),    QStringLiteral("Files"),    QStringLiteral("Folder"),
-    QStringLiteral("Name"),     QStringLiteral("Size"),    QStringLiteral("Type"),     QStringLiteral("Kind"),
-    QStringLiteral("Date"),     QStringLiteral("Modified"), QStringLiteral("Open"),    QStringLiteral("Save"),
-    QStringLiteral("Cancel"),   QStringLiteral("Back"),    QStringLiteral("Forward"),  QStringLiteral("Parent"),
-    QStringLiteral("Directory"), QStringLiteral("Create"), QStringLiteral("New"),      QStringLiteral("View"),
-    QStringLiteral("List"),     QStringLiteral("Detail"),  QStringLiteral("Computer"), QStringLiteral("Drive"),
-    QStringLiteral("Shortcut"), QStringLiteral("Unknown"), QStringLiteral("document"), QStringLiteral("bytes"),
-    QStringLiteral("All"),      QStringLiteral("Dec"),     QStringLiteral("PM"),       QStringLiteral("AM"),
+    QStringLiteral("Look"),     QStringLiteral("File"),      QStringLiteral("Files"),
+    QStringLiteral("Folder"),   QStringLiteral("Name"),      QStringLiteral("Size"),
+    QStringLiteral("Type"),     QStringLiteral("Kind"),      QStringLiteral("Date"),
+    QStringLiteral("Modified"), QStringLiteral("Open"),      QStringLiteral("Save"),
+    QStringLiteral("Cancel"),   QStringLiteral("Back"),      QStringLiteral("Forward"),
+    QStringLiteral("Parent"),   QStringLiteral("Directory"), QStringLiteral("Create"),
+    QStringLiteral("New"),      QStringLiteral("View"),      QStringLiteral("List"),
+    QStringLiteral("Detail"),   QStringLiteral("Computer"),  QStringLiteral("Drive"),
+    QStringLiteral("Shortcut"), QStringLiteral("Unknown"),   QStringLiteral("document"),
+    QStringLiteral("bytes"),    QStringLiteral("All"),       QStringLiteral("Dec"),
+    QStringLiteral("PM"),       QStringLiteral("AM"),
 };
 
 } // namespace
@@ -118,8 +121,8 @@ void FileDialogTest::dialogStartsInTheRightFolder_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("folder"); // under the home folder; "" for home itself
     QTest::addRow("open, nothing known: the home folder") << QString() << int(Qt::Key_F3) << QString();
-    QTest::addRow("save as, ~/Dokumenty there") << QStringLiteral("Dokumenty") << int(Qt::Key_F4)
-                                               << QStringLiteral("Dokumenty");
+    QTest::addRow("save as, ~/Dokumenty there")
+        << QStringLiteral("Dokumenty") << int(Qt::Key_F4) << QStringLiteral("Dokumenty");
     QTest::addRow("open, the desktop's documents folder before ~/Dokumenty")
         << QStringLiteral("Dokumenty xdg:Psaní") << int(Qt::Key_F3) << QStringLiteral("Psaní");
     QTest::addRow("open, the open document's folder first")

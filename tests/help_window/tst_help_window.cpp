@@ -158,7 +158,8 @@ void HelpWindowTest::keysCloseWindowOrLeaveItOpen_data()
     QTest::addRow("Esc closes") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false << true;
     QTest::addRow("F1 closes") << int(Qt::Key_F1) << int(Qt::NoModifier) << false << true;
     QTest::addRow("Shift+Esc closes") << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << false << true;
-    QTest::addRow("F1 held down from opening stays") << int(Qt::Key_F1) << int(Qt::NoModifier) << true << false;
+    QTest::addRow("F1 held down from opening stays")
+        << int(Qt::Key_F1) << int(Qt::NoModifier) << true << false;
     QTest::addRow("Enter stays") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << false;
     QTest::addRow("Space stays") << int(Qt::Key_Space) << int(Qt::NoModifier) << false << false;
     QTest::addRow("F8 stays") << int(Qt::Key_F8) << int(Qt::NoModifier) << false << false;

@@ -411,9 +411,9 @@ void MenuWindowTest::focusOrderStartsAtLightingBarAndReachesEntries()
 {
     useTestHost();
     Form2 *menu = openMenu();
-    const char *const order[] = {"HScroll1", "Text1",  "Combo1", "Combo2",  "VScroll1", "VScroll2", "VScroll3",
-                                 "Label3",   "Label4", "Label5", "Label6",  "Label14",  "Label8",   "Label7",
-                                 "Label9"};
+    const char *const order[] = {"HScroll1", "Text1",    "Combo1", "Combo2", "VScroll1",
+                                 "VScroll2", "VScroll3", "Label3", "Label4", "Label5",
+                                 "Label6",   "Label14",  "Label8", "Label7", "Label9"};
     for (const char *name : order) {
         QWidget *focus = menu->focusWidget();
         QVERIFY2(focus, name);
@@ -444,18 +444,18 @@ void MenuWindowTest::printedKeysRunTheirEntryAsAClickDoes_data()
                              << QStringLiteral("text= title=");
     QTest::addRow("F3 Otevřít") << int(Qt::Key_F3) << QStringList{QStringLiteral("file:$jiny.rtf")} << true
                                 << QStringLiteral("text=jiný text title=jiny.rtf");
-    QTest::addRow("F4 Uložit jako") << int(Qt::Key_F4) << QStringList{QStringLiteral("file:$novy.rtf")} << true
-                                    << QStringLiteral("text=dokument title=novy.rtf");
+    QTest::addRow("F4 Uložit jako") << int(Qt::Key_F4) << QStringList{QStringLiteral("file:$novy.rtf")}
+                                    << true << QStringLiteral("text=dokument title=novy.rtf");
     QTest::addRow("F5 Uložit") << int(Qt::Key_F5) << QStringList{QStringLiteral("file:$prvni.rtf")} << true
                                << QStringLiteral("text=dokument title=prvni.rtf");
-    QTest::addRow("F9 mode, stays open") << int(Qt::Key_F9) << QStringList() << false
-                                         << QStringLiteral("heading=1 light=0");
-    QTest::addRow("F12 lighting, stays open") << int(Qt::Key_F12) << QStringList() << false
-                                              << QStringLiteral("heading=0 light=1");
-    QTest::addRow("F8 Ukončit, unchanged document") << int(Qt::Key_F8) << QStringList() << true
-                                                    << QStringLiteral("ended");
-    QTest::addRow("F1 is printed beside no entry") << int(Qt::Key_F1) << QStringList() << false
-                                                   << QStringLiteral("heading=0 light=0");
+    QTest::addRow("F9 mode, stays open")
+        << int(Qt::Key_F9) << QStringList() << false << QStringLiteral("heading=1 light=0");
+    QTest::addRow("F12 lighting, stays open")
+        << int(Qt::Key_F12) << QStringList() << false << QStringLiteral("heading=0 light=1");
+    QTest::addRow("F8 Ukončit, unchanged document")
+        << int(Qt::Key_F8) << QStringList() << true << QStringLiteral("ended");
+    QTest::addRow("F1 is printed beside no entry")
+        << int(Qt::Key_F1) << QStringList() << false << QStringLiteral("heading=0 light=0");
 }
 
 void MenuWindowTest::printedKeysRunTheirEntryAsAClickDoes()
@@ -550,8 +550,9 @@ void MenuWindowTest::arrowsMoveHighlightBetweenEntries()
         Qt::Key key;
         const char *entry;
     } steps[] = {
-        {Qt::Key_Down, "Label4"}, {Qt::Key_Right, "Label5"}, {Qt::Key_Up, "Label4"},  {Qt::Key_Left, "Label3"},
-        {Qt::Key_Up, "Label9"},   {Qt::Key_Up, "Label7"},    {Qt::Key_Down, "Label9"}, {Qt::Key_Down, "Label3"},
+        {Qt::Key_Down, "Label4"}, {Qt::Key_Right, "Label5"}, {Qt::Key_Up, "Label4"},
+        {Qt::Key_Left, "Label3"}, {Qt::Key_Up, "Label9"},    {Qt::Key_Up, "Label7"},
+        {Qt::Key_Down, "Label9"}, {Qt::Key_Down, "Label3"},
     };
     for (const auto &step : steps) {
         QTest::keyClick(menu->focusWidget(), step.key);
@@ -576,10 +577,10 @@ void MenuWindowTest::enterOrSpaceRunsEntryWithFocus_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<int>("key");
     QTest::addColumn<bool>("closes");
-    QTest::addRow("Enter on the mode entry toggles it") << QStringLiteral("Label14") << int(Qt::Key_Return)
-                                                        << false;
-    QTest::addRow("Space on the lighting entry toggles it") << QStringLiteral("Label8") << int(Qt::Key_Space)
-                                                            << false;
+    QTest::addRow("Enter on the mode entry toggles it")
+        << QStringLiteral("Label14") << int(Qt::Key_Return) << false;
+    QTest::addRow("Space on the lighting entry toggles it")
+        << QStringLiteral("Label8") << int(Qt::Key_Space) << false;
     QTest::addRow("Enter on the keypad on Zavřít nastavení stores and closes")
         << QStringLiteral("Label9") << int(Qt::Key_Enter) << true;
 }
@@ -634,8 +635,9 @@ void MenuWindowTest::entriesAddedLaterTakePart()
     auto *bar = new QScrollBar(Qt::Horizontal, &window);
     bar->setFocusPolicy(Qt::StrongFocus);
     QStringList lit;
-    MenuKeyboard keyboard({first, added}, bar,
-                          [&lit](QLabel *entry) { lit << (entry ? entry->text().left(6) : QStringLiteral("-")); });
+    MenuKeyboard keyboard({first, added}, bar, [&lit](QLabel *entry) {
+        lit << (entry ? entry->text().left(6) : QStringLiteral("-"));
+    });
     QSignalSpy firstClicks(first, &ClickLabel::clicked);
     QSignalSpy addedClicks(added, &ClickLabel::clicked);
     window.show();

@@ -38,6 +38,10 @@
 #   help-closes  under openbox, the help window (F1) closes on Esc, on F1 and
 #              on a click on the main window beside it; what is typed while it
 #              is open does not reach the text area.
+#   focus-after-dialog  under openbox, text typed, F4 and a name in the save
+#              dialog store it; F4 pressed half a second after that dialog
+#              closed, with nothing else done, opens the dialog again and a
+#              second name stores the document there too.
 #   two-screens  an X server with two screens of different sizes; started on
 #              the second, the main window covers that one, and the menu (Esc)
 #              and the help (F1) open centred on it.
@@ -95,7 +99,7 @@ check_tools() {
     done
     [ -x "$nivra_source" ] || fail "no executable at $nivra_source"
     [ -x "$probe" ] || fail "no screen probe at $probe"
-    if [ "$scenario" = drag-wm ] || [ "$scenario" = help-closes ]; then
+    if [ "$scenario" = drag-wm ] || [ "$scenario" = help-closes ] || [ "$scenario" = focus-after-dialog ]; then
         command -v openbox >/dev/null || skip "openbox is not installed"
     fi
     if [ "$scenario" = open-file ]; then
@@ -838,9 +842,36 @@ scenario_help_closes() {
     check_ends_on_sigterm
 }
 
+# save_as_typed NAME: F4 in the window that has the keyboard now, the full
+# path typed into the save dialog, Return; the file must be there.
+save_as_typed() {
+    local file="$work/$1"
+    press_key F4
+    wait_until "$(seconds 10)" find_dialog || fail "no save dialog within $(seconds 10) s of F4 ($1)"
+    timeout 5 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1 || fail "cannot give the dialog the focus"
+    press_key ctrl+a
+    type_text "$file"
+    press_key Return
+    wait_until "$(seconds 10)" dialog_gone || fail "the save dialog is still open after Return"
+    wait_until "$(seconds 5)" test -s "$file" || fail "nothing stored at $file"
+    log "F4 stored $file"
+}
+
+scenario_focus_after_dialog() {
+    start_x
+    start_wm
+    start_nivra
+    focus_nivra
+    type_text "abc"
+    save_as_typed prvni.rtf
+    sleep 0.5
+    save_as_typed druhy.rtf
+    check_ends_on_sigterm
+}
+
 main() {
     case $scenario in
-    typing | save-quit | drag | drag-wm | two-screens | dead-keys | view-follows | recover-kill | recover-term | open-file | help-closes) ;;
+    typing | save-quit | drag | drag-wm | two-screens | dead-keys | view-follows | recover-kill | recover-term | open-file | help-closes | focus-after-dialog) ;;
     *) fail "$USAGE" ;;
     esac
     check_tools

@@ -77,12 +77,13 @@ void DocumentPlaces::remember(const QString &documentPath, const ViewPlace &plac
         if (!entry.value(kPath).toString().isEmpty() && entry.value(kPath).toString() != path)
             kept.append(entry);
     }
-    kept.append(QJsonObject{{kPath, path}, {kCursor, place.cursor}, {kTop, place.top}, {kShift, place.shift}});
+    kept.append(
+        QJsonObject{{kPath, path}, {kCursor, place.cursor}, {kTop, place.top}, {kShift, place.shift}});
     while (kept.size() > kMostDocuments)
         kept.removeFirst();
     const QByteArray bytes = QJsonDocument(kept).toJson(QJsonDocument::Compact);
     QString error;
     SafeFile::replace(
-        m_file,
-        [&bytes](QIODevice *device, QString *) { return device->write(bytes) == bytes.size(); }, &error);
+        m_file, [&bytes](QIODevice *device, QString *) { return device->write(bytes) == bytes.size(); },
+        &error);
 }

@@ -6,11 +6,11 @@ namespace CommandLine {
 
 namespace {
 
-const QString kUsage = QStringLiteral(
-    "Použití: nivra [SOUBOR]\n"
-    "Nivra, program pro psaní přes celou obrazovku. Se jménem souboru otevře\n"
-    "ten dokument RTF, jako by byl vybrán klávesou F3.\n"
-    "  -h, --help  vypíše tuto nápovědu\n");
+const QString kUsage =
+    QStringLiteral("Použití: nivra [SOUBOR]\n"
+                   "Nivra, program pro psaní přes celou obrazovku. Se jménem souboru otevře\n"
+                   "ten dokument RTF, jako by byl vybrán klávesou F3.\n"
+                   "  -h, --help  vypíše tuto nápovědu\n");
 
 QString localPath(const QString &argument)
 {
@@ -32,7 +32,8 @@ Request parse(const QStringList &arguments)
     for (const QString &argument : arguments) {
         if (!optionsEnded && argument == QLatin1String("--")) {
             optionsEnded = true;
-        } else if (!optionsEnded && (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
+        } else if (!optionsEnded
+                   && (argument == QLatin1String("-h") || argument == QLatin1String("--help"))) {
             request.output = kUsage;
             request.exitStatus = 0;
             return request;

@@ -11,10 +11,10 @@
 namespace CommandLine {
 
 struct Request {
-    QString file;                   // the document to open; empty for none
-    QString output;                 // for standard output (the usage)
-    QString errors;                 // for standard error
-    std::optional<int> exitStatus;  // set when the program ends at once
+    QString file;                  // the document to open; empty for none
+    QString output;                // for standard output (the usage)
+    QString errors;                // for standard error
+    std::optional<int> exitStatus; // set when the program ends at once
 };
 
 // What the arguments after the program's name ask for.

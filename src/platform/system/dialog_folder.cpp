@@ -68,7 +68,8 @@ void remember(const QString &chosenFile)
     const QByteArray bytes = QFileInfo(chosenFile).absolutePath().toUtf8() + '\n';
     QString error;
     SafeFile::replace(
-        file, [&bytes](QIODevice *device, QString *) { return device->write(bytes) == bytes.size(); }, &error);
+        file, [&bytes](QIODevice *device, QString *) { return device->write(bytes) == bytes.size(); },
+        &error);
 }
 
 } // namespace DialogFolder
