@@ -112,6 +112,7 @@ private:
     QWidget *hostWindow() const { return m_host ? static_cast<QWidget *>(m_host.get()) : m_form1.get(); }
     template <class T> T *control(const char *name) const;
     void selectAllWithColour(const QString &text, const QColor &colour);
+    void startWithDocumentAndAnotherFile();
     QColor selectionColour() const;
     qreal selectionSize() const;
     QString iniPath() const { return m_program->path(QStringLiteral("set.ini")); }
@@ -233,6 +234,16 @@ template <class T> T *MenuWindowTest::control(const char *name) const
     if (!c)
         qFatal("no control %s", name);
     return c;
+}
+
+// The main window holds "dokument", unchanged; jiny.rtf holds "jiný text".
+void MenuWindowTest::startWithDocumentAndAnotherFile()
+{
+    RichTextBox1 other;
+    other.replaceText(QStringLiteral("jiný text"));
+    QVERIFY(other.SaveFile(m_program->path(QStringLiteral("jiny.rtf"))));
+    m_form1->richTextBox1()->replaceText(QStringLiteral("dokument"));
+    Module1::state().Modified = false;
 }
 
 void MenuWindowTest::selectAllWithColour(const QString &text, const QColor &colour)
@@ -464,13 +475,7 @@ void MenuWindowTest::printedKeysRunTheirEntryAsAClickDoes()
     QFETCH(QStringList, replies);
     QFETCH(bool, closes);
     QFETCH(QString, after);
-    {
-        RichTextBox1 other;
-        other.replaceText(QStringLiteral("jiný text"));
-        QVERIFY(other.SaveFile(m_program->path(QStringLiteral("jiny.rtf"))));
-    }
-    m_form1->richTextBox1()->replaceText(QStringLiteral("dokument"));
-    Module1::state().Modified = false;
+    startWithDocumentAndAnotherFile();
     m_program->person.script = replies;
     Form2 *menu = openMenu();
     activate(menu);
@@ -1138,13 +1143,7 @@ void MenuWindowTest::commandEntriesRunTheirCommandAndClose()
     QFETCH(QStringList, replies);
     QFETCH(QString, text);
     QFETCH(QString, title);
-    {
-        RichTextBox1 other;
-        other.replaceText(QStringLiteral("jiný text"));
-        QVERIFY(other.SaveFile(m_program->path(QStringLiteral("jiny.rtf"))));
-    }
-    m_form1->richTextBox1()->replaceText(QStringLiteral("dokument"));
-    Module1::state().Modified = false;
+    startWithDocumentAndAnotherFile();
     m_program->person.script = replies;
     Form2 *menu = openMenu();
     bool openWhileAsked = false;
