@@ -145,7 +145,11 @@ Form2::Form2(MenuHost &host)
     Form_Load();
 }
 
-Form2::~Form2() = default;
+// The keyboard handling goes first: the entries it watches go with the window.
+Form2::~Form2()
+{
+    delete m_keyboard;
+}
 
 void Form2::openModal(MenuHost &host)
 {

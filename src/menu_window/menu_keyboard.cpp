@@ -14,6 +14,12 @@ MenuKeyboard::MenuKeyboard(const QList<ClickLabel *> &entries, QWidget *tabAfter
     QWidget *previous = tabAfter;
     for (ClickLabel *entry : entries) {
         m_entries.append(entry);
+        m_objects.append(entry);
+        connect(entry, &QObject::destroyed, this, [this](QObject *gone) {
+            const qsizetype at = m_objects.indexOf(gone);
+            m_objects.removeAt(at);
+            m_entries.removeAt(at);
+        });
         entry->setFocusPolicy(Qt::TabFocus);
         entry->installEventFilter(this);
         if (previous)
@@ -34,8 +40,8 @@ int MenuKeyboard::printedKey(const QString &text)
 
 bool MenuKeyboard::runPrintedKey(int key)
 {
-    for (const QPointer<ClickLabel> &entry : m_entries) {
-        if (entry && printedKey(entry->text()) == key) {
+    for (ClickLabel *entry : m_entries) {
+        if (printedKey(entry->text()) == key) {
             run(entry);
             return true;
         }
@@ -45,11 +51,7 @@ bool MenuKeyboard::runPrintedKey(int key)
 
 int MenuKeyboard::indexOf(QObject *entry) const
 {
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (m_entries.at(i) == entry)
-            return int(i);
-    }
-    return -1;
+    return int(m_objects.indexOf(entry));
 }
 
 void MenuKeyboard::run(ClickLabel *entry)
@@ -62,17 +64,22 @@ bool MenuKeyboard::eventFilter(QObject *watched, QEvent *event)
     const int at = indexOf(watched);
     if (at < 0)
         return false;
-    ClickLabel *entry = m_entries.at(at);
     switch (event->type()) {
     case QEvent::FocusIn:
-        m_highlight(entry);
+        m_highlight(m_entries.at(at));
         return false;
-    case QEvent::FocusOut:
-        // Focus gone elsewhere than to another entry: nothing stays lit for it.
-        if (indexOf(entry->window()->focusWidget()) < 0 && entry->window()->isActiveWindow())
+    case QEvent::FocusOut: {
+        // Focus gone to another control, not to another window: nothing stays
+        // lit for it. (An entry being destroyed is no ClickLabel any more.)
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        const QWidget *widget = static_cast<QWidget *>(watched);
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && indexOf(widget->window()->focusWidget()) < 0)
             m_highlight(nullptr);
         return false;
+    }
     case QEvent::KeyPress: {
+        ClickLabel *entry = m_entries.at(at);
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
             return false;
@@ -98,7 +105,7 @@ bool MenuKeyboard::eventFilter(QObject *watched, QEvent *event)
         const int count = int(m_entries.size());
         for (int i = 1; i < count; ++i) {
             ClickLabel *next = m_entries.at(((at + step * i) % count + count) % count);
-            if (next && next->isVisible() && next->isEnabled()) {
+            if (next->isVisible() && next->isEnabled()) {
                 next->setFocus(Qt::TabFocusReason);
                 break;
             }

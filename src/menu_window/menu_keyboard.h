@@ -2,7 +2,6 @@
 
 #include <QList>
 #include <QObject>
-#include <QPointer>
 
 #include <functional>
 
@@ -38,6 +37,9 @@ private:
     int indexOf(QObject *entry) const;
     void run(ClickLabel *entry);
 
-    QList<QPointer<ClickLabel>> m_entries;
+    // The entries, and the same as objects, to know them by while they are
+    // being destroyed; an entry that goes is taken out of both.
+    QList<ClickLabel *> m_entries;
+    QList<QObject *> m_objects;
     Highlight m_highlight;
 };
