@@ -44,7 +44,7 @@ cleanup() {
     stop "$nivra_pid"
     stop "$weston_pid"
     stop "$xvfb_pid"
-    [ -n "$work" ] && [ -z "${KEEP_WORK:-}" ] && rm -rf "$work"
+    [ -n "$work" ] && rm -rf "$work"
 }
 
 check_tools() {
