@@ -6,7 +6,6 @@
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
-#include <QWindow>
 
 namespace EmbeddedDialog {
 
