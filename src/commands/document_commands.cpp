@@ -3,9 +3,11 @@
 #include "platform/rtf/rtf_model.h"
 #include "platform/storage/safe_file.h"
 #include "platform/system/common_dialog1.h"
+#include "platform/system/dialog_folder.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/program_end.h"
 #include "platform/widgets/rich_text_box1.h"
+#include "platform/widgets/text_view_place.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
 
@@ -82,6 +84,7 @@ DocumentCommands::DocumentCommands(RichTextBox1 *text, StatusOutput status, Comm
     , m_status(std::move(status))
     , m_dialog(dialog)
     , m_store(store ? std::move(store) : DocumentStore(saveThroughTextArea))
+    , m_places(DocumentPlaces::defaultFile())
 {
 }
 
@@ -100,6 +103,7 @@ void DocumentCommands::prepareDialog()
 {
     m_dialog->setCancelError(true);
     m_dialog->setFilter(kFilter);
+    m_dialog->setInitDir(DialogFolder::start(Module1::state().DocPath));
 }
 
 // Stores the document, asking for a name first when askName is set or there
@@ -134,6 +138,7 @@ bool DocumentCommands::store(bool askName)
     // What could not be kept is gone from the file now; later saves need not ask.
     RtfModel::setDocumentProperty(m_text->document(), RtfModel::LostParts, QVariant());
     rememberFile(s.DocPath);
+    rememberPlace();
     setStatus(StatusText::ulozenoJako(s.DocTitle));
     s.Modified = false;
     documentSafe();
@@ -185,6 +190,15 @@ void DocumentCommands::rememberFile(const QString &path)
     Module1::state().DocFile = {path, now.size, now.modifiedNs};
 }
 
+// The document's file keeps the place the user leaves it at (saving, closing,
+// replacing it), for the next time it is opened.
+void DocumentCommands::rememberPlace()
+{
+    const QString &path = Module1::state().DocPath;
+    if (m_text && !path.isEmpty())
+        m_places.remember(path, TextViewPlace::of(m_text));
+}
+
 void DocumentCommands::documentSafe()
 {
     if (m_documentSafe)
@@ -205,6 +219,7 @@ bool DocumentCommands::offerSave(const QString &text, const QString &title)
 // nothing to save.
 void DocumentCommands::emptyDocument()
 {
+    rememberPlace();
     EditorState &s = Module1::state();
     s.DocPath.clear();
     s.DocTitle.clear();
@@ -235,18 +250,29 @@ void DocumentCommands::Otevrit()
     prepareDialog();
     if (!m_dialog->ShowOpen())
         return;
-    const QString path = m_dialog->FileName();
-    const QString title = m_dialog->FileTitle();
-    if (!m_text->LoadFile(path)) {
-        Dialogs::error(window(), loadFailure(path, m_text->errorString()));
-        return;
+    openFile(m_dialog->FileName());
+}
+
+bool DocumentCommands::openFile(const QString &path)
+{
+    if (!m_text)
+        return false;
+    const QString fullPath = QFileInfo(path).absoluteFilePath();
+    rememberPlace();
+    if (!m_text->LoadFile(fullPath)) {
+        Dialogs::error(window(), loadFailure(fullPath, m_text->errorString()));
+        return false;
     }
-    s.DocPath = path;
-    s.DocTitle = title;
-    rememberFile(path);
+    EditorState &s = Module1::state();
+    s.DocPath = fullPath;
+    s.DocTitle = QFileInfo(fullPath).fileName();
+    rememberFile(fullPath);
+    // A document never opened before starts at its beginning.
+    TextViewPlace::restore(m_text, m_places.find(fullPath));
     setStatus(StatusText::otevreno(s.DocTitle));
     s.Modified = false;
     documentSafe();
+    return true;
 }
 
 void DocumentCommands::Novy()
@@ -277,6 +303,7 @@ void DocumentCommands::Ukoncit()
     // Without a stored document the program goes on, as after Cancel.
     if (Module1::state().Modified && !offerSave(kQuitQuestion))
         return;
+    rememberPlace();
     Module1::Ulozit_Nastaveni();
     documentSafe();
     ProgramEnd::endNow();
@@ -286,6 +313,7 @@ bool DocumentCommands::mayCloseWindow()
 {
     if (Module1::state().Modified && !offerSave(kQuitQuestion))
         return false;
+    rememberPlace();
     documentSafe();
     return true;
 }

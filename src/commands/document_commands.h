@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/storage/document_places.h"
 #include "platform/storage/safe_file.h"
 #include "platform/system/dialogs.h"
 
@@ -37,6 +38,10 @@ public:
     void Novy();
     // Opens an RTF file in place of the document, offering to save a modified one first.
     void Otevrit();
+    // Opens the file at path in place of the document, as Otevrit does once
+    // the file is chosen: the status, or an error box that names the file.
+    // A document opened before comes back to its last place. True once opened.
+    bool openFile(const QString &path);
     // Stores the document under its file name; asks for a name if it has none yet.
     void Ulozit();
     // Asks for a file name and stores the document under it.
@@ -67,6 +72,7 @@ private:
     bool mayReplaceFile(const QString &path);
     bool mayLoseParts(const QString &path);
     void rememberFile(const QString &path);
+    void rememberPlace();
 
     QPointer<RichTextBox1> m_text;
     StatusOutput m_status;
@@ -74,4 +80,5 @@ private:
     DocumentStore m_store;
     Dialogs::Answer m_answer = Dialogs::Cancel;
     std::function<void()> m_documentSafe;
+    DocumentPlaces m_places;
 };

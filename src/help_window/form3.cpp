@@ -1,17 +1,21 @@
 #include "help_window/form3.h"
 
+#include "platform/system/input_hold.h"
 #include "platform/system/screen.h"
 #include "platform/system/web_link.h"
 #include "platform/system/window_move.h"
 #include "platform/widgets/click_label.h"
 #include "platform/widgets/frame_line.h"
+#include "platform/widgets/readable_colour.h"
 #include "platform/widgets/twips.h"
 
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -60,7 +64,30 @@ Form3::~Form3() = default;
 void Form3::showModal(QWidget *owner)
 {
     Form3 help(owner);
-    help.exec();
+    help.runUntilClosed();
+}
+
+// Not modal in the window system's sense, which would swallow a click on the
+// main window: the window itself holds back every input meant for the
+// program's other windows, and a click there closes it.
+void Form3::runUntilClosed()
+{
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    InputHold hold([this](QObject *receiver) { return isOutside(receiver); }, [this] { close(); });
+    show();
+    activateWindow();
+    loop.exec(QEventLoop::DialogExec);
+}
+
+// Whether an event's receiver belongs to another window of the program.
+bool Form3::isOutside(QObject *target) const
+{
+    if (auto *widget = qobject_cast<QWidget *>(target))
+        return widget->window() != this;
+    if (auto *window = qobject_cast<QWindow *>(target))
+        return window != windowHandle();
+    return false;
 }
 
 void Form3::setupWindow()
@@ -68,7 +95,6 @@ void Form3::setupWindow()
     setWindowTitle(QStringLiteral("Nivra!"));
     setWindowIcon(QIcon(QStringLiteral(":/nivra/icon.png")));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setModal(true);
     setFixedSize(Twips::toPixels(kWidth), Twips::toPixels(kHeight));
     // Centred on the screen that the main window covers.
     move(Screen::geometry(parentWidget()).center() - rect().center());
@@ -90,7 +116,7 @@ void Form3::setupWindow()
 void Form3::setupKeyList()
 {
     m_label1 = addLabel(120, 360, QStringLiteral("Zkratky"), QColor(192, 0, 0));
-    // F8 is not listed here; the menu window names it at its quit entry.
+    // Quitting comes last, below the toggles, as in the menu window.
     const struct {
         int top;
         const char *text;
@@ -103,6 +129,7 @@ void Form3::setupKeyList()
         {1800, "F5 - Uložit dokument"},
         {2160, "F9 - Aktivní text/nadpis"},
         {2400, "F12 - osvětlení klávesnice"},
+        {2640, "F8 - Ukončit"},
     };
     for (const auto &key : keys)
         m_keyLabels.append(addLabel(240, key.top, QString::fromUtf8(key.text), QColor(255, 0, 0)));
@@ -115,12 +142,14 @@ void Form3::setupAbout()
     m_image1->setGeometry(Twips::toPixels(2640), Twips::toPixels(480), Twips::toPixels(480),
                           Twips::toPixels(480));
 
+    // The blue texts are made as light as the black ground needs to keep them
+    // readable, in the same hue, as the text area shows file colours.
+    const QColor blue = ReadableColour::on(Qt::black, QColor(0, 0, 255));
     const QString version = QStringLiteral(NIVRA_VERSION);
-    QLabel *label10 = addLabel(3360, 480, QStringLiteral("Nivra v%1.").arg(version), QColor(0, 0, 255));
+    QLabel *label10 = addLabel(3360, 480, QStringLiteral("Nivra v%1.").arg(version), blue);
     label10->setFont(windowFont(9.75, true));
     label10->adjustSize();
 
-    const QColor blue(0, 0, 255);
     QLabel *label11 =
         addLabel(3360, 840, QStringLiteral("Vývojáři Nivry, ") + QString::fromUtf8(NIVRA_CONTACT), blue);
     QLabel *label12 = addLabel(3360, 1080, QStringLiteral("© 2026 vývojáři Nivry, licence MIT"), blue);
@@ -132,7 +161,7 @@ void Form3::setupAbout()
     m_label13->setText(WebLink::helpLink().text);
     m_label13->setFont(windowFont(9.75, true));
     QPalette link = m_label13->palette();
-    link.setColor(QPalette::WindowText, QColor(128, 128, 255));
+    link.setColor(QPalette::WindowText, ReadableColour::on(Qt::black, QColor(128, 128, 255)));
     m_label13->setPalette(link);
     m_label13->setCursor(Qt::WhatsThisCursor);
     m_label13->move(Twips::toPixels(3360), Twips::toPixels(1440));
@@ -148,7 +177,7 @@ void Form3::setupAbout()
 
     QLabel *label14 = addLabel(
         3360, 2640, QStringLiteral(" v%1.          %2").arg(version, QString::fromUtf8(NIVRA_BUILD_ID)),
-        QColor(192, 192, 255));
+        ReadableColour::on(Qt::black, QColor(192, 192, 255)));
     m_aboutLabels = {label10, label11, label12, label15, label14};
 }
 
@@ -182,8 +211,11 @@ void Form3::Label13_Click()
 
 void Form3::keyPressEvent(QKeyEvent *event)
 {
-    // No key does anything here, Esc included: only a click closes the help.
+    // Esc and F1, which opened it, close the help (F1 held down does not
+    // open and close it by turns); other keys do nothing here.
     event->accept();
+    if ((event->key() == Qt::Key_Escape || event->key() == Qt::Key_F1) && !event->isAutoRepeat())
+        close();
 }
 
 // A click on the window's bare surface (the frame lines and the blue shape

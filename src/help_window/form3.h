@@ -8,10 +8,11 @@ class QLabel;
 // The help window that F1 opens over the main window: a small black
 // borderless window with the program's keys in red and the about information
 // (name, version, makers, the web link and a note inviting support). It is
-// modal, owned by the main window and made anew for every opening. A click on
-// its bare surface closes it; its labels, the picture and the title strip take
-// clicks without closing it, the title strip moves the window, and no key does
-// anything in it.
+// owned by the main window and made anew for every opening; while it is open
+// no other window of the program gets any input. Esc, F1, a click on its bare
+// surface and a click on another window of the program close it; its labels,
+// the picture and the title strip take clicks without closing it, the title
+// strip moves the window, and other keys do nothing in it.
 class Form3 : public QDialog {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ public:
 
     // Opens a new help window over owner and returns when the user has closed it.
     static void showModal(QWidget *owner);
+    // Shows this window and returns when it has closed.
+    void runUntilClosed();
 
     QWidget *frame1() const { return m_frame1; }
     QLabel *label1() const { return m_label1; }
@@ -41,6 +44,7 @@ private:
     void setupConnections();
     QLabel *addLabel(int leftTwips, int topTwips, const QString &text, const QColor &color);
     void Label13_Click();
+    bool isOutside(QObject *target) const;
 
     QWidget *m_frame1 = nullptr;
     QLabel *m_label1 = nullptr;

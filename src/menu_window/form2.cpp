@@ -3,6 +3,7 @@
 #include "commands/document_commands.h"
 #include "menu_window/menu_host.h"
 #include "menu_window/tool_entries.h"
+#include "menu_window/menu_keyboard.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/screen.h"
 #include "platform/system/window_move.h"
@@ -140,16 +141,20 @@ Form2::Form2(MenuHost &host)
     setupSizes();
     setupColour();
     setupCount();
-    setupFocus();
-    setupConnections();
     // The writer's tools, below the entries.
     m_tools = new ToolEntries(this, m_host, kClassicHeight - 15);
     connect(m_tools, &ToolEntries::hovered, this, &Form2::Zvyrazni_Polozku);
     connect(m_tools, &ToolEntries::finished, this, &Form2::close);
+    setupFocus();
+    setupConnections();
     Form_Load();
 }
 
-Form2::~Form2() = default;
+// The keyboard handling goes first: the entries it watches go with the window.
+Form2::~Form2()
+{
+    delete m_keyboard;
+}
 
 void Form2::openModal(MenuHost &host)
 {
@@ -344,6 +349,15 @@ void Form2::setupConnections()
         entry->installEventFilter(this);
     }
 
+    // The entries by keyboard: their printed keys, Tab after the colour bars, the arrows, Enter.
+    // The tools' lines follow the classic entries.
+    QList<ClickLabel *> entries(m_entries.begin(), m_entries.end());
+    for (ClickLabel *entry : m_tools->entries())
+        entries.append(entry);
+    m_keyboard = new MenuKeyboard(
+        entries, m_vScroll3,
+        [this](QLabel *entry) { Zvyrazni_Polozku(entry); }, this);
+
     connect(m_label3, &ClickLabel::clicked, this, &Form2::Label3_Click);
     connect(m_label4, &ClickLabel::clicked, this, &Form2::Label4_Click);
     connect(m_label5, &ClickLabel::clicked, this, &Form2::Label5_Click);
@@ -404,7 +418,7 @@ bool Form2::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if (Form_KeyDown(key))
+        if (Form_KeyDown(key) || m_keyboard->runPrintedKey(key))
             return true;
         // Enter in a list's edit field chooses nothing: only a choice from
         // the list sets a size.

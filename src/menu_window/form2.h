@@ -5,6 +5,7 @@
 
 class ClickLabel;
 class MenuHost;
+class MenuKeyboard;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -103,4 +104,5 @@ private:
     ClickLabel *m_label19 = nullptr;
     QLabel *m_label20 = nullptr;
     ToolEntries *m_tools = nullptr;
+    MenuKeyboard *m_keyboard = nullptr;
 };

@@ -36,6 +36,8 @@ public:
 
     // The frame lines around the tools' part of the window.
     std::span<const FrameLine> lines() const { return m_lines; }
+    // The entries in their order from the top.
+    std::span<ClickLabel *const> entries() const { return m_entries; }
     ClickLabel *columnEntry() const { return m_entries[0]; }
     ClickLabel *typewriterEntry() const { return m_entries[1]; }
     ClickLabel *goalEntry() const { return m_entries[2]; }

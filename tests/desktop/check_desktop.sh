@@ -29,11 +29,15 @@ check_layout() {
   [ -f "$desktop" ] || fail "no menu entry at $desktop"
   desktop-file-validate "$desktop" || fail "the installed menu entry is not valid"
 
-  # The entry starts the installed program by name, without a file argument.
-  local exec icon
+  # The entry starts the installed program by name with the one file that a
+  # file manager hands it, and claims RTF documents.
+  local exec icon mime type
   exec=$(sed -n 's/^Exec=//p' "$desktop")
-  [ "$exec" = nivra ] || fail "Exec is '$exec'"
-  grep -q '^MimeType=' "$desktop" && fail "the entry claims file types"
+  [ "$exec" = "nivra %f" ] || fail "Exec is '$exec'"
+  mime=$(sed -n 's/^MimeType=//p' "$desktop")
+  for type in text/rtf application/rtf; do
+    tr ';' '\n' <<<"$mime" | grep -qx "$type" || fail "MimeType '$mime' lacks $type"
+  done
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   for size in 32 48 64 128 256; do
     local png=$prefix/share/icons/hicolor/${size}x${size}/apps/$icon.png
@@ -48,6 +52,9 @@ check_layout() {
   grep -q "<id>$app_id</id>" "$metainfo" || fail "the metainfo does not carry the id $app_id"
   grep -q '<launchable type="desktop-id">nivra.desktop</launchable>' "$metainfo" \
     || fail "the metainfo does not name the menu entry"
+  for type in text/rtf application/rtf; do
+    grep -q "<mediatype>$type</mediatype>" "$metainfo" || fail "the metainfo does not provide $type"
+  done
   appstreamcli validate --no-net "$metainfo" || fail "the installed metainfo is not valid"
 
   # The documentation that the help window opens, with its screenshots.
@@ -87,7 +94,7 @@ deb)
   deb=${debs[0]}
   [ "$(dpkg-deb -f "$deb" Package)" = nivra ] || fail "the package is not called nivra"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for dep in libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2 qt6-wayland; do
+  for dep in libqt6core6 libqt6gui6 libqt6widgets6 fonts-liberation2 qt6-wayland qt6-translations-l10n; do
     grep -Eq "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep: $depends"
   done
   dpkg-deb -x "$deb" "$tmp/root"

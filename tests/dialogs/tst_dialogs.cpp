@@ -3,12 +3,14 @@
 #include "platform/system/common_dialog1.h"
 #include "platform/system/czech_translation.h"
 #include "platform/system/dialogs.h"
+#include "platform/system/embedded_dialog.h"
 #include "platform/system/program_end.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "platform/widgets/status_label.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
 #include "support/scripted_person.h"
+#include "support/test_files.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -106,6 +108,7 @@ private Q_SLOTS:
     void environmentNamesLocale();
     void formatsAreCzechWhereNoLocaleIsSet();
     void keysDriveRealDialogsFromNewDocumentToQuit();
+    void embeddedDialogsKeepTheKeyboardInTheMainWindow();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -581,6 +584,74 @@ void DialogsTest::keysDriveRealDialogsFromNewDocumentToQuit()
     QCOMPARE(end.loopStops, 1);
     QVERIFY(!form.isVisible());
     QVERIFY(QFile::exists(path(QStringLiteral("set.ini"))));
+}
+
+// Where a closed dialog window would leave the keyboard nowhere for a while
+// (Weston), the question and the save dialog run inside the main window: the
+// text area gets nothing while they are up and has the keyboard right after.
+void DialogsTest::embeddedDialogsKeepTheKeyboardInTheMainWindow()
+{
+    Module1::state() = EditorState{};
+    Module1::setProgramFolder(m_dir->path());
+    EmbeddedDialog::setWantedForTesting(true);
+    struct Reset {
+        ~Reset() { EmbeddedDialog::setWantedForTesting(std::nullopt); }
+    } reset;
+    Form1 form;
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    RichTextBox1 *text = form.richTextBox1();
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("Ahoj"));
+
+    // What each dialog looked like while it was up: kind, whether a window,
+    // how far from the main window's middle, its ground, and the text area's
+    // text after keys and a click meant for it.
+    QStringList seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QDialog *dialog = nullptr;
+        for (QDialog *d : form.findChildren<QDialog *>()) {
+            if (d->isVisible() && d->isAncestorOf(QApplication::focusWidget()))
+                dialog = d;
+        }
+        if (!dialog)
+            return;
+        const bool question = qobject_cast<QMessageBox *>(dialog);
+        const QString kind = question ? QStringLiteral("question") : QStringLiteral("save");
+        if (seen.join(u' ').contains(kind))
+            return;
+        QTest::keyClicks(text, QStringLiteral("zz"));
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        const QPoint off = dialog->geometry().center() - form.rect().center();
+        seen << QStringLiteral("%1 window=%2 off=%3 ground=%4 text=%5")
+                    .arg(kind)
+                    .arg(dialog->isWindow())
+                    .arg(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1 ? QStringLiteral("centred")
+                                                                  : QStringLiteral("off"))
+                    .arg(dialog->palette().color(QPalette::Window)
+                         == QApplication::palette().color(QPalette::Window))
+                    .arg(text->Text());
+        QWidget *focus = QApplication::focusWidget();
+        auto *name = qobject_cast<QLineEdit *>(focus);
+        if (!question && name)
+            name->setText(path(QStringLiteral("dopis")));
+        // Enter answers the first button, Ano, and takes the typed name.
+        QTest::keyClick(focus, Qt::Key_Return);
+    });
+    poll.start();
+    QTest::keyClick(text, Qt::Key_F2);
+    poll.stop();
+    QCOMPARE(seen, (QStringList{QStringLiteral("question window=0 off=centred ground=1 text=Ahoj"),
+                                QStringLiteral("save window=0 off=centred ground=1 text=Ahoj")}));
+    QCOMPARE(form.label1()->text(), StatusText::novyPredchoziUlozen());
+    QCOMPARE(TestFiles::storedText(path(QStringLiteral("dopis.rtf"))), QStringLiteral("Ahoj"));
+    // The keyboard is in the text area at once.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(text));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("b"));
+    QCOMPARE(text->Text(), QStringLiteral("b"));
 }
 
 QTEST_MAIN(DialogsTest)

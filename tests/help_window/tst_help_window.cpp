@@ -3,6 +3,7 @@
 #include "platform/system/web_link.h"
 #include "platform/system/window_move.h"
 #include "platform/widgets/click_label.h"
+#include "platform/widgets/readable_colour.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "state/module1.h"
 #include "support/fresh_program.h"
@@ -41,8 +42,8 @@ private Q_SLOTS:
     void clickOnLabelPictureOrStripLeavesWindowOpen_data();
     void clickOnLabelPictureOrStripLeavesWindowOpen();
     void pressOnLabelAndReleaseOnSurfaceLeavesWindowOpen();
-    void keysLeaveWindowOpen_data();
-    void keysLeaveWindowOpen();
+    void keysCloseWindowOrLeaveItOpen_data();
+    void keysCloseWindowOrLeaveItOpen();
     void linkOpensFullAddressAndWindowStaysOpen();
     void linkNamesWebPageOrInstalledDocumentation_data();
     void linkNamesWebPageOrInstalledDocumentation();
@@ -51,10 +52,13 @@ private Q_SLOTS:
     void dragWithoutSystemMoveFollowsPointerWithinScreen_data();
     void dragWithoutSystemMoveFollowsPointerWithinScreen();
     void keyListIsRedAndComplete();
+    void blueTextsAreReadableOnBlackInTheirHue_data();
+    void blueTextsAreReadableOnBlackInTheirHue();
     void versionTextsCarryVersionAndIdentifier();
     void frameLinesHaveTheirColoursAtTheEdges_data();
     void frameLinesHaveTheirColoursAtTheEdges();
-    void f1OpensNewModalHelpOwnedByMainWindow();
+    void f1OpensNewHelpOwnedByMainWindow();
+    void mainWindowGetsNoInputWhileHelpIsOpenAndAClickThereClosesIt();
 
 private:
     std::unique_ptr<FreshProgram> m_program;
@@ -145,26 +149,39 @@ void HelpWindowTest::pressOnLabelAndReleaseOnSurfaceLeavesWindowOpen()
     QVERIFY(m_help->isVisible());
 }
 
-void HelpWindowTest::keysLeaveWindowOpen_data()
+void HelpWindowTest::keysCloseWindowOrLeaveItOpen_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
-    QTest::addRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
-    QTest::addRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
-    QTest::addRow("F1") << int(Qt::Key_F1) << int(Qt::NoModifier);
-    QTest::addRow("F8") << int(Qt::Key_F8) << int(Qt::NoModifier);
-    QTest::addRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+    QTest::addColumn<bool>("repeated");
+    QTest::addColumn<bool>("closes");
+    QTest::addRow("Esc closes") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false << true;
+    QTest::addRow("F1 closes") << int(Qt::Key_F1) << int(Qt::NoModifier) << false << true;
+    QTest::addRow("Shift+Esc closes") << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << false << true;
+    QTest::addRow("F1 held down from opening stays")
+        << int(Qt::Key_F1) << int(Qt::NoModifier) << true << false;
+    QTest::addRow("Enter stays") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << false;
+    QTest::addRow("Space stays") << int(Qt::Key_Space) << int(Qt::NoModifier) << false << false;
+    QTest::addRow("F8 stays") << int(Qt::Key_F8) << int(Qt::NoModifier) << false << false;
+    QTest::addRow("Ctrl+W stays") << int(Qt::Key_W) << int(Qt::ControlModifier) << false << false;
 }
 
-void HelpWindowTest::keysLeaveWindowOpen()
+void HelpWindowTest::keysCloseWindowOrLeaveItOpen()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QSignalSpy rejected(m_help, &QDialog::rejected);
-    QTest::keyClick(m_help, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QVERIFY(m_help->isVisible());
-    QCOMPARE(rejected.count(), 0);
+    QFETCH(bool, repeated);
+    QFETCH(bool, closes);
+    QSignalSpy finished(m_help, &QDialog::finished);
+    if (repeated) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), true);
+        QCoreApplication::sendEvent(m_help, &press);
+    } else {
+        QTest::keyClick(m_help, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    }
+    QCOMPARE(m_help->isVisible(), !closes);
+    QCOMPARE(finished.count(), closes ? 1 : 0);
+    QVERIFY(!ProgramEnd::hasEnded());
 }
 
 void HelpWindowTest::linkOpensFullAddressAndWindowStaysOpen()
@@ -304,6 +321,7 @@ void HelpWindowTest::keyListIsRedAndComplete()
         QStringLiteral("F5 - Uložit dokument"),
         QStringLiteral("F9 - Aktivní text/nadpis"),
         QStringLiteral("F12 - osvětlení klávesnice"),
+        QStringLiteral("F8 - Ukončit"),
     };
     QCOMPARE(texts, expected);
     QCOMPARE(m_help->label1()->text(), QStringLiteral("Zkratky"));
@@ -311,6 +329,36 @@ void HelpWindowTest::keyListIsRedAndComplete()
     // Every label lies wholly inside the window.
     for (QLabel *label : m_help->findChildren<QLabel *>())
         QVERIFY2(m_help->rect().contains(label->geometry()), qPrintable(label->text()));
+}
+
+void HelpWindowTest::blueTextsAreReadableOnBlackInTheirHue_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QColor>("designed");
+    QTest::addRow("name and version") << 0 << QColor(0, 0, 255);
+    QTest::addRow("makers") << 1 << QColor(0, 0, 255);
+    QTest::addRow("copyright") << 2 << QColor(0, 0, 255);
+    QTest::addRow("version line, already readable") << 4 << QColor(192, 192, 255);
+    QTest::addRow("link, already readable") << -1 << QColor(128, 128, 255);
+}
+
+// Blue (0, 0, 255) on black is about 2.4 : 1; the texts get the least
+// lightening that reaches 4.5 : 1, and colours that reach it stay.
+void HelpWindowTest::blueTextsAreReadableOnBlackInTheirHue()
+{
+    QFETCH(int, index);
+    QFETCH(QColor, designed);
+    QLabel *label = index < 0 ? m_help->label13() : m_help->aboutLabels().at(index);
+    const QColor shown = label->palette().color(QPalette::WindowText);
+    const double contrast = ReadableColour::contrast(Qt::black, shown);
+    QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+    QCOMPARE(shown.hue(), designed.hue());
+    if (ReadableColour::contrast(Qt::black, designed) >= 4.5) {
+        QCOMPARE(shown, designed);
+    } else {
+        QVERIFY2(contrast < 4.7, qPrintable(QString::number(contrast)));
+        QVERIFY(shown.saturation() > 100);
+    }
 }
 
 void HelpWindowTest::versionTextsCarryVersionAndIdentifier()
@@ -353,26 +401,68 @@ void HelpWindowTest::frameLinesHaveTheirColoursAtTheEdges()
     QCOMPARE(image.pixelColor(pos).rgb(), color.rgb());
 }
 
-void HelpWindowTest::f1OpensNewModalHelpOwnedByMainWindow()
+// The help window that F1 opened, other than the one init() made.
+static Form3 *openedHelp(Form1 *owner, Form3 *made)
 {
+    for (Form3 *help : owner->findChildren<Form3 *>()) {
+        if (help != made && help->isVisible())
+            return help;
+    }
+    return nullptr;
+}
+
+void HelpWindowTest::f1OpensNewHelpOwnedByMainWindow()
+{
+    m_help->hide();
     // Each F1 opens a help window of its own, which is gone once closed.
     for (int opening = 0; opening < 2; ++opening) {
         QPointer<Form3> help;
-        QWidget *owner = nullptr;
-        bool modal = false;
         QTimer::singleShot(0, this, [&] {
-            help = qobject_cast<Form3 *>(QApplication::activeModalWidget());
-            if (!help)
-                return;
-            owner = help->parentWidget();
-            modal = help->isModal() && help->isVisible();
-            help->close();
+            help = openedHelp(m_owner, m_help);
+            if (help)
+                QTest::keyClick(help, Qt::Key_Escape);
         });
         QTest::keyClick(m_owner->richTextBox1(), Qt::Key_F1);
-        QCOMPARE(owner, static_cast<QWidget *>(m_owner));
-        QVERIFY(modal);
         QVERIFY(help.isNull());
+        QCOMPARE(openedHelp(m_owner, m_help), nullptr);
     }
+}
+
+// Keys, the wheel and the mouse meant for the main window do nothing there
+// while the help is open; a click on it closes the help and is used up.
+void HelpWindowTest::mainWindowGetsNoInputWhileHelpIsOpenAndAClickThereClosesIt()
+{
+    m_help->hide();
+    RichTextBox1 *text = m_owner->richTextBox1();
+    QTest::keyClicks(text, QStringLiteral("ahoj"));
+    QTextCursor start = text->textCursor();
+    start.setPosition(1);
+    text->setTextCursor(start);
+    bool stayedOpen = false;
+    bool closedByClick = false;
+    QTimer::singleShot(0, this, [&] {
+        Form3 *help = openedHelp(m_owner, m_help);
+        if (!help)
+            return;
+        QTest::keyClicks(text, QStringLiteral("xyz"));
+        QTest::keyClick(text, Qt::Key_F2);
+        QTest::mouseRelease(text->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        stayedOpen = help->isVisible();
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(300, 200));
+        closedByClick = !help->isVisible();
+        // A help the click left open must not hold the test up.
+        help->close();
+    });
+    QTest::keyClick(text, Qt::Key_F1);
+    QVERIFY(stayedOpen);
+    QVERIFY(closedByClick);
+    QCOMPARE(openedHelp(m_owner, m_help), nullptr);
+    QCOMPARE(text->Text(), QStringLiteral("ahoj"));
+    QCOMPARE(text->textCursor().position(), 1);
+    QCOMPARE(m_program->person.asked.size(), 0);
+    // Once it is closed, the main window takes keys again.
+    QTest::keyClicks(text, QStringLiteral("b"));
+    QCOMPARE(text->Text(), QStringLiteral("abhoj"));
 }
 
 QTEST_MAIN(HelpWindowTest)

@@ -1,6 +1,7 @@
 #include "commands/document_commands.h"
 #include "main_window/form1.h"
 #include "menu_window/form2.h"
+#include "menu_window/menu_keyboard.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/program_end.h"
 #include "platform/system/window_move.h"
@@ -44,7 +45,17 @@ private Q_SLOTS:
     void rightArrowRightAfterOpeningRaisesLighting_data();
     void rightArrowRightAfterOpeningRaisesLighting();
     void lightingBarResizesPanelBehindMenu();
-    void focusOrderStartsAtLightingBar();
+    void focusOrderStartsAtLightingBarAndReachesEntries();
+    void printedKeysRunTheirEntryAsAClickDoes_data();
+    void printedKeysRunTheirEntryAsAClickDoes();
+    void printedKeyWorksWhereverTheFocusIs_data();
+    void printedKeyWorksWhereverTheFocusIs();
+    void arrowsMoveHighlightBetweenEntries();
+    void enterOrSpaceRunsEntryWithFocus_data();
+    void enterOrSpaceRunsEntryWithFocus();
+    void printedKeyIsReadFromEntryText_data();
+    void printedKeyIsReadFromEntryText();
+    void entriesAddedLaterTakePart();
 
     void modeEntryTogglesSizeOfSelection();
     void lightingEntryShowsPanelAtOnce();
@@ -101,6 +112,7 @@ private:
     QWidget *hostWindow() const { return m_host ? static_cast<QWidget *>(m_host.get()) : m_form1.get(); }
     template <class T> T *control(const char *name) const;
     void selectAllWithColour(const QString &text, const QColor &colour);
+    void startWithDocumentAndAnotherFile();
     QColor selectionColour() const;
     qreal selectionSize() const;
     QString iniPath() const { return m_program->path(QStringLiteral("set.ini")); }
@@ -176,6 +188,9 @@ const QColor kQuitHighlight(255, 0, 0);
 
 const char *const kEntries[] = {"Label3",  "Label4", "Label5", "Label6",
                                 "Label14", "Label8", "Label7", "Label9"};
+// The writer's tools' lines, after the entries in the keyboard's order.
+const char *const kToolEntries[] = {"ColumnEntry", "TypewriterEntry", "GoalEntry", "CleanRtfEntry",
+                                    "CleanPdfEntry"};
 
 } // namespace
 
@@ -222,6 +237,16 @@ template <class T> T *MenuWindowTest::control(const char *name) const
     if (!c)
         qFatal("no control %s", name);
     return c;
+}
+
+// The main window holds "dokument", unchanged; jiny.rtf holds "jiný text".
+void MenuWindowTest::startWithDocumentAndAnotherFile()
+{
+    RichTextBox1 other;
+    other.replaceText(QStringLiteral("jiný text"));
+    QVERIFY(other.SaveFile(m_program->path(QStringLiteral("jiny.rtf"))));
+    m_form1->richTextBox1()->replaceText(QStringLiteral("dokument"));
+    Module1::state().Modified = false;
 }
 
 void MenuWindowTest::selectAllWithColour(const QString &text, const QColor &colour)
@@ -397,11 +422,15 @@ void MenuWindowTest::lightingBarResizesPanelBehindMenu()
     QVERIFY(!QFile::exists(iniPath()));
 }
 
-void MenuWindowTest::focusOrderStartsAtLightingBar()
+void MenuWindowTest::focusOrderStartsAtLightingBarAndReachesEntries()
 {
     useTestHost();
     Form2 *menu = openMenu();
-    const char *const order[] = {"HScroll1", "Text1", "Combo1", "Combo2", "VScroll1", "VScroll2", "VScroll3"};
+    const char *const order[] = {"HScroll1", "Text1",    "Combo1", "Combo2", "VScroll1",
+                                 "VScroll2", "VScroll3", "Label3", "Label4", "Label5",
+                                 "Label6",   "Label14",  "Label8", "Label7", "Label9",
+                                 "ColumnEntry", "TypewriterEntry", "GoalEntry", "CleanRtfEntry",
+                                 "CleanPdfEntry"};
     for (const char *name : order) {
         QWidget *focus = menu->focusWidget();
         QVERIFY2(focus, name);
@@ -413,6 +442,242 @@ void MenuWindowTest::focusOrderStartsAtLightingBar()
     }
     QCOMPARE(menu->focusWidget()->objectName(), QStringLiteral("HScroll1"));
     QVERIFY(menu->isVisible());
+}
+
+// A menu that has the keyboard, as after Esc in the main window.
+static void activate(Form2 *menu)
+{
+    menu->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(menu));
+}
+
+void MenuWindowTest::printedKeysRunTheirEntryAsAClickDoes_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("after"); // what the entry did, as the state shows it
+    QTest::addRow("F2 Nový") << int(Qt::Key_F2) << QStringList{QStringLiteral("no")} << true
+                             << QStringLiteral("text= title=");
+    QTest::addRow("F3 Otevřít") << int(Qt::Key_F3) << QStringList{QStringLiteral("file:$jiny.rtf")} << true
+                                << QStringLiteral("text=jiný text title=jiny.rtf");
+    QTest::addRow("F4 Uložit jako") << int(Qt::Key_F4) << QStringList{QStringLiteral("file:$novy.rtf")}
+                                    << true << QStringLiteral("text=dokument title=novy.rtf");
+    QTest::addRow("F5 Uložit") << int(Qt::Key_F5) << QStringList{QStringLiteral("file:$prvni.rtf")} << true
+                               << QStringLiteral("text=dokument title=prvni.rtf");
+    QTest::addRow("F9 mode, stays open")
+        << int(Qt::Key_F9) << QStringList() << false << QStringLiteral("heading=1 light=0");
+    QTest::addRow("F12 lighting, stays open")
+        << int(Qt::Key_F12) << QStringList() << false << QStringLiteral("heading=0 light=1");
+    QTest::addRow("F8 Ukončit, unchanged document")
+        << int(Qt::Key_F8) << QStringList() << true << QStringLiteral("ended");
+    QTest::addRow("F1 is printed beside no entry")
+        << int(Qt::Key_F1) << QStringList() << false << QStringLiteral("heading=0 light=0");
+}
+
+void MenuWindowTest::printedKeysRunTheirEntryAsAClickDoes()
+{
+    QFETCH(int, key);
+    QFETCH(QStringList, replies);
+    QFETCH(bool, closes);
+    QFETCH(QString, after);
+    startWithDocumentAndAnotherFile();
+    m_program->person.script = replies;
+    Form2 *menu = openMenu();
+    activate(menu);
+    QCOMPARE(menu->focusWidget()->objectName(), QStringLiteral("HScroll1"));
+    const int light = m_menu->findChild<QScrollBar *>(QStringLiteral("HScroll1"))->value();
+    QTest::keyClick(menu->focusWidget(), Qt::Key(key));
+
+    QCOMPARE(m_program->person.script, QStringList());
+    QCOMPARE(m_program->person.asked.size(), replies.size());
+    QCOMPARE(menu->isVisible(), !closes);
+    const EditorState &s = Module1::state();
+    QString state;
+    if (ProgramEnd::hasEnded())
+        state = QStringLiteral("ended");
+    else if (replies.isEmpty())
+        state = QStringLiteral("heading=%1 light=%2").arg(s.HeadingMode).arg(s.LightOn);
+    else
+        state = QStringLiteral("text=%1 title=%2").arg(m_form1->richTextBox1()->Text(), s.DocTitle);
+    QCOMPARE(state, after);
+    // The key went to the entry alone, not to the lighting bar that had the focus.
+    QCOMPARE(m_menu->findChild<QScrollBar *>(QStringLiteral("HScroll1"))->value(), light);
+    if (!closes) {
+        QCOMPARE(control<QLabel>("Label14")->text().contains(QStringLiteral("nadpis")), s.HeadingMode);
+        QCOMPARE(control<QLabel>("Label8")->text().contains(QStringLiteral("Zap.")), s.LightOn);
+    }
+}
+
+void MenuWindowTest::printedKeyWorksWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addRow("lighting bar") << QStringLiteral("HScroll1");
+    QTest::addRow("path line") << QStringLiteral("Text1");
+    QTest::addRow("body-text size list") << QStringLiteral("Combo1");
+    QTest::addRow("green bar") << QStringLiteral("VScroll2");
+    QTest::addRow("another entry") << QStringLiteral("Label3");
+}
+
+void MenuWindowTest::printedKeyWorksWhereverTheFocusIs()
+{
+    QFETCH(QString, focus);
+    useTestHost();
+    Form2 *menu = openMenu();
+    activate(menu);
+    menu->findChild<QWidget *>(focus)->setFocus(Qt::TabFocusReason);
+    QWidget *target = menu->focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key_F9);
+    QCOMPARE(Module1::state().HeadingMode, true);
+    QTest::keyClick(target, Qt::Key_F9);
+    QCOMPARE(Module1::state().HeadingMode, false);
+    QVERIFY(menu->isVisible());
+    QCOMPARE(m_host->calls.count(QStringLiteral("Aktivni_Velikost HeadingMode=1")), 1);
+}
+
+// Tab reaches the first entry and lights it; the arrows go from entry to
+// entry, round past either end; Tab on from the last entry leaves none lit.
+void MenuWindowTest::arrowsMoveHighlightBetweenEntries()
+{
+    useTestHost();
+    Form2 *menu = openMenu();
+    activate(menu);
+    auto lit = [this] {
+        QStringList names;
+        for (const char *name : kEntries) {
+            const QColor c = textColour(control<QLabel>(name));
+            if (c == kHighlight || c == kQuitHighlight)
+                names << QString::fromLatin1(name);
+        }
+        for (const char *name : kToolEntries) {
+            if (textColour(control<QLabel>(name)) == kHighlight)
+                names << QString::fromLatin1(name);
+        }
+        return names.join(u' ');
+    };
+    // Label9 is bright from the start; the first highlighting change gives it its normal colour.
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(menu->focusWidget(), Qt::Key_Tab);
+    QCOMPARE(menu->focusWidget()->objectName(), QStringLiteral("Label3"));
+    QCOMPARE(lit(), QStringLiteral("Label3"));
+    const struct {
+        Qt::Key key;
+        const char *entry;
+    } steps[] = {
+        {Qt::Key_Down, "Label4"}, {Qt::Key_Right, "Label5"}, {Qt::Key_Up, "Label4"},
+        {Qt::Key_Left, "Label3"}, {Qt::Key_Up, "CleanPdfEntry"}, {Qt::Key_Up, "CleanRtfEntry"},
+        {Qt::Key_Up, "GoalEntry"}, {Qt::Key_Up, "TypewriterEntry"}, {Qt::Key_Up, "ColumnEntry"},
+        {Qt::Key_Up, "Label9"}, {Qt::Key_Up, "Label7"}, {Qt::Key_Down, "Label9"},
+        {Qt::Key_Down, "ColumnEntry"}, {Qt::Key_Left, "Label9"}, {Qt::Key_Down, "ColumnEntry"},
+        {Qt::Key_Down, "TypewriterEntry"}, {Qt::Key_Down, "GoalEntry"}, {Qt::Key_Down, "CleanRtfEntry"},
+        {Qt::Key_Down, "CleanPdfEntry"}, {Qt::Key_Down, "Label3"},
+    };
+    for (const auto &step : steps) {
+        QTest::keyClick(menu->focusWidget(), step.key);
+        QCOMPARE(menu->focusWidget()->objectName(), QString::fromLatin1(step.entry));
+        QCOMPARE(lit(), QString::fromLatin1(step.entry));
+    }
+    QVERIFY(menu->isVisible());
+    QCOMPARE(m_program->person.asked.size(), 0);
+    // The quit entry lights in its own red.
+    for (int i = 0; i < 2 + int(std::size(kToolEntries)); ++i)
+        QTest::keyClick(menu->focusWidget(), Qt::Key_Up);
+    QCOMPARE(textColour(control<QLabel>("Label7")), kQuitHighlight);
+    // Tab from the last entry goes back to the lighting bar, and no entry stays lit.
+    for (int i = 0; i < 2 + int(std::size(kToolEntries)); ++i)
+        QTest::keyClick(menu->focusWidget(), Qt::Key_Tab);
+    QCOMPARE(menu->focusWidget()->objectName(), QStringLiteral("HScroll1"));
+    QCOMPARE(lit(), QString());
+}
+
+void MenuWindowTest::enterOrSpaceRunsEntryWithFocus_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("closes");
+    QTest::addRow("Enter on the mode entry toggles it")
+        << QStringLiteral("Label14") << int(Qt::Key_Return) << false;
+    QTest::addRow("Space on the lighting entry toggles it")
+        << QStringLiteral("Label8") << int(Qt::Key_Space) << false;
+    QTest::addRow("Enter on the keypad on Zavřít nastavení stores and closes")
+        << QStringLiteral("Label9") << int(Qt::Key_Enter) << true;
+}
+
+void MenuWindowTest::enterOrSpaceRunsEntryWithFocus()
+{
+    QFETCH(QString, entry);
+    QFETCH(int, key);
+    QFETCH(bool, closes);
+    useTestHost();
+    Form2 *menu = openMenu();
+    activate(menu);
+    auto *label = menu->findChild<QLabel *>(entry);
+    label->setFocus(Qt::TabFocusReason);
+    const QString before = label->text();
+    QTest::keyClick(label, Qt::Key(key));
+    QCOMPARE(menu->isVisible(), !closes);
+    QCOMPARE(QFile::exists(iniPath()), closes);
+    if (!closes)
+        QVERIFY(label->text() != before);
+    QCOMPARE(Module1::state().HeadingMode, entry == QLatin1String("Label14"));
+    QCOMPARE(Module1::state().LightOn, entry == QLatin1String("Label8"));
+}
+
+void MenuWindowTest::printedKeyIsReadFromEntryText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("key");
+    QTest::addRow("F2") << QStringLiteral("> Nový            (F2)") << int(Qt::Key_F2);
+    QTest::addRow("F12, after Zap.") << QStringLiteral("> Osvětlení Zap. (F12)") << int(Qt::Key_F12);
+    QTest::addRow("trailing space") << QStringLiteral("> Počty (F6) ") << int(Qt::Key_F6);
+    QTest::addRow("no key") << QStringLiteral("Zavřít nastavení <") << 0;
+    QTest::addRow("a key not at the end") << QStringLiteral("(F2) > Nový") << 0;
+    QTest::addRow("no function key") << QStringLiteral("> Psací stroj (Ctrl+T)") << 0;
+    QTest::addRow("F0 is none") << QStringLiteral("> Nic (F0)") << 0;
+}
+
+void MenuWindowTest::printedKeyIsReadFromEntryText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, key);
+    QCOMPARE(MenuKeyboard::printedKey(text), key);
+}
+
+// Entries that a window lists after the existing ones take part like them:
+// their printed key, the arrows and Enter.
+void MenuWindowTest::entriesAddedLaterTakePart()
+{
+    QWidget window;
+    auto *first = new ClickLabel(QStringLiteral("> Nový            (F2)"), &window);
+    auto *added = new ClickLabel(QStringLiteral("> Pravopis        (F7)"), &window);
+    auto *bar = new QScrollBar(Qt::Horizontal, &window);
+    bar->setFocusPolicy(Qt::StrongFocus);
+    QStringList lit;
+    MenuKeyboard keyboard({first, added}, bar, [&lit](QLabel *entry) {
+        lit << (entry ? entry->text().left(6) : QStringLiteral("-"));
+    });
+    QSignalSpy firstClicks(first, &ClickLabel::clicked);
+    QSignalSpy addedClicks(added, &ClickLabel::clicked);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QVERIFY(keyboard.runPrintedKey(Qt::Key_F7));
+    QCOMPARE(addedClicks.count(), 1);
+    QVERIFY(!keyboard.runPrintedKey(Qt::Key_F6));
+    bar->setFocus();
+    // Away from the entries, none is lit.
+    QCOMPARE(lit.value(lit.size() - 1), QStringLiteral("-"));
+    lit.clear();
+    QTest::keyClick(bar, Qt::Key_Tab);
+    QCOMPARE(window.focusWidget(), first);
+    QTest::keyClick(first, Qt::Key_Down);
+    QCOMPARE(window.focusWidget(), added);
+    QTest::keyClick(added, Qt::Key_Return);
+    QCOMPARE(addedClicks.count(), 2);
+    QCOMPARE(firstClicks.count(), 0);
+    QCOMPARE(lit, (QStringList{QStringLiteral("> Nový"), QStringLiteral("> Prav")}));
 }
 
 void MenuWindowTest::modeEntryTogglesSizeOfSelection()
@@ -892,13 +1157,7 @@ void MenuWindowTest::commandEntriesRunTheirCommandAndClose()
     QFETCH(QStringList, replies);
     QFETCH(QString, text);
     QFETCH(QString, title);
-    {
-        RichTextBox1 other;
-        other.replaceText(QStringLiteral("jiný text"));
-        QVERIFY(other.SaveFile(m_program->path(QStringLiteral("jiny.rtf"))));
-    }
-    m_form1->richTextBox1()->replaceText(QStringLiteral("dokument"));
-    Module1::state().Modified = false;
+    startWithDocumentAndAnotherFile();
     m_program->person.script = replies;
     Form2 *menu = openMenu();
     bool openWhileAsked = false;

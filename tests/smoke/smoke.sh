@@ -36,6 +36,20 @@
 #   column     with a text column of 60 characters (Sloupec=60 in set.ini) a
 #              long typed line shows in the middle of the screen and leaves
 #              the left margin dark.
+#   open-file  an RTF document launched through the desktop entry as a file
+#              manager does (gio launch, or its Exec line run by hand) opens in
+#              the window: text typed at its end after Ctrl+End is stored by F5
+#              without a dialog. Started again as "nivra FILE", the insertion
+#              point is back at that end: a letter typed at once lands there.
+#              A file that is not there gives an error box and an empty
+#              document.
+#   help-closes  under openbox, the help window (F1) closes on Esc, on F1 and
+#              on a click on the main window beside it; what is typed while it
+#              is open does not reach the text area.
+#   focus-after-dialog  under openbox, text typed, F4 and a name in the save
+#              dialog store it; F4 pressed half a second after that dialog
+#              closed, with nothing else done, opens the dialog again and a
+#              second name stores the document there too.
 #   two-screens  an X server with two screens of different sizes; started on
 #              the second, the main window covers that one, and the menu (Esc)
 #              and the help (F1) open centred on it.
@@ -52,7 +66,7 @@
 # slower). Exits 77 (skipped) when Xvfb, xdotool or xprop is missing.
 #
 # Usage: smoke.sh typing|drag|drag-wm|two-screens|view-follows NIVRA_EXECUTABLE SCREEN_PROBE
-#        smoke.sh save-quit|dead-keys|recover-kill|recover-term NIVRA_EXECUTABLE SCREEN_PROBE RTF_TOOL
+#        smoke.sh save-quit|dead-keys|recover-kill|recover-term|open-file NIVRA_EXECUTABLE SCREEN_PROBE RTF_TOOL DESKTOP_ENTRY
 #
 # The steps are small functions (start_x, start_nivra, press_key, type_text,
 # wait_for_exit, ...) so that more steps and scenarios can be added below;
@@ -68,11 +82,12 @@ readonly SCREEN_W=1200 SCREEN_H=750
 # the blinking insertion point alone changes a few dozen.
 readonly CHANGED_PIXELS=150
 
-readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm|two-screens|dead-keys|view-follows|recover-kill|recover-term NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL]"
+readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm|two-screens|dead-keys|view-follows|recover-kill|recover-term|open-file NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL [DESKTOP_ENTRY]]"
 scenario=${1:?$USAGE}
 nivra_source=${2:?$USAGE}
 probe=${3:?$USAGE}
 rtf_tool=${4:-}
+desktop_entry=${5:-}
 wm_pid=""
 window=""
 
@@ -92,10 +107,14 @@ check_tools() {
     done
     [ -x "$nivra_source" ] || fail "no executable at $nivra_source"
     [ -x "$probe" ] || fail "no screen probe at $probe"
-    if [ "$scenario" = drag-wm ]; then
+    if [ "$scenario" = drag-wm ] || [ "$scenario" = help-closes ] || [ "$scenario" = focus-after-dialog ]; then
         command -v openbox >/dev/null || skip "openbox is not installed"
     fi
-    if [ "$scenario" = save-quit ] || [ "$scenario" = dead-keys ] || [ "${scenario#recover}" != "$scenario" ]; then
+    if [ "$scenario" = open-file ]; then
+        [ -f "$desktop_entry" ] || fail "no desktop entry at ${desktop_entry:-(not given)}"
+    fi
+    if [ "$scenario" = save-quit ] || [ "$scenario" = dead-keys ] || [ "$scenario" = open-file ] ||
+        [ "${scenario#recover}" != "$scenario" ]; then
         [ -x "$rtf_tool" ] || fail "no rtf-tool at ${rtf_tool:-(not given)}"
     fi
     allow_for_sanitizers
@@ -122,15 +141,16 @@ find_window() {
     [ -n "$window" ]
 }
 
-# More of the environment for nivra, as NAME=VALUE words.
+# More of the environment for nivra, as NAME=VALUE words, and its arguments.
 nivra_env=()
+nivra_args=()
 
 # Copies the executable into a folder of its own (its settings live beside
 # it) and starts it; waits for its window to map.
 start_nivra() {
     mkdir -p "$work/app"
     cp "$nivra_source" "$work/app/nivra"
-    (cd "$work/app" && exec env QT_QPA_PLATFORM=xcb "${nivra_env[@]}" ./nivra) >"$work/nivra.log" 2>&1 &
+    (cd "$work/app" && exec env QT_QPA_PLATFORM=xcb "${nivra_env[@]}" ./nivra "${nivra_args[@]}") >"$work/nivra.log" 2>&1 &
     nivra_pid=$!
     wait_until "$(seconds 20)" find_window || fail "no window of nivra mapped within $(seconds 20) s"
     log "nivra runs as process $nivra_pid, window $window"
@@ -771,9 +791,177 @@ check_saved_as() {
     log "the stored file holds \"$1\""
 }
 
+# An RTF document of numbered lines, longer than the screen.
+write_long_document() {
+    local i
+    {
+        printf '{\\rtf1\\ansi{\\fonttbl{\\f0 Courier New;}}\\f0 '
+        for ((i = 1; i <= 80; i++)); do printf 'radek %d\\par\n' "$i"; done
+        printf 'posledni}'
+    } >"$1"
+}
+
+# stored_text_is FILE TEXT: the document in FILE reads TEXT, one paragraph a line.
+stored_text_is() {
+    QT_QPA_PLATFORM=offscreen timeout "$(seconds 10)" "$rtf_tool" text "$1" >"$work/stored.txt" 2>/dev/null &&
+        [ "$(cat "$work/stored.txt")" = "$2" ]
+}
+
+find_launched_window() {
+    window=$(timeout 5 xdotool search --onlyvisible --class '^nivra$' 2>/dev/null | head -n 1)
+    [ -n "$window" ]
+}
+
+# Launches the desktop entry with a file as a file manager does: through
+# gio where it is installed, else its Exec line with %f replaced by hand.
+# The program found on PATH is the copy in the test's folder.
+launch_desktop_entry() {
+    local file=$1 entry="$work/applications/nivra.desktop"
+    mkdir -p "$work/applications"
+    cp "$desktop_entry" "$entry"
+    command -v desktop-file-validate >/dev/null && { desktop-file-validate "$entry" || fail "the desktop entry is not valid"; }
+    if command -v gio >/dev/null; then
+        (cd "$work" && PATH="$work/app:$PATH" QT_QPA_PLATFORM=xcb timeout 10 gio launch "$entry" "$file") \
+            >"$work/nivra.log" 2>&1 || fail "gio launch failed: $(cat "$work/nivra.log")"
+        log "launched $entry with gio"
+    else
+        local line
+        line=$(sed -n 's/^Exec=//p' "$entry")
+        [ "${line% %f}" != "$line" ] || fail "the Exec line '$line' takes no file"
+        (cd "$work" && PATH="$work/app:$PATH" QT_QPA_PLATFORM=xcb exec ${line% %f} "$file") >"$work/nivra.log" 2>&1 &
+        log "ran the Exec line '$line' by hand"
+    fi
+    wait_until "$(seconds 20)" find_launched_window || fail "no window of nivra mapped within $(seconds 20) s of the launch"
+    nivra_pid=$(timeout 5 xdotool getwindowpid "$window") || fail "the launched window names no process"
+    log "the launch runs nivra as process $nivra_pid, window $window"
+}
+
+# F8 ends a program that is not this shell's child: it is gone within seconds.
+quit_launched_with_f8() {
+    focus_nivra
+    press_key F8
+    wait_until "$(seconds 5)" eval '! alive "$nivra_pid"' || fail "nivra still runs $(seconds 5) s after F8"
+    nivra_pid=""
+    log "nivra ended on F8"
+}
+
+# F5 stores the opened document under its own name: no dialog comes up.
+save_in_place() {
+    local file=$1 text=$2
+    press_key F5
+    wait_until "$(seconds 10)" stored_text_is "$file" "$text" ||
+        fail "after F5 the file reads \"$(cat "$work/stored.txt")\" instead of \"$text\""
+    find_dialog && fail "F5 on the opened document showed a dialog"
+    log "F5 stored the opened document under its own name"
+}
+
+scenario_open_file() {
+    start_x
+    mkdir -p "$work/app" "$work/docs"
+    cp "$nivra_source" "$work/app/nivra"
+    local doc="$work/docs/dopis pro Janu.rtf" lines i
+    write_long_document "$doc"
+    lines=$(for ((i = 1; i <= 80; i++)); do echo "radek $i"; done)
+
+    launch_desktop_entry "$doc"
+    focus_nivra
+    press_key ctrl+End
+    type_text "KONEC"
+    save_in_place "$doc" "$lines"$'\n'"posledniKONEC"
+    quit_launched_with_f8
+
+    nivra_args=("$doc")
+    start_nivra
+    focus_nivra
+    type_text "X"
+    save_in_place "$doc" "$lines"$'\n'"posledniKONECX"
+    log "started again with the file, the insertion point was back at its end"
+    quit_with_f8
+
+    nivra_args=("$work/docs/chybi.rtf")
+    start_nivra
+    wait_until "$(seconds 10)" find_dialog || fail "no error box for a file that is not there"
+    timeout 5 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1 || fail "cannot give the error box the focus"
+    press_key Return
+    wait_until "$(seconds 10)" dialog_gone || fail "the error box is still open after Return"
+    log "a file that is not there gave an error box"
+    check_ends_on_sigterm
+    [ -e "$work/docs/chybi.rtf" ] && fail "a file was made for the missing name"
+    log "open-file passed its steps"
+}
+
+# close_help HOW...: opens the help with F1, then closes it as the words say:
+# "key KEY" or "click X Y" (on the screen).
+close_help() {
+    open_dialog F1 help
+    timeout 5 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1 || fail "cannot give the help the focus"
+    case $1 in
+    key) press_key "$2" ;;
+    click)
+        mouse_to "$2" "$3"
+        sleep 0.1
+        timeout 5 xdotool click 1 >/dev/null 2>&1 || fail "xdotool click failed"
+        ;;
+    esac
+    wait_until "$(seconds 5)" dialog_gone || fail "the help is still open after $*"
+    log "the help closed on $*"
+}
+
+scenario_help_closes() {
+    start_x
+    start_wm
+    start_nivra
+    wait_until "$(seconds 10)" text_area_still || fail "the text area keeps changing while nothing is typed"
+    grab_text_area "$work/before.png" || fail "cannot grab the screen"
+    open_dialog F1 help
+    timeout 5 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1 || fail "cannot give the help the focus"
+    type_text "abc"
+    sleep 0.5
+    press_key Escape
+    wait_until "$(seconds 5)" dialog_gone || fail "the help is still open after Esc"
+    log "the help closed on Esc"
+    text_area_changed && fail "what was typed into the help reached the text area ($last_change pixels changed)"
+    close_help key F1
+    close_help click 60 $((SCREEN_H - 60))
+    # The click that closed the help did nothing else: the keys go to the text area.
+    focus_nivra
+    type_text "nivra"
+    last_change=0
+    wait_until "$(seconds 5)" text_area_changed || fail "keys do not reach the text area after the help closed"
+    log "keys reach the text area again"
+    check_ends_on_sigterm
+}
+
+# save_as_typed NAME: F4 in the window that has the keyboard now, the full
+# path typed into the save dialog, Return; the file must be there.
+save_as_typed() {
+    local file="$work/$1"
+    press_key F4
+    wait_until "$(seconds 10)" find_dialog || fail "no save dialog within $(seconds 10) s of F4 ($1)"
+    timeout 5 xdotool windowfocus --sync "$dialog" >/dev/null 2>&1 || fail "cannot give the dialog the focus"
+    press_key ctrl+a
+    type_text "$file"
+    press_key Return
+    wait_until "$(seconds 10)" dialog_gone || fail "the save dialog is still open after Return"
+    wait_until "$(seconds 5)" test -s "$file" || fail "nothing stored at $file"
+    log "F4 stored $file"
+}
+
+scenario_focus_after_dialog() {
+    start_x
+    start_wm
+    start_nivra
+    focus_nivra
+    type_text "abc"
+    save_as_typed prvni.rtf
+    sleep 0.5
+    save_as_typed druhy.rtf
+    check_ends_on_sigterm
+}
+
 main() {
     case $scenario in
-    typing | save-quit | drag | drag-wm | two-screens | dead-keys | view-follows | recover-kill | recover-term) ;;
+    typing | save-quit | drag | drag-wm | two-screens | dead-keys | view-follows | recover-kill | recover-term | open-file | help-closes | focus-after-dialog) ;;
     find-replace | column) ;;
     *) fail "$USAGE" ;;
     esac

@@ -13,10 +13,14 @@
 #   nested    Weston's X11 backend in an Xvfb server of its own, where
 #             xdotool's keys reach Weston's window, which has the X focus,
 #             and Weston hands them to the window it has given the keyboard.
+#   focus     nested Weston; text typed, F4 opens the save dialog, a name
+#             typed into it and Return store the document; F4 pressed half
+#             a second after the dialog has closed opens the dialog again:
+#             the keyboard is back in the text area at once.
 # Exits 77 (skipped) when weston or Qt's Wayland plug-in is missing (or, for
 # nested, Xvfb or xdotool).
 #
-# Usage: wayland.sh headless|nested NIVRA_EXECUTABLE
+# Usage: wayland.sh headless|nested|focus NIVRA_EXECUTABLE
 set -u
 
 readonly smoke_name=wayland
@@ -24,8 +28,11 @@ readonly smoke_name=wayland
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly OUTPUT_W=1200 OUTPUT_H=750
-mode=${1:?usage: wayland.sh headless|nested NIVRA_EXECUTABLE}
-nivra_source=${2:?usage: wayland.sh headless|nested NIVRA_EXECUTABLE}
+mode=${1:?usage: wayland.sh headless|nested|focus NIVRA_EXECUTABLE}
+nivra_source=${2:?usage: wayland.sh headless|nested|focus NIVRA_EXECUTABLE}
+# The focus steps run in nested Weston.
+steps=$mode
+[ "$mode" = focus ] && mode=nested
 weston_pid=""
 
 show_logs() {
@@ -47,7 +54,7 @@ check_tools() {
         command -v Xvfb >/dev/null || skip "Xvfb is not installed"
         command -v xdotool >/dev/null || skip "xdotool is not installed"
         ;;
-    *) fail "usage: wayland.sh headless|nested NIVRA_EXECUTABLE" ;;
+    *) fail "usage: wayland.sh headless|nested|focus NIVRA_EXECUTABLE" ;;
     esac
     command -v weston >/dev/null || skip "weston is not installed"
     [ -x "$nivra_source" ] || fail "no executable at $nivra_source"
@@ -156,6 +163,33 @@ check_menu_on_esc() {
     log "Esc opened the menu window over the main window"
 }
 
+key() { timeout 10 xdotool key --delay 60 "$@" || fail "xdotool key $* failed"; }
+
+# save_as_with_f4 NAME WHEN: F4, then the name typed into the save dialog
+# and Return; the document must be stored under it.
+save_as_with_f4() {
+    local file="$work/$1"
+    key F4
+    # The dialog comes up and takes the keyboard.
+    sleep 1
+    key ctrl+a
+    timeout 20 xdotool type --delay 40 "$file" || fail "xdotool type failed"
+    key Return
+    wait_until "$(seconds 5)" test -s "$file" ||
+        fail "nothing stored at $file by F4 $2: $(grep -cE 'wl_keyboard@[0-9]+\.enter\(' "$work/nivra.log") keyboard enters, $(grep -cE 'wl_keyboard@[0-9]+\.leave\(' "$work/nivra.log") leaves"
+    log "F4 $2 stored $file"
+}
+
+# F4 half a second after the save dialog has closed must reach the text
+# area: the dialog comes up again and stores the document under a new name.
+check_focus_after_dialog() {
+    wait_until "$(seconds 10)" has_keyboard_focus || fail "the window does not have the keyboard focus"
+    timeout 20 xdotool type --delay 60 "abc" || fail "xdotool type failed"
+    save_as_with_f4 prvni.rtf "at first"
+    sleep 0.5
+    save_as_with_f4 druhy.rtf "half a second after the dialog closed"
+}
+
 main() {
     check_tools
     work=$(mktemp -d "${TMPDIR:-/tmp}/nivra-wayland.XXXXXX")
@@ -163,7 +197,11 @@ main() {
     start_weston
     start_nivra
     check_full_screen
-    check_menu_on_esc
+    if [ "$steps" = focus ]; then
+        check_focus_after_dialog
+    else
+        check_menu_on_esc
+    fi
     check_ends_on_sigterm
     log "passed"
 }

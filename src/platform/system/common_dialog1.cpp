@@ -1,7 +1,9 @@
 #include "platform/system/common_dialog1.h"
 
+#include "platform/system/dialog_folder.h"
 #include "platform/system/dialogs.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -24,7 +26,10 @@ bool CommonDialog1::show(bool save)
 {
     Dialogs::Request request;
     request.kind = save ? Dialogs::Kind::SaveFile : Dialogs::Kind::OpenFile;
-    request.startName = m_fileName;
+    request.startFolder = m_initDir;
+    // The last file's name only where the dialog shows its folder.
+    if (m_initDir.isEmpty() || QDir(QFileInfo(m_fileName).absolutePath()) == QDir(m_initDir))
+        request.startName = m_fileName;
     request.nameFilters = nameFilters(m_filter);
     if (save) {
         request.check = [this](QWidget *dialog, QString &fileName, int filterIndex) {
@@ -35,6 +40,7 @@ bool CommonDialog1::show(bool save)
     if (reply.fileName.isEmpty())
         return !m_cancelError;
     m_fileName = QFileInfo(reply.fileName).absoluteFilePath();
+    DialogFolder::remember(m_fileName);
     return true;
 }
 

@@ -7,7 +7,9 @@
 class QWidget;
 
 // The open and save dialogs of the main window, one component for both. It
-// keeps the last chosen file name and starts the next dialog with it. Filter
+// keeps the last chosen file name and starts the next dialog with it where
+// that lies in InitDir, the folder the dialog starts in; each choice's folder
+// is remembered for later dialogs (DialogFolder). Filter
 // holds pairs of a description and a pattern separated by vertical bars
 // ("RichTextFile|*.rtf|Vše|*.*"); each pair is one choice of the dialog. The
 // save dialog asks before replacing an existing file, and gives a name typed
@@ -24,6 +26,9 @@ public:
     void setCancelError(bool on) { m_cancelError = on; }
     QString Filter() const { return m_filter; }
     void setFilter(const QString &filter) { m_filter = filter; }
+    // The folder the next dialog starts in; empty for the last file's folder.
+    QString InitDir() const { return m_initDir; }
+    void setInitDir(const QString &folder) { m_initDir = folder; }
 
     // Shows the open dialog; true once an existing file was chosen.
     bool ShowOpen();
@@ -48,5 +53,6 @@ private:
 
     bool m_cancelError = false;
     QString m_filter;
+    QString m_initDir;
     QString m_fileName;
 };

@@ -7,8 +7,42 @@
 
 namespace CzechTranslation {
 
+namespace {
+
+// Texts that Qt shows and its Czech translation lacks: the kinds the file
+// dialog gives folders and other entries that are no files.
+class MissingTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return QString();
+        static const struct {
+            const char *source;
+            const char *czech;
+        } texts[] = {
+            {"Folder", "Složka"},
+            {"Drive", "Jednotka"},
+            {"Shortcut", "Zástupce"},
+            {"Unknown", "Neznámý"},
+        };
+        for (const auto &text : texts) {
+            if (qstrcmp(sourceText, text.source) == 0)
+                return QString::fromUtf8(text.czech);
+        }
+        return QString();
+    }
+};
+
+} // namespace
+
 bool install()
 {
+    // Looked at after Qt's own translation, which is installed later.
+    QCoreApplication::installTranslator(new MissingTexts(QCoreApplication::instance()));
     auto *translator = new QTranslator(QCoreApplication::instance());
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     if (!translator->load(QLocale(QLocale::Czech, QLocale::CzechRepublic), QStringLiteral("qtbase"),

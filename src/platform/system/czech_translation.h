@@ -9,7 +9,8 @@
 // formatted in Czech too.
 namespace CzechTranslation {
 
-// Loads Qt's Czech translation into the running application; true when found.
+// Loads Qt's Czech translation into the running application, with the few
+// texts it lacks; true when Qt's was found.
 bool install();
 
 // Whether the environment names a locale for one category of formatting

@@ -1,5 +1,7 @@
 #include "platform/system/dialogs.h"
 
+#include "platform/system/embedded_dialog.h"
+
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QFileDialog>
@@ -65,6 +67,8 @@ public:
             setAcceptMode(QFileDialog::AcceptOpen);
             setFileMode(QFileDialog::ExistingFile);
         }
+        if (!request.startFolder.isEmpty())
+            setDirectory(request.startFolder);
         if (!request.startName.isEmpty())
             selectFile(request.startName);
         giveColumnsRoom();
@@ -188,7 +192,7 @@ Dialogs::Reply Dialogs::showMessageBox(QWidget *parent, const Request &request)
         QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
-        box.exec();
+        EmbeddedDialog::exec(&box);
         return reply;
     }
     box.setIcon(QMessageBox::Question);
@@ -203,7 +207,7 @@ Dialogs::Reply Dialogs::showMessageBox(QWidget *parent, const Request &request)
         box.closable = false;
     }
     box.setDefaultButton(yes);
-    box.exec();
+    EmbeddedDialog::exec(&box);
     if (box.clickedButton() == yes)
         reply.answer = Yes;
     else if (box.clickedButton() == no)
@@ -217,7 +221,7 @@ Dialogs::Reply Dialogs::showFileDialog(QWidget *parent, const Request &request)
 {
     FileDialog dialog(parent, request);
     Reply reply;
-    if (dialog.exec() == QDialog::Accepted) {
+    if (EmbeddedDialog::exec(&dialog) == QDialog::Accepted) {
         reply.fileName = dialog.chosen();
         reply.filterIndex = dialog.chosenFilter();
     }

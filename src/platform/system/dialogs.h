@@ -26,6 +26,7 @@ public:
         QString title; // the program's title where the caller gives none
         QString text;
         Buttons buttons = Buttons::YesNoCancel;
+        QString startFolder;     // file dialogs: the folder the dialog starts in
         QString startName;       // file dialogs: the name the dialog starts with
         QStringList nameFilters; // file dialogs: "Name (*.ext)" choices
         NameCheck check;         // save dialogs only
