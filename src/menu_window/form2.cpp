@@ -2,8 +2,8 @@
 
 #include "commands/document_commands.h"
 #include "menu_window/menu_host.h"
-#include "menu_window/tool_entries.h"
 #include "menu_window/menu_keyboard.h"
+#include "menu_window/tool_entries.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/screen.h"
 #include "platform/system/window_move.h"
@@ -355,8 +355,7 @@ void Form2::setupConnections()
     for (ClickLabel *entry : m_tools->entries())
         entries.append(entry);
     m_keyboard = new MenuKeyboard(
-        entries, m_vScroll3,
-        [this](QLabel *entry) { Zvyrazni_Polozku(entry); }, this);
+        entries, m_vScroll3, [this](QLabel *entry) { Zvyrazni_Polozku(entry); }, this);
 
     connect(m_label3, &ClickLabel::clicked, this, &Form2::Label3_Click);
     connect(m_label4, &ClickLabel::clicked, this, &Form2::Label4_Click);

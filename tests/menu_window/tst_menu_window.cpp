@@ -426,11 +426,11 @@ void MenuWindowTest::focusOrderStartsAtLightingBarAndReachesEntries()
 {
     useTestHost();
     Form2 *menu = openMenu();
-    const char *const order[] = {"HScroll1", "Text1",    "Combo1", "Combo2", "VScroll1",
-                                 "VScroll2", "VScroll3", "Label3", "Label4", "Label5",
-                                 "Label6",   "Label14",  "Label8", "Label7", "Label9",
-                                 "ColumnEntry", "TypewriterEntry", "GoalEntry", "CleanRtfEntry",
-                                 "CleanPdfEntry"};
+    const char *const order[] = {"HScroll1",        "Text1",     "Combo1",        "Combo2",
+                                 "VScroll1",        "VScroll2",  "VScroll3",      "Label3",
+                                 "Label4",          "Label5",    "Label6",        "Label14",
+                                 "Label8",          "Label7",    "Label9",        "ColumnEntry",
+                                 "TypewriterEntry", "GoalEntry", "CleanRtfEntry", "CleanPdfEntry"};
     for (const char *name : order) {
         QWidget *focus = menu->focusWidget();
         QVERIFY2(focus, name);
@@ -565,12 +565,15 @@ void MenuWindowTest::arrowsMoveHighlightBetweenEntries()
         Qt::Key key;
         const char *entry;
     } steps[] = {
-        {Qt::Key_Down, "Label4"}, {Qt::Key_Right, "Label5"}, {Qt::Key_Up, "Label4"},
-        {Qt::Key_Left, "Label3"}, {Qt::Key_Up, "CleanPdfEntry"}, {Qt::Key_Up, "CleanRtfEntry"},
-        {Qt::Key_Up, "GoalEntry"}, {Qt::Key_Up, "TypewriterEntry"}, {Qt::Key_Up, "ColumnEntry"},
-        {Qt::Key_Up, "Label9"}, {Qt::Key_Up, "Label7"}, {Qt::Key_Down, "Label9"},
-        {Qt::Key_Down, "ColumnEntry"}, {Qt::Key_Left, "Label9"}, {Qt::Key_Down, "ColumnEntry"},
-        {Qt::Key_Down, "TypewriterEntry"}, {Qt::Key_Down, "GoalEntry"}, {Qt::Key_Down, "CleanRtfEntry"},
+        {Qt::Key_Down, "Label4"},        {Qt::Key_Right, "Label5"},
+        {Qt::Key_Up, "Label4"},          {Qt::Key_Left, "Label3"},
+        {Qt::Key_Up, "CleanPdfEntry"},   {Qt::Key_Up, "CleanRtfEntry"},
+        {Qt::Key_Up, "GoalEntry"},       {Qt::Key_Up, "TypewriterEntry"},
+        {Qt::Key_Up, "ColumnEntry"},     {Qt::Key_Up, "Label9"},
+        {Qt::Key_Up, "Label7"},          {Qt::Key_Down, "Label9"},
+        {Qt::Key_Down, "ColumnEntry"},   {Qt::Key_Left, "Label9"},
+        {Qt::Key_Down, "ColumnEntry"},   {Qt::Key_Down, "TypewriterEntry"},
+        {Qt::Key_Down, "GoalEntry"},     {Qt::Key_Down, "CleanRtfEntry"},
         {Qt::Key_Down, "CleanPdfEntry"}, {Qt::Key_Down, "Label3"},
     };
     for (const auto &step : steps) {
