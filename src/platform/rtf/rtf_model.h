@@ -133,6 +133,13 @@ public:
     // same name in every document.
     static QString pictureName(QByteArrayView rtf);
 
+    // The format of text typed beside a character of this format: its look
+    // (font, size, bold, colour, the file's words) goes on, nothing of an
+    // element the document keeps from its file does (a note mark, a field's
+    // or link's result, an object, a picture, kept RTF, and the character
+    // style that marks such an element), and typed text stands on the baseline.
+    static QTextCharFormat typingFormat(QTextCharFormat beside);
+
     // What the document keeps in the root frame's format.
     static QVariant documentProperty(const QTextDocument *document, int property);
     static void setDocumentProperty(QTextDocument *document, int property, const QVariant &value);

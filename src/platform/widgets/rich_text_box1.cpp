@@ -101,7 +101,9 @@ void RichTextBox1::keyPressEvent(QKeyEvent *event)
         viewport()->setCursor(Qt::BlankCursor);
     }
     const int block = textCursor().blockNumber();
+    const TypingOver over = startTyping(event->text());
     QTextEdit::keyPressEvent(event);
+    finishTyping(over, event->text());
     if (textCursor().blockNumber() == block + 1)
         startNothingNew();
 }
@@ -154,6 +156,7 @@ void RichTextBox1::setSelColor(std::uint8_t red, std::uint8_t green, std::uint8_
 {
     // The user's colour is shown as chosen and replaces a colour kept from a file.
     const QColor colour(red, green, blue);
+    m_typingColour = colour;
     QTextCharFormat format;
     FileColour::keep(&format, colour, colour);
     if (mergeSelectionFormat(format, sameColor))

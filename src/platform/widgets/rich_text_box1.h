@@ -15,7 +15,8 @@ class RichTextBox1 : public QTextEdit {
 public:
     explicit RichTextBox1(QWidget *parent = nullptr);
 
-    // Gives the selection this colour; with no selection, text typed next takes it.
+    // Gives the selection this colour; text typed next takes it, wherever the
+    // insertion point goes.
     void setSelColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     // The colour of the selection's first character, or of what is typed next
     // at the insertion point, as the document holds it: a colour from a file
@@ -67,6 +68,7 @@ protected:
     // mouse moves, so that it does not stand in the text.
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     void setupLook();
@@ -82,6 +84,19 @@ private:
     bool mergeSelectionFormat(const QTextCharFormat &format,
                               bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &));
 
+    // Typed text takes the format of the text beside it, without any part of
+    // a kept element, at the baseline and in the typing colour: set at the
+    // insertion point before a key or an input method types, or given to
+    // what replaced a selection afterwards.
+    struct TypingOver {
+        bool selection = false;
+        int start = 0;
+    };
+    QTextCharFormat typingFormat(const QTextCharFormat &beside) const;
+    TypingOver startTyping(const QString &typed);
+    void finishTyping(const TypingOver &over, const QString &typed);
+
+    QColor m_typingColour; // invalid until a colour is given
     bool m_pointerHidden = false;
     QPoint m_pointerHiddenAt;
     Qt::CursorShape m_pointerShape = Qt::IBeamCursor;
