@@ -1,6 +1,5 @@
 #include "commands/document_commands.h"
 
-#include "platform/rtf/rtf_model.h"
 #include "platform/storage/safe_file.h"
 #include "platform/system/common_dialog1.h"
 #include "platform/system/dialogs.h"
@@ -126,7 +125,7 @@ bool DocumentCommands::store(bool askName)
         return false;
     }
     // What could not be kept is gone from the file now; later saves need not ask.
-    RtfModel::setDocumentProperty(m_text->document(), RtfModel::LostParts, QVariant());
+    m_text->forgetLostParts();
     rememberFile(s.DocPath);
     setStatus(StatusText::ulozenoJako(s.DocTitle));
     s.Modified = false;
@@ -158,8 +157,7 @@ bool DocumentCommands::mayLoseParts(const QString &path)
 {
     if (path != Module1::state().DocFile.path)
         return true;
-    const QStringList parts =
-        RtfModel::documentProperty(m_text->document(), RtfModel::LostParts).toStringList();
+    const QStringList parts = m_text->lostParts();
     if (parts.isEmpty())
         return true;
     QStringList quoted;

@@ -202,13 +202,17 @@ QString RichTextBox1::Text() const
 
 void RichTextBox1::replaceText(const QString &text)
 {
-    if (text == Text())
-        return;
+    const bool changes = text != Text();
     // Replacing the text clears and refills the document; that is one change.
+    // Cleared first, so that the new text does not take the format at the
+    // insertion point, which may be a note's mark or a link.
     ++m_replacingText;
+    document()->clear();
     setPlainText(text);
     --m_replacingText;
-    Q_EMIT Change();
+    m_lostParts.clear();
+    if (changes)
+        Q_EMIT Change();
 }
 
 void RichTextBox1::onContentsChange(int, int charsRemoved, int charsAdded)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTextEdit>
 #include <cstdint>
 
@@ -27,8 +28,9 @@ public:
 
     // The document as plain text; a paragraph break is one '\n'.
     QString Text() const;
-    // Replaces the whole document with plain text; raises Change once when
-    // the text differs.
+    // Replaces the whole document with plain text in a new document that
+    // carries nothing of the old one (formats, what it kept of its file, the
+    // parts a save would lose); raises Change once when the text differs.
     void replaceText(const QString &text);
     // QTextEdit's setText would take text that looks like HTML for rich text;
     // the text area's text is replaced, as plain text, through replaceText.
@@ -45,6 +47,12 @@ public:
     bool SaveFile(const QString &path);
     // Why the last LoadFile or SaveFile failed: the bare reason, without the path.
     QString errorString() const { return m_errorString; }
+    // What the file last loaded held that a save cannot write back ("skrytý
+    // text"), until forgotten or the document is replaced. Kept beside the
+    // document, out of its undo history: no undo brings it back.
+    QStringList lostParts() const { return m_lostParts; }
+    // The file no longer holds those parts.
+    void forgetLostParts() { m_lostParts.clear(); }
 
     // The text area's own font: Courier New, 12 points, bold.
     static QFont designFont();
@@ -97,6 +105,7 @@ private:
     void finishTyping(const TypingOver &over, const QString &typed);
 
     QColor m_typingColour; // invalid until a colour is given
+    QStringList m_lostParts;
     bool m_pointerHidden = false;
     QPoint m_pointerHiddenAt;
     Qt::CursorShape m_pointerShape = Qt::IBeamCursor;
