@@ -152,7 +152,8 @@ bool DocumentCommands::mayReplaceFile(const QString &path)
 }
 
 // A file that held parts the document could not keep loses them when it is
-// stored over: the user decides, once per save, whether to go on.
+// stored over: the user decides, once per save, whether to go on; Enter
+// keeps the file.
 bool DocumentCommands::mayLoseParts(const QString &path)
 {
     if (path != Module1::state().DocFile.path)
@@ -167,7 +168,7 @@ bool DocumentCommands::mayLoseParts(const QString &path)
                              QStringLiteral("Dokument obsahuje části, které Nivra neumí uložit (%1). "
                                             "Při uložení se ztratí. Uložit přesto?")
                                  .arg(quoted.join(QStringLiteral(", "))),
-                             QString(), Dialogs::Buttons::YesNo)
+                             QString(), Dialogs::Buttons::YesNo, Dialogs::No)
            == Dialogs::Yes;
 }
 

@@ -455,6 +455,8 @@ void CommandsTest::savingOverAFileAsksBeforeLosingParts()
                                 "Při uložení se ztratí. Uložit přesto?"));
         QCOMPARE(request.title, QStringLiteral("Nivra!"));
         QCOMPARE(int(request.buttons), int(Dialogs::Buttons::YesNo));
+        // Enter does not lose the parts.
+        QCOMPARE(int(request.defaultAnswer), int(Dialogs::No));
     }
     QFile file(path(QStringLiteral("doc.rtf")));
     QVERIFY(file.open(QIODevice::ReadOnly));

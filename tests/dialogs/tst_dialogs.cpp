@@ -106,6 +106,7 @@ private Q_SLOTS:
     void environmentNamesLocale();
     void formatsAreCzechWhereNoLocaleIsSet();
     void keysDriveRealDialogsFromNewDocumentToQuit();
+    void enterAtTheQuestionAboutLostPartsKeepsTheFile();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -581,6 +582,50 @@ void DialogsTest::keysDriveRealDialogsFromNewDocumentToQuit()
     QCOMPARE(end.loopStops, 1);
     QVERIFY(!form.isVisible());
     QVERIFY(QFile::exists(path(QStringLiteral("set.ini"))));
+}
+
+// A file with hidden text, which a save cannot write back, opened and changed;
+// F5 asks whether to lose it, and Enter answers Ne: the file stays as it was.
+void DialogsTest::enterAtTheQuestionAboutLostPartsKeepsTheFile()
+{
+    Module1::state() = EditorState{};
+    Module1::setProgramFolder(m_dir->path());
+    ProgramEndWatch end;
+    const QByteArray original = "{\\rtf1\\ansi viditelne{\\v  skryte}}";
+    {
+        QFile file(path(QStringLiteral("doc.rtf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    RichTextBox1 *text = form.richTextBox1();
+    WhenShown<QFileDialog> open([&](QFileDialog *fileDialog) {
+        auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(path(QStringLiteral("doc.rtf")));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::keyClick(text, Qt::Key_F3);
+    QVERIFY(open.done());
+    QCOMPARE(Module1::state().DocTitle, QStringLiteral("doc.rtf"));
+    QTest::keyClicks(text, QStringLiteral("x"));
+
+    QString question, focused;
+    WhenShown<QMessageBox> ask([&](QMessageBox *box) {
+        question = box->text();
+        if (box->defaultButton())
+            focused = box->defaultButton()->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(text, Qt::Key_F5);
+    QVERIFY(ask.done());
+    QVERIFY2(question.contains(QStringLiteral("„skrytý text“")), qPrintable(question));
+    QCOMPARE(focused, QStringLiteral("&Ne"));
+    QFile file(path(QStringLiteral("doc.rtf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), original);
+    QVERIFY(Module1::state().Modified);
 }
 
 QTEST_MAIN(DialogsTest)
