@@ -690,6 +690,14 @@ void MainWindowTest::textTypedAtAKeptElementIsSavedAsText_data()
         << QByteArray("{\\rtf1\\ansi a{\\*\\bkmkstart k}b{\\*\\bkmkend k}}") << "end"
         << "c"
         << "abc" << QByteArray("bkmkend");
+    QTest::addRow("inside text a bookmark starts")
+        << QByteArray("{\\rtf1\\ansi a{\\*\\bkmkstart k}bcd}") << "right:2"
+        << "X"
+        << "abXcd" << QByteArray("bkmkstart");
+    QTest::addRow("into an empty paragraph that holds a bookmark")
+        << QByteArray("{\\rtf1\\ansi a\\par {\\*\\bkmkstart k}{\\*\\bkmkend k}\\par b}") << "right:2"
+        << "c"
+        << "a\nc\nb" << QByteArray("bkmkstart");
     QTest::addRow("before a bookmark's start")
         << QByteArray("{\\rtf1\\ansi {\\*\\bkmkstart k}b{\\*\\bkmkend k}c}") << "right:0"
         << "a"
@@ -710,11 +718,13 @@ void MainWindowTest::textTypedAtAKeptElementIsSavedAsText()
     const int start = m_form->richTextBox1()->textCursor().selectionStart();
     typeLines(typed);
     // In the text area as typed, and read back, where the kept RTF that the
-    // file has after an element goes with the character after it.
+    // file has after an element goes with the character after it. (Kept RTF
+    // before the typed text stands before it in the file and is no part of
+    // it; the count in the saved file shows none lost or doubled.)
     auto checkTyped = [&](const QTextDocument *document, bool typedHere) {
         QList<int> notTyped{RtfModel::NoteMark, RtfModel::FieldId, RtfModel::PictureRtf, RtfModel::CharStyle};
         if (typedHere)
-            notTyped << RtfModel::KeptBefore << RtfModel::KeptAfter;
+            notTyped << RtfModel::KeptAfter;
         for (int i = 0; i < typed.size(); ++i) {
             QTextCursor c(const_cast<QTextDocument *>(document));
             c.setPosition(start + i + 1);

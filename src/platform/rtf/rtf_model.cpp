@@ -105,7 +105,7 @@ QString RtfModel::pictureName(QByteArrayView rtf)
            + QString::fromLatin1(QCryptographicHash::hash(rtf, QCryptographicHash::Md5).toHex());
 }
 
-QTextCharFormat RtfModel::typingFormat(QTextCharFormat beside)
+QTextCharFormat RtfModel::typingFormat(QTextCharFormat beside, bool emptyParagraph)
 {
     // What makes a character part of an element the file has and the text
     // area keeps, or raises it.
@@ -130,10 +130,15 @@ QTextCharFormat RtfModel::typingFormat(QTextCharFormat beside)
                                         QTextFormat::ImageHeight,
                                         QTextFormat::ImageQuality,
                                         QTextFormat::TextVerticalAlignment};
+    const QByteArray paragraphKept =
+        emptyParagraph ? beside.property(KeptBefore).toByteArray() + beside.property(KeptAfter).toByteArray()
+                       : QByteArray();
     if (beside.boolProperty(NoteMark) || beside.hasProperty(FieldId) || beside.isAnchor())
         beside.clearProperty(CharStyle);
     for (const int property : kNotTyped)
         beside.clearProperty(property);
+    if (!paragraphKept.isEmpty())
+        beside.setProperty(KeptBefore, paragraphKept);
     return beside;
 }
 

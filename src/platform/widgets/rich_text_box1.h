@@ -100,7 +100,7 @@ private:
         bool selection = false;
         int start = 0;
     };
-    QTextCharFormat typingFormat(const QTextCharFormat &beside) const;
+    QTextCharFormat typingFormat(const QTextCharFormat &beside, bool emptyParagraph = false) const;
     TypingOver startTyping(const QString &typed);
     void finishTyping(const TypingOver &over, const QString &typed);
 

@@ -5,20 +5,21 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 // The format of what the user types. Qt gives typed text the format of the
 // character before the insertion point, and so would carry on a note's mark
-// and its note, a field, a link, a picture or the kept RTF around it, which
+// and its note, a field, a link, a picture or the RTF kept around it, which
 // the file would then hold once more or in place of the typed text, and a
 // superscript that nothing lowers again. Typed text keeps the look of the text
 // beside it and none of that, and takes the typing colour from its first
 // letter on, wherever the insertion point went before.
 
-QTextCharFormat RichTextBox1::typingFormat(const QTextCharFormat &beside) const
+QTextCharFormat RichTextBox1::typingFormat(const QTextCharFormat &beside, bool emptyParagraph) const
 {
-    QTextCharFormat format = RtfModel::typingFormat(beside);
+    QTextCharFormat format = RtfModel::typingFormat(beside, emptyParagraph);
     if (m_typingColour.isValid())
         FileColour::keep(&format, m_typingColour, m_typingColour);
     return format;
@@ -39,8 +40,12 @@ RichTextBox1::TypingOver RichTextBox1::startTyping(const QString &typed)
         over.start = cursor.selectionStart();
         return over;
     }
+    // Text typed into an empty paragraph takes over what the paragraph kept
+    // (which the file has only while it is empty); a paragraph that Enter
+    // starts takes none of it.
+    const bool intoEmpty = cursor.block().length() == 1 && typed != u"\r" && typed != u"\n";
     const QTextCharFormat now = cursor.charFormat();
-    const QTextCharFormat format = typingFormat(now);
+    const QTextCharFormat format = typingFormat(now, intoEmpty);
     if (format != now)
         setCurrentCharFormat(format);
     return over;
