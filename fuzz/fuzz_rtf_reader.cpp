@@ -2,7 +2,10 @@
 // the writer: Nivra's own output of it reads back to the same text, the same
 // paragraph formats and styles, lists and table cells, the same character formats (all
 // but the font name, which RTF cannot always spell) with the file's words kept
-// beside them, the same pictures and the same kept RTF.
+// beside them, the same pictures and the same kept RTF. Then text is typed
+// into it as the text area types, at a place the input chooses, beside
+// whatever element stands there: that too reads back as it was.
+#include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
@@ -29,8 +32,9 @@ QString digest(const QVariant &value)
                : QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
-// What a character keeps: its link or field, its picture, the RTF around it.
-QString kept(const QTextCharFormat &f)
+// What a character keeps: its link or field, its picture, the RTF around it
+// unless placed apart (keptInFileOrder).
+QString kept(const QTextCharFormat &f, bool keptRtf)
 {
     QString out;
     if (f.isAnchor())
@@ -39,9 +43,9 @@ QString kept(const QTextCharFormat &f)
         out += QStringLiteral(" field ") + digest(f.property(RtfModel::FieldInstruction));
     if (f.boolProperty(RtfModel::NoteMark))
         out += QStringLiteral(" note");
-    if (f.hasProperty(RtfModel::KeptBefore))
+    if (keptRtf && f.hasProperty(RtfModel::KeptBefore))
         out += QStringLiteral(" before ") + digest(f.property(RtfModel::KeptBefore));
-    if (f.hasProperty(RtfModel::KeptAfter))
+    if (keptRtf && f.hasProperty(RtfModel::KeptAfter))
         out += QStringLiteral(" after ") + digest(f.property(RtfModel::KeptAfter));
     if (f.hasProperty(RtfModel::CharStyle))
         out += QStringLiteral(" style %1").arg(f.intProperty(RtfModel::CharStyle));
@@ -53,7 +57,7 @@ QString kept(const QTextCharFormat &f)
 }
 
 // The document as runs of text with their formats as the user sees them.
-QStringList describe(const QTextDocument &document)
+QStringList describe(const QTextDocument &document, bool keptRtf = true)
 {
     const QFont base = document.defaultFont();
     QStringList out;
@@ -126,7 +130,7 @@ QStringList describe(const QTextDocument &document)
                     .arg(f.fontLetterSpacingType() == QFont::AbsoluteSpacing
                              ? RtfModel::twips(f.fontLetterSpacing())
                              : 0)
-                + kept(f);
+                + kept(f, keptRtf);
             if (key == last) {
                 out.last().append(fragment.text());
             } else {
@@ -138,33 +142,80 @@ QStringList describe(const QTextDocument &document)
     return out;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+// Where the kept RTF stands in the file, as the writer puts it: one entry
+// for each piece, "paragraph offset digest", the offset that of the text it
+// stands before.
+QStringList keptInFileOrder(const QTextDocument &document)
 {
-    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
-    QTextDocument document;
-    document.setUndoRedoEnabled(false);
-    RtfReader reader;
-    if (!reader.read(input, &document))
-        return 0;
+    QStringList out;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QByteArray lastBefore;
+        bool lastApart = false;
+        auto add = [&](int offset, const QVariant &rtf) {
+            if (rtf.isValid())
+                out << QStringLiteral("%1 %2 %3").arg(block.blockNumber()).arg(offset).arg(digest(rtf));
+        };
+        if (block.begin().atEnd()) {
+            const QByteArray kept = block.charFormat().property(RtfModel::KeptBefore).toByteArray()
+                                    + block.charFormat().property(RtfModel::KeptAfter).toByteArray();
+            if (!kept.isEmpty())
+                add(0, kept);
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat f = fragment.charFormat();
+            const int offset = fragment.position() - block.position();
+            const QByteArray before = f.property(RtfModel::KeptBefore).toByteArray();
+            const bool apart = f.boolProperty(RtfModel::KeptApart);
+            if (!before.isEmpty() && (before != lastBefore || apart != lastApart))
+                add(offset, before);
+            lastBefore = before;
+            lastApart = apart;
+            add(offset + fragment.length(), f.property(RtfModel::KeptAfter));
+        }
+    }
+    return out;
+}
 
+// The pieces of kept RTF, wherever they stand.
+QStringList keptPieces(const QTextDocument &document)
+{
+    QStringList pieces;
+    for (const QString &entry : keptInFileOrder(document))
+        pieces << entry.section(QLatin1Char(' '), 2);
+    pieces.sort();
+    return pieces;
+}
+
+QByteArray written(const QTextDocument &document)
+{
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     RtfWriter writer;
     if (!writer.write(&buffer, &document))
         std::abort();
-    QTextDocument again;
-    again.setUndoRedoEnabled(false);
-    RtfReader second;
-    if (!second.read(buffer.data(), &again))
+    return buffer.data();
+}
+
+void read(const QByteArray &rtf, QTextDocument *document)
+{
+    document->setUndoRedoEnabled(false);
+    RtfReader reader;
+    if (!reader.read(rtf, document))
         std::abort();
+}
+
+// Writes the document and reads the output back; stops the fuzzer where the
+// reading differs from the document in its text, kept RTF or formats.
+void checkRoundTrip(const QTextDocument &document)
+{
+    QTextDocument again;
+    read(written(document), &again);
     // The document keeps the same RTF of its own.
-    for (const int property : {int(RtfModel::DocumentRtf)}) {
-        if (RtfModel::documentProperty(&again, property) != RtfModel::documentProperty(&document, property)) {
-            std::fprintf(stderr, "round trip changed the document's kept RTF\n");
-            std::abort();
-        }
+    if (RtfModel::documentProperty(&again, RtfModel::DocumentRtf)
+        != RtfModel::documentProperty(&document, RtfModel::DocumentRtf)) {
+        std::fprintf(stderr, "round trip changed the document's kept RTF\n");
+        std::abort();
     }
     if (again.toPlainText() != document.toPlainText()) {
         std::fprintf(stderr, "round trip changed the text\n");
@@ -182,5 +233,83 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         std::abort();
     }
+}
+
+// Types a word at a place the input chooses, in the format the text area
+// gives typed text there: the text beside it as typing takes it, with the
+// active size and the text colour.
+void typeInto(QTextDocument *document, QByteArrayView input)
+{
+    std::uint32_t hash = 2166136261u;
+    for (const char byte : input)
+        hash = (hash ^ std::uint8_t(byte)) * 16777619u;
+    int position = int(hash % std::uint32_t(document->characterCount()));
+    // The insertion point never stands between the halves of a character.
+    if (document->characterAt(position).isLowSurrogate())
+        --position;
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    QTextCharFormat format = RtfModel::typingFormat(cursor.charFormat(), cursor.block().length() == 1);
+    format.setFontPointSize(12);
+    FileColour::keep(&format, QColor(0, 192, 0), QColor(0, 192, 0));
+    cursor.insertText(QStringLiteral(" konec"), format);
+}
+
+// Types into the document, saves and opens it again: the text is there as
+// typed, in the formats typing gave it, and the kept RTF stands where it
+// stood. (Kept RTF after the character before the typing reads back as going
+// with the typed text, which is the same place in the file.)
+void checkTypedText(QTextDocument *document, QByteArrayView input)
+{
+    const QStringList keptBefore = keptPieces(*document);
+    typeInto(document, input);
+    // Typing adds no kept RTF and takes none away.
+    if (keptPieces(*document) != keptBefore) {
+        std::fprintf(stderr, "typing added or lost kept RTF:\n%s\n%s\n", qPrintable(keptBefore.join(u',')),
+                     qPrintable(keptPieces(*document).join(u',')));
+        std::abort();
+    }
+    const QByteArray typed = written(*document);
+    QTextDocument again;
+    read(typed, &again);
+    if (again.toPlainText() != document->toPlainText()) {
+        std::fprintf(stderr, "typed text changed in the round trip:\n%s\n%s\n",
+                     qPrintable(document->toPlainText()), qPrintable(again.toPlainText()));
+        std::abort();
+    }
+    const QStringList formats = describe(*document, false), formatsAgain = describe(again, false);
+    const QStringList keptRtf = keptInFileOrder(*document), keptRtfAgain = keptInFileOrder(again);
+    for (qsizetype i = 0; i < std::min(formats.size(), formatsAgain.size()); ++i) {
+        if (formats.at(i) != formatsAgain.at(i)) {
+            std::fprintf(stderr, "typed into, the round trip changed the format:\n%s\n%s\n",
+                         qPrintable(formats.at(i)), qPrintable(formatsAgain.at(i)));
+            std::abort();
+        }
+    }
+    for (qsizetype i = 0; i < std::min(keptRtf.size(), keptRtfAgain.size()); ++i) {
+        if (keptRtf.at(i) != keptRtfAgain.at(i)) {
+            std::fprintf(stderr, "typed into, the round trip moved kept RTF:\n%s\n%s\n",
+                         qPrintable(keptRtf.at(i)), qPrintable(keptRtfAgain.at(i)));
+            std::abort();
+        }
+    }
+    if (formats != formatsAgain || keptRtf != keptRtfAgain)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    QTextDocument document;
+    document.setUndoRedoEnabled(false);
+    RtfReader reader;
+    if (!reader.read(input, &document))
+        return 0;
+
+    checkRoundTrip(document);
+
+    checkTypedText(&document, input);
     return 0;
 }

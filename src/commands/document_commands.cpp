@@ -1,6 +1,5 @@
 #include "commands/document_commands.h"
 
-#include "platform/rtf/rtf_model.h"
 #include "platform/storage/safe_file.h"
 #include "platform/system/common_dialog1.h"
 #include "platform/system/dialog_folder.h"
@@ -136,7 +135,7 @@ bool DocumentCommands::store(bool askName)
     s.DocPath = path;
     s.DocTitle = title;
     // What could not be kept is gone from the file now; later saves need not ask.
-    RtfModel::setDocumentProperty(m_text->document(), RtfModel::LostParts, QVariant());
+    m_text->forgetLostParts();
     rememberFile(s.DocPath);
     rememberPlace();
     setStatus(StatusText::ulozenoJako(s.DocTitle));
@@ -164,13 +163,13 @@ bool DocumentCommands::mayReplaceFile(const QString &path)
 }
 
 // A file that held parts the document could not keep loses them when it is
-// stored over: the user decides, once per save, whether to go on.
+// stored over: the user decides, once per save, whether to go on; Enter
+// keeps the file.
 bool DocumentCommands::mayLoseParts(const QString &path)
 {
     if (path != Module1::state().DocFile.path)
         return true;
-    const QStringList parts =
-        RtfModel::documentProperty(m_text->document(), RtfModel::LostParts).toStringList();
+    const QStringList parts = m_text->lostParts();
     if (parts.isEmpty())
         return true;
     QStringList quoted;
@@ -180,7 +179,7 @@ bool DocumentCommands::mayLoseParts(const QString &path)
                              QStringLiteral("Dokument obsahuje části, které Nivra neumí uložit (%1). "
                                             "Při uložení se ztratí. Uložit přesto?")
                                  .arg(quoted.join(QStringLiteral(", "))),
-                             QString(), Dialogs::Buttons::YesNo)
+                             QString(), Dialogs::Buttons::YesNo, Dialogs::No)
            == Dialogs::Yes;
 }
 

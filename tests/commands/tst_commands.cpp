@@ -70,6 +70,10 @@ private Q_SLOTS:
     void savingOverAFileAsksBeforeLosingParts();
     void savingOverAFileAsksOnlyForWhatItCannotWrite_data();
     void savingOverAFileAsksOnlyForWhatItCannotWrite();
+    void lostPartsStayOutOfTheUndoHistory_data();
+    void lostPartsStayOutOfTheUndoHistory();
+    void newDocumentCarriesNothingOfTheOld_data();
+    void newDocumentCarriesNothingOfTheOld();
     void failedSaveNamesFileAndReasonInCzech();
     void errorBoxNamesTheFileOnce_data();
     void errorBoxNamesTheFileOnce();
@@ -415,35 +419,33 @@ void CommandsTest::failedOpenKeepsNameForLaterSave()
 
 void CommandsTest::savingOverAFileAsksBeforeLosingParts_data()
 {
-    QTest::addColumn<QStringList>("lost"); // what reading the file could not keep
+    QTest::addColumn<QByteArray>("original"); // hidden text is what a save cannot write back
     QTest::addColumn<int>("key");
     QTest::addColumn<QStringList>("script");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("stored");
-    const QStringList wmf{QStringLiteral("obrázky WMF")};
-    QTest::addRow("yes stores") << wmf << int(Qt::Key_F5) << QStringList{"yes"} << true << true;
-    QTest::addRow("no stores nothing") << wmf << int(Qt::Key_F5) << QStringList{"no"} << true << false;
+    const QByteArray hidden = "{\\rtf1\\ansi original{\\v  skryto}}";
+    QTest::addRow("yes stores") << hidden << int(Qt::Key_F5) << QStringList{"yes"} << true << true;
+    QTest::addRow("no stores nothing") << hidden << int(Qt::Key_F5) << QStringList{"no"} << true << false;
     QTest::addRow("save as over the same file asks")
-        << wmf << int(Qt::Key_F4) << QStringList{"file:$doc.rtf", "yes", "no"} << true << false;
+        << hidden << int(Qt::Key_F4) << QStringList{"file:$doc.rtf", "yes", "no"} << true << false;
     QTest::addRow("save as to another file does not ask")
-        << wmf << int(Qt::Key_F4) << QStringList{"file:$other.rtf"} << false << false;
+        << hidden << int(Qt::Key_F4) << QStringList{"file:$other.rtf"} << false << false;
     QTest::addRow("nothing lost, nothing asked")
-        << QStringList() << int(Qt::Key_F5) << QStringList() << false << true;
+        << QByteArray("{\\rtf1\\ansi original}") << int(Qt::Key_F5) << QStringList() << false << true;
 }
 
 void CommandsTest::savingOverAFileAsksBeforeLosingParts()
 {
-    QFETCH(QStringList, lost);
+    QFETCH(QByteArray, original);
     QFETCH(int, key);
     QFETCH(QStringList, script);
     QFETCH(bool, asked);
     QFETCH(bool, stored);
-    const QByteArray original = "{\\rtf1\\ansi original}";
     writeFile(QStringLiteral("doc.rtf"), original);
     m_program->person.script << QStringLiteral("file:$doc.rtf");
     run(Qt::Key_F3);
-    QCOMPARE(m_text->toPlainText(), QStringLiteral("original"));
-    RtfModel::setDocumentProperty(m_text->document(), RtfModel::LostParts, lost);
+    QVERIFY(m_text->toPlainText().startsWith(QLatin1String("original")));
     m_program->person.asked.clear();
     type(QStringLiteral("x"));
     m_program->person.script << script;
@@ -456,10 +458,12 @@ void CommandsTest::savingOverAFileAsksBeforeLosingParts()
     if (asked) {
         const Dialogs::Request &request = *question;
         QCOMPARE(request.text,
-                 QStringLiteral("Dokument obsahuje části, které Nivra neumí uložit („obrázky WMF“). "
+                 QStringLiteral("Dokument obsahuje části, které Nivra neumí uložit („skrytý text“). "
                                 "Při uložení se ztratí. Uložit přesto?"));
         QCOMPARE(request.title, QStringLiteral("Nivra!"));
         QCOMPARE(int(request.buttons), int(Dialogs::Buttons::YesNo));
+        // Enter does not lose the parts.
+        QCOMPARE(int(request.defaultAnswer), int(Dialogs::No));
     }
     QFile file(path(QStringLiteral("doc.rtf")));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -512,6 +516,85 @@ void CommandsTest::savingOverAFileAsksOnlyForWhatItCannotWrite()
     QFile file(path(QStringLiteral("doc.rtf")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll() != original);
+}
+
+void CommandsTest::lostPartsStayOutOfTheUndoHistory_data()
+{
+    QTest::addColumn<QString>("typed"); // before the save
+    QTest::addRow("nothing typed: nothing to undo") << "";
+    QTest::addRow("typed: undo takes the typing back") << "x";
+}
+
+// A file whose hidden text a save loses, opened and stored over after the
+// question; then Ctrl+Z. The file no longer holds the hidden text, so no undo
+// makes the next save ask again or marks the saved document changed.
+void CommandsTest::lostPartsStayOutOfTheUndoHistory()
+{
+    QFETCH(QString, typed);
+    writeFile(QStringLiteral("doc.rtf"), "{\\rtf1\\ansi a{\\v b}}");
+    m_program->person.script << QStringLiteral("file:$doc.rtf");
+    run(Qt::Key_F3);
+    m_text->moveCursor(QTextCursor::End);
+    type(typed);
+    m_program->person.script << QStringLiteral("yes");
+    run(Qt::Key_F5);
+    QCOMPARE(m_program->person.script, QStringList());
+    QCOMPARE(storedText(path(QStringLiteral("doc.rtf"))), QStringLiteral("ab") + typed);
+    QVERIFY(!Module1::state().Modified);
+
+    QSignalSpy changes(m_text.get(), &RichTextBox1::Change);
+    QTest::keyClick(m_text.get(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_text->Text(), QStringLiteral("ab"));
+    QCOMPARE(changes.count(), typed.isEmpty() ? 0 : 1);
+    QCOMPARE(Module1::state().Modified, !typed.isEmpty());
+    m_program->person.asked.clear();
+    run(Qt::Key_F5);
+    QCOMPARE(m_program->person.asked.size(), 0);
+    QCOMPARE(m_program->person.unexpected, 0);
+    QCOMPARE(storedText(path(QStringLiteral("doc.rtf"))), QStringLiteral("ab"));
+}
+
+void CommandsTest::newDocumentCarriesNothingOfTheOld_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QStringList>("gone"); // what the old file holds and the new one must not
+    QTest::addRow("an empty body with a header and a page size")
+        << QByteArray("{\\rtf1{\\header \\pard Old header\\par}\\paperw5000 }")
+        << QStringList{"Old header", "\\paperw5000"};
+    QTest::addRow("the insertion point after a note's mark")
+        << QByteArray("{\\rtf1\\ansi Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Poznamka}}")
+        << QStringList{"\\footnote", "\\chftn", "Poznamka", "\\super"};
+    QTest::addRow("the insertion point in a link") << QByteArray(
+        "{\\rtf1\\ansi {\\field{\\*\\fldinst HYPERLINK \"http://nivra.cz/\"}{\\fldrslt odkaz}}}")
+                                                   << QStringList{"HYPERLINK", "\\field", "nivra.cz"};
+    QTest::addRow("the insertion point after a bookmark")
+        << QByteArray("{\\rtf1\\ansi a{\\*\\bkmkstart k}b{\\*\\bkmkend k}}") << QStringList{"bkmk"};
+    QTest::addRow("the insertion point in a file's colour and size")
+        << QByteArray("{\\rtf1\\ansi{\\colortbl;\\red1\\green2\\blue3;}\\cf1\\fs72 velke}")
+        << QStringList{"\\red1\\green2\\blue3", "\\fs72"};
+}
+
+// F2, Ne, with a file open and the insertion point at its end: the new
+// document, typed into and saved under a new name, holds only what was typed.
+void CommandsTest::newDocumentCarriesNothingOfTheOld()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QStringList, gone);
+    writeFile(QStringLiteral("old.rtf"), rtf);
+    m_program->person.script << QStringLiteral("file:$old.rtf");
+    run(Qt::Key_F3);
+    QCOMPARE(Module1::state().DocTitle, QStringLiteral("old.rtf"));
+    QTest::keyClick(m_text.get(), Qt::Key_End, Qt::ControlModifier);
+    m_program->person.script << QStringLiteral("no");
+    run(Qt::Key_F2);
+    type(QStringLiteral("novy"));
+    m_program->person.script << QStringLiteral("file:$new.rtf");
+    run(Qt::Key_F4);
+    QCOMPARE(m_program->person.script, QStringList());
+    QCOMPARE(storedText(path(QStringLiteral("new.rtf"))), QStringLiteral("novy"));
+    const QByteArray saved = TestFiles::readAll(path(QStringLiteral("new.rtf")));
+    for (const QString &part : std::as_const(gone))
+        QVERIFY2(!saved.contains(part.toLatin1()), qPrintable(part + QStringLiteral(" in ") + saved));
 }
 
 void CommandsTest::failedSaveNamesFileAndReasonInCzech()

@@ -109,6 +109,7 @@ private Q_SLOTS:
     void formatsAreCzechWhereNoLocaleIsSet();
     void keysDriveRealDialogsFromNewDocumentToQuit();
     void embeddedDialogsKeepTheKeyboardInTheMainWindow();
+    void enterAtTheQuestionAboutLostPartsKeepsTheFile();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -652,6 +653,50 @@ void DialogsTest::embeddedDialogsKeepTheKeyboardInTheMainWindow()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(text));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("b"));
     QCOMPARE(text->Text(), QStringLiteral("b"));
+}
+
+// A file with hidden text, which a save cannot write back, opened and changed;
+// F5 asks whether to lose it, and Enter answers Ne: the file stays as it was.
+void DialogsTest::enterAtTheQuestionAboutLostPartsKeepsTheFile()
+{
+    Module1::state() = EditorState{};
+    Module1::setProgramFolder(m_dir->path());
+    ProgramEndWatch end;
+    const QByteArray original = "{\\rtf1\\ansi viditelne{\\v  skryte}}";
+    {
+        QFile file(path(QStringLiteral("doc.rtf")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(original);
+    }
+    Form1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    RichTextBox1 *text = form.richTextBox1();
+    WhenShown<QFileDialog> open([&](QFileDialog *fileDialog) {
+        auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        name->setText(path(QStringLiteral("doc.rtf")));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTest::keyClick(text, Qt::Key_F3);
+    QVERIFY(open.done());
+    QCOMPARE(Module1::state().DocTitle, QStringLiteral("doc.rtf"));
+    QTest::keyClicks(text, QStringLiteral("x"));
+
+    QString question, focused;
+    WhenShown<QMessageBox> ask([&](QMessageBox *box) {
+        question = box->text();
+        if (box->defaultButton())
+            focused = box->defaultButton()->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(text, Qt::Key_F5);
+    QVERIFY(ask.done());
+    QVERIFY2(question.contains(QStringLiteral("„skrytý text“")), qPrintable(question));
+    QCOMPARE(focused, QStringLiteral("&Ne"));
+    QFile file(path(QStringLiteral("doc.rtf")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), original);
+    QVERIFY(Module1::state().Modified);
 }
 
 QTEST_MAIN(DialogsTest)

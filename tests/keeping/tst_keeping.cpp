@@ -205,6 +205,7 @@ private Q_SLOTS:
     void editingKeepsEachBreakWithItsParagraph_data();
     void editingKeepsEachBreakWithItsParagraph();
     void libreOfficeReadsTheStructuresNivraWrites();
+    void libreOfficeReadsTextTypedAfterANoteAsText();
 
     // the parts the reader builds with
     void picturesDecodeOrShowPlaceholders_data();
@@ -629,6 +630,35 @@ void KeepingTest::libreOfficeReadsTheStructuresNivraWrites()
              testImage(40, 30));
     QCOMPARE(QImage::fromData(reading.pictures.at(1)).convertToFormat(QImage::Format_RGB32),
              testImage(16, 16));
+}
+
+// A note as word processors write it, its mark in a raised character style;
+// " konec" typed after the mark in the text area. LibreOffice reads the one
+// note and the typed word as text of the paragraph.
+void KeepingTest::libreOfficeReadsTextTypedAfterANoteAsText()
+{
+    if (libreOfficeProgram().isEmpty())
+        QSKIP("LibreOffice is not installed");
+    QTemporaryDir dir;
+    const QString original = dir.filePath(QStringLiteral("note.rtf"));
+    QVERIFY(writeAll(original, "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}"
+                               "{\\stylesheet{\\s0 Normal;}{\\*\\cs15\\super footnote reference;}}"
+                               "\\pard\\plain Text{\\cs15\\super\\chftn}"
+                               "{\\footnote\\pard\\plain{\\cs15\\super\\chftn} Poznamka}}"));
+    RichTextBox1 box;
+    QVERIFY(box.LoadFile(original));
+    box.moveCursor(QTextCursor::End);
+    QTest::keyClicks(&box, QStringLiteral(" konec"));
+    const QString saved = dir.filePath(QStringLiteral("saved.rtf"));
+    QVERIFY(box.SaveFile(saved));
+    const LibreOfficeReading reading = readWithLibreOffice(saved, dir.path());
+    QVERIFY2(reading.error.isEmpty(), qPrintable(reading.error));
+    QCOMPARE(reading.footnotes, 1);
+    QString error;
+    QString text = textWithLibreOffice(saved, dir.path(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    text.remove(QChar(0xFEFF));
+    QCOMPARE(text.trimmed(), QStringLiteral("Text1 konec"));
 }
 
 // ---------------------------------------------------------------- parts

@@ -1,4 +1,7 @@
 #include "main_window/form1.h"
+#include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_file.h"
+#include "platform/rtf/rtf_model.h"
 #include "platform/system/dialogs.h"
 #include "platform/system/program_end.h"
 #include "platform/widgets/click_label.h"
@@ -55,6 +58,10 @@ private Q_SLOTS:
     void inputMethodCommitTakesActiveSizeAndColour();
     void pointerHidesWhileTypingAndShowsOnMouseMove();
     void scrollBarIsThinAndDark();
+    void typedLettersTakeTheTextColourFromTheFirst_data();
+    void typedLettersTakeTheTextColourFromTheFirst();
+    void textTypedAtAKeptElementIsSavedAsText_data();
+    void textTypedAtAKeptElementIsSavedAsText();
 
     void keysRunTheirCommands_data();
     void keysRunTheirCommands();
@@ -76,6 +83,12 @@ private:
     void type(const QString &text);
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void startSavedAs(const QString &name, const QString &text);
+    // Opens a file of these bytes with F3 and sets the insertion point: "end",
+    // "all" (Ctrl+A), "right:<n>" (from the start, with the arrow key) or
+    // "click:<n>" (a click before the character at n).
+    void openAndPlace(const QByteArray &rtf, const QString &place);
+    // Types text; a line break in it is Enter.
+    void typeLines(const QString &text);
     QString charsWithSize(float points) const;
     static void selectRange(RichTextBox1 *box, int from, int to);
 
@@ -134,6 +147,39 @@ void MainWindowTest::startSavedAs(const QString &name, const QString &text)
     QCOMPARE(Module1::state().DocTitle, name);
     QCOMPARE(Module1::state().Modified, false);
     m_program->person.asked.clear();
+}
+
+void MainWindowTest::openAndPlace(const QByteArray &rtf, const QString &place)
+{
+    QVERIFY(TestFiles::writeAll(path(QStringLiteral("doc.rtf")), rtf));
+    m_program->person.script << QStringLiteral("file:$doc.rtf");
+    press(Qt::Key_F3);
+    QCOMPARE(Module1::state().DocTitle, QStringLiteral("doc.rtf"));
+    RichTextBox1 *box = m_form->richTextBox1();
+    if (place == QLatin1String("end")) {
+        press(Qt::Key_End, Qt::ControlModifier);
+    } else if (place == QLatin1String("all")) {
+        press(Qt::Key_A, Qt::ControlModifier);
+    } else if (place.startsWith(QLatin1String("right:"))) {
+        press(Qt::Key_Home, Qt::ControlModifier);
+        for (int i = place.mid(6).toInt(); i > 0; --i)
+            press(Qt::Key_Right);
+    } else {
+        QTextCursor at(box->document());
+        at.setPosition(place.mid(6).toInt());
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, box->cursorRect(at).center());
+        QCOMPARE(box->textCursor().position(), at.position());
+    }
+}
+
+void MainWindowTest::typeLines(const QString &text)
+{
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            press(Qt::Key_Return);
+        type(lines.at(i));
+    }
 }
 
 // The characters of the document whose size is the given one.
@@ -553,6 +599,162 @@ void MainWindowTest::scrollBarIsThinAndDark()
             brightest = std::max(brightest, qGray(image.pixel(x, y)));
     QCOMPARE_LE(brightest, 96);
     QCOMPARE_GT(brightest, 24); // the handle stands out from the ground
+}
+
+void MainWindowTest::typedLettersTakeTheTextColourFromTheFirst_data()
+{
+    QTest::addColumn<QString>("place");    // as openAndPlace takes it
+    QTest::addColumn<QStringList>("keys"); // pressed before typing: "Delete"
+    QTest::addColumn<QString>("text");     // the document afterwards
+    QTest::addRow("moved into the text with the arrow key") << "right:3" << QStringList() << "čerXYZvené";
+    QTest::addRow("moved into the text with a click") << "click:3" << QStringList() << "čerXYZvené";
+    QTest::addRow("at the end of the text") << "end" << QStringList() << "červenéXYZ";
+    QTest::addRow("Ctrl+A, Delete") << "all" << QStringList{"Delete"} << "XYZ";
+    QTest::addRow("Ctrl+A, typed over") << "all" << QStringList() << "XYZ";
+}
+
+// Red text from a file; the user's text colour is green. Every letter typed
+// is green, the first one too, and nothing else of the typing is red.
+void MainWindowTest::typedLettersTakeTheTextColourFromTheFirst()
+{
+    QFETCH(QString, place);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, text);
+    makeWindow();
+    openAndPlace("{\\rtf1\\ansi\\ansicpg1250{\\colortbl;\\red200\\green0\\blue0;}\\cf1 \\'e8erven\\'e9}",
+                 place);
+    for (const QString &key : std::as_const(keys))
+        press(key == QLatin1String("Delete") ? Qt::Key_Delete : Qt::Key_unknown);
+    type(QStringLiteral("XYZ"));
+    RichTextBox1 *box = m_form->richTextBox1();
+    QCOMPARE(box->Text(), text);
+    const int start = int(text.indexOf(QLatin1String("XYZ")));
+    for (int i = 0; i < 3; ++i) {
+        QTextCursor c(box->document());
+        c.setPosition(start + i + 1);
+        QCOMPARE(c.charFormat().foreground().color(), QColor(0, 192, 0));
+        QCOMPARE(FileColour::of(c.charFormat()), QColor(0, 192, 0));
+    }
+    // The file's own text keeps its colour.
+    if (text.size() > 3) {
+        QTextCursor c(box->document());
+        c.setPosition(start == 0 ? 4 : 1);
+        QCOMPARE(FileColour::of(c.charFormat()), QColor(200, 0, 0));
+    }
+}
+
+void MainWindowTest::textTypedAtAKeptElementIsSavedAsText_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("place");   // as openAndPlace takes it
+    QTest::addColumn<QString>("typed");   // a line break is Enter
+    QTest::addColumn<QString>("text");    // the saved file's text, read back
+    QTest::addColumn<QByteArray>("kept"); // what the file holds once, before and after
+    const QByteArray note = "{\\rtf1\\ansi Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} "
+                            "Pozn\\'e1mka}}";
+    const QByteArray noteInLine =
+        "{\\rtf1\\ansi Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} "
+        "Pozn\\'e1mka} dal\\'9a\\'ed}";
+    QTest::addRow("after a note's mark at the end of the line") << note << "end"
+                                                                << " konec"
+                                                                << "Text1 konec" << QByteArray("\\footnote");
+    QTest::addRow("after a note's mark inside the line") << noteInLine << "right:5"
+                                                         << "X"
+                                                         << "Text1X další" << QByteArray("\\footnote");
+    QTest::addRow("after a note's mark, clicked there") << noteInLine << "click:5"
+                                                        << "X"
+                                                        << "Text1X další" << QByteArray("\\footnote");
+    QTest::addRow("Enter after a note's mark") << note << "end"
+                                               << "\n"
+                                               << "Text1\n"
+                                               << QByteArray("\\footnote");
+    QTest::addRow("Enter after a note's mark, then text") << note << "end"
+                                                          << "\nkonec"
+                                                          << "Text1\nkonec" << QByteArray("\\footnote");
+    QTest::addRow("after a superscript") << QByteArray("{\\rtf1\\ansi 5 m{\\super 2}}") << "end"
+                                         << " plochy"
+                                         << "5 m2 plochy" << QByteArray("\\super");
+    QTest::addRow("at the end of a link") << QByteArray(
+        "{\\rtf1\\ansi {\\field{\\*\\fldinst HYPERLINK \"http://nivra.cz/\"}{\\fldrslt odkaz}}}")
+                                          << "end"
+                                          << " dal"
+                                          << "odkaz dal" << QByteArray("HYPERLINK");
+    QTest::addRow("at the end of a page number field")
+        << QByteArray("{\\rtf1\\ansi strana {\\field{\\*\\fldinst PAGE}{\\fldrslt 7}}}") << "end"
+        << " z 9"
+        << "strana 7 z 9" << QByteArray("PAGE");
+    QTest::addRow("after a picture") << QByteArray(
+        "{\\rtf1\\ansi a{\\pict\\pngblip\\picwgoal150\\pichgoal150 "
+        "89504e470d0a1a0a0000000d49484452000000010000000108000000003a7e9b"
+        "550000000a49444154789c636800000082008177cd72b60000000049454e44ae426082}}")
+                                     << "end"
+                                     << "b" << QStringLiteral("a\uFFFCb") << QByteArray("\\pict");
+    QTest::addRow("after a bookmark's end")
+        << QByteArray("{\\rtf1\\ansi a{\\*\\bkmkstart k}b{\\*\\bkmkend k}}") << "end"
+        << "c"
+        << "abc" << QByteArray("bkmkend");
+    QTest::addRow("inside text a bookmark starts")
+        << QByteArray("{\\rtf1\\ansi a{\\*\\bkmkstart k}bcd}") << "right:2"
+        << "X"
+        << "abXcd" << QByteArray("bkmkstart");
+    QTest::addRow("into an empty paragraph that holds a bookmark")
+        << QByteArray("{\\rtf1\\ansi a\\par {\\*\\bkmkstart k}{\\*\\bkmkend k}\\par b}") << "right:2"
+        << "c"
+        << "a\nc\nb" << QByteArray("bkmkstart");
+    QTest::addRow("before a bookmark's start")
+        << QByteArray("{\\rtf1\\ansi {\\*\\bkmkstart k}b{\\*\\bkmkend k}c}") << "right:0"
+        << "a"
+        << "abc" << QByteArray("bkmkstart");
+}
+
+// The file's element stays one, the typed text is saved and read back as the
+// user's own: in the text colour, at the baseline, part of no element.
+void MainWindowTest::textTypedAtAKeptElementIsSavedAsText()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, place);
+    QFETCH(QString, typed);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, kept);
+    makeWindow();
+    openAndPlace(rtf, place);
+    const int start = m_form->richTextBox1()->textCursor().selectionStart();
+    typeLines(typed);
+    // In the text area as typed, and read back, where the kept RTF that the
+    // file has after an element goes with the character after it. (Kept RTF
+    // before the typed text stands before it in the file and is no part of
+    // it; the count in the saved file shows none lost or doubled.)
+    auto checkTyped = [&](const QTextDocument *document, bool typedHere) {
+        QList<int> notTyped{RtfModel::NoteMark, RtfModel::FieldId, RtfModel::PictureRtf, RtfModel::CharStyle};
+        if (typedHere)
+            notTyped << RtfModel::KeptAfter;
+        for (int i = 0; i < typed.size(); ++i) {
+            QTextCursor c(const_cast<QTextDocument *>(document));
+            c.setPosition(start + i + 1);
+            const QTextCharFormat f = c.charFormat();
+            const QString what =
+                QStringLiteral("%1, typed character %2")
+                    .arg(typedHere ? QStringLiteral("text area") : QStringLiteral("read back"))
+                    .arg(i);
+            QVERIFY2(f.verticalAlignment() == QTextCharFormat::AlignNormal, qPrintable(what));
+            QVERIFY2(!f.isAnchor() && !f.isImageFormat(), qPrintable(what));
+            for (const int property : std::as_const(notTyped))
+                QVERIFY2(!f.hasProperty(property),
+                         qPrintable(what + QStringLiteral(": property %1").arg(property)));
+            if (typed.at(i) != u'\n')
+                QCOMPARE(FileColour::of(f), QColor(0, 192, 0));
+        }
+    };
+    checkTyped(m_form->richTextBox1()->document(), true);
+    press(Qt::Key_F5);
+    QCOMPARE(Module1::state().Modified, false);
+    const QByteArray saved = TestFiles::readAll(path(QStringLiteral("doc.rtf")));
+    QCOMPARE(saved.count(kept), rtf.count(kept));
+    QTextDocument again;
+    QString error;
+    QVERIFY2(RtfFile::load(path(QStringLiteral("doc.rtf")), &again, &error), qPrintable(error));
+    QCOMPARE(again.toPlainText().replace(QChar::ObjectReplacementCharacter, QChar(0xFFFC)), text);
+    checkTyped(&again, false);
 }
 
 void MainWindowTest::keysRunTheirCommands_data()

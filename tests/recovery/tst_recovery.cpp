@@ -51,6 +51,7 @@ private Q_SLOTS:
 
     void copyFollowsTheDocument_data();
     void copyFollowsTheDocument();
+    void copyOfANewDocumentAfterANoteHoldsWhatIsTyped();
     void typingWithoutPauseIsCopiedAfterTheLongestInterval();
     void longDocumentIsCopiedWhileTypingGoesOnUnlessTakenOnTheSpot_data();
     void longDocumentIsCopiedWhileTypingGoesOnUnlessTakenOnTheSpot();
@@ -215,6 +216,26 @@ void RecoveryTest::copyFollowsTheDocument()
     QCOMPARE(m_program->person.script, QStringList());
     QCOMPARE(m_program->person.unexpected, 0);
     QCOMPARE(storedText(m_form->recovery()->copyPath()), copy);
+}
+
+// A file with a note opened, the insertion point after the note's mark, F2
+// and Ne: the copy of the new document brings back what was typed into it.
+void RecoveryTest::copyOfANewDocumentAfterANoteHoldsWhatIsTyped()
+{
+    QVERIFY(TestFiles::writeAll(
+        path(QStringLiteral("note.rtf")),
+        "{\\rtf1\\ansi Text{\\super\\chftn}{\\footnote\\pard\\plain{\\super\\chftn} Poznamka}}"));
+    m_form = start();
+    m_program->person.script << QStringLiteral("file:$note.rtf") << QStringLiteral("no");
+    press(m_form.get(), Qt::Key_F3);
+    QTest::keyClick(m_form->richTextBox1(), Qt::Key_End, Qt::ControlModifier);
+    press(m_form.get(), Qt::Key_F2);
+    QCOMPARE(m_program->person.script, QStringList());
+    type(m_form.get(), QStringLiteral("novy text"));
+    pause();
+    const QString copy = m_form->recovery()->copyPath();
+    QCOMPARE(storedText(copy), QStringLiteral("novy text"));
+    QVERIFY(!TestFiles::readAll(copy).contains("Poznamka"));
 }
 
 void RecoveryTest::typingWithoutPauseIsCopiedAfterTheLongestInterval()

@@ -105,6 +105,43 @@ QString RtfModel::pictureName(QByteArrayView rtf)
            + QString::fromLatin1(QCryptographicHash::hash(rtf, QCryptographicHash::Md5).toHex());
 }
 
+QTextCharFormat RtfModel::typingFormat(QTextCharFormat beside, bool emptyParagraph)
+{
+    // What makes a character part of an element the file has and the text
+    // area keeps, or raises it.
+    static constexpr int kNotTyped[] = {KeptBefore,
+                                        KeptAfter,
+                                        KeptApart,
+                                        FieldInstruction,
+                                        FieldId,
+                                        NoteMark,
+                                        NoteId,
+                                        ObjectRtf,
+                                        PictureRtf,
+                                        QTextFormat::IsAnchor,
+                                        QTextFormat::AnchorHref,
+                                        QTextFormat::AnchorName,
+                                        QTextFormat::ObjectType,
+                                        QTextFormat::ObjectIndex,
+                                        QTextFormat::ImageName,
+                                        QTextFormat::ImageTitle,
+                                        QTextFormat::ImageAltText,
+                                        QTextFormat::ImageWidth,
+                                        QTextFormat::ImageHeight,
+                                        QTextFormat::ImageQuality,
+                                        QTextFormat::TextVerticalAlignment};
+    const QByteArray paragraphKept =
+        emptyParagraph ? beside.property(KeptBefore).toByteArray() + beside.property(KeptAfter).toByteArray()
+                       : QByteArray();
+    if (beside.boolProperty(NoteMark) || beside.hasProperty(FieldId) || beside.isAnchor())
+        beside.clearProperty(CharStyle);
+    for (const int property : kNotTyped)
+        beside.clearProperty(property);
+    if (!paragraphKept.isEmpty())
+        beside.setProperty(KeptBefore, paragraphKept);
+    return beside;
+}
+
 QVariant RtfModel::documentProperty(const QTextDocument *document, int property)
 {
     return document->rootFrame()->frameFormat().property(property);

@@ -133,6 +133,16 @@ public:
     // same name in every document.
     static QString pictureName(QByteArrayView rtf);
 
+    // The format of text typed beside a character of this format: its look
+    // (font, size, bold, colour, the file's words) goes on, nothing of an
+    // element the document keeps from its file does (a note mark, a field's
+    // or link's result, an object, a picture, the RTF kept around the
+    // character, and the character style that marks such an element), and
+    // typed text stands on the baseline. Typed into an empty paragraph of this
+    // format, the RTF the paragraph keeps goes before the typed text, where
+    // the file has it.
+    static QTextCharFormat typingFormat(QTextCharFormat beside, bool emptyParagraph = false);
+
     // What the document keeps in the root frame's format.
     static QVariant documentProperty(const QTextDocument *document, int property);
     static void setDocumentProperty(QTextDocument *document, int property, const QVariant &value);

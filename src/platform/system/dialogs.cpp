@@ -138,13 +138,15 @@ void Dialogs::setTestAnswerer(Answerer answerer)
     testAnswerer() = std::move(answerer);
 }
 
-Dialogs::Answer Dialogs::question(QWidget *parent, const QString &text, const QString &title, Buttons buttons)
+Dialogs::Answer Dialogs::question(QWidget *parent, const QString &text, const QString &title, Buttons buttons,
+                                  Answer defaultAnswer)
 {
     Request request;
     request.kind = Kind::Question;
     request.text = text;
     request.title = title.isEmpty() ? programTitle() : title;
     request.buttons = buttons;
+    request.defaultAnswer = defaultAnswer;
     return ask(parent, request).answer;
 }
 
@@ -206,7 +208,7 @@ Dialogs::Reply Dialogs::showMessageBox(QWidget *parent, const Request &request)
     } else {
         box.closable = false;
     }
-    box.setDefaultButton(yes);
+    box.setDefaultButton(request.defaultAnswer == No ? no : yes);
     EmbeddedDialog::exec(&box);
     if (box.clickedButton() == yes)
         reply.answer = Yes;

@@ -26,10 +26,11 @@ public:
         QString title; // the program's title where the caller gives none
         QString text;
         Buttons buttons = Buttons::YesNoCancel;
-        QString startFolder;     // file dialogs: the folder the dialog starts in
-        QString startName;       // file dialogs: the name the dialog starts with
-        QStringList nameFilters; // file dialogs: "Name (*.ext)" choices
-        NameCheck check;         // save dialogs only
+        Answer defaultAnswer = Yes; // questions: the button Enter presses, Yes or No
+        QString startFolder;        // file dialogs: the folder the dialog starts in
+        QString startName;          // file dialogs: the name the dialog starts with
+        QStringList nameFilters;    // file dialogs: "Name (*.ext)" choices
+        NameCheck check;            // save dialogs only
     };
     struct Reply {
         Answer answer = Cancel;
@@ -42,11 +43,12 @@ public:
     // brings the real dialogs back.
     static void setTestAnswerer(Answerer answerer);
 
-    // A question with the question icon; returns Yes, No or Cancel. The first
-    // button is the default; Esc and the close button answer Cancel where
-    // there is a Cancel button and do nothing otherwise.
+    // A question with the question icon; returns Yes, No or Cancel. The
+    // default answer's button (Ano unless No is given) is what Enter presses;
+    // Esc and the close button answer Cancel where there is a Cancel button
+    // and do nothing otherwise.
     static Answer question(QWidget *parent, const QString &text, const QString &title = QString(),
-                           Buttons buttons = Buttons::YesNoCancel);
+                           Buttons buttons = Buttons::YesNoCancel, Answer defaultAnswer = Yes);
     // A failure the user has to know about, with the error icon.
     static void error(QWidget *parent, const QString &text);
     // An open or save dialog; an empty fileName in the reply means cancelled.

@@ -102,7 +102,9 @@ void RichTextBox1::keyPressEvent(QKeyEvent *event)
         viewport()->setCursor(Qt::BlankCursor);
     }
     const int block = textCursor().blockNumber();
+    const TypingOver over = startTyping(event->text());
     QTextEdit::keyPressEvent(event);
+    finishTyping(over, event->text());
     if (textCursor().blockNumber() == block + 1)
         startNothingNew();
 }
@@ -155,6 +157,7 @@ void RichTextBox1::setSelColor(std::uint8_t red, std::uint8_t green, std::uint8_
 {
     // The user's colour is shown as chosen and replaces a colour kept from a file.
     const QColor colour(red, green, blue);
+    m_typingColour = colour;
     QTextCharFormat format;
     FileColour::keep(&format, colour, colour);
     if (mergeSelectionFormat(format, sameColor))
@@ -200,14 +203,18 @@ QString RichTextBox1::Text() const
 
 void RichTextBox1::replaceText(const QString &text)
 {
-    if (text == Text())
-        return;
+    const bool changes = text != Text();
     // Replacing the text clears and refills the document; that is one change.
+    // Cleared first, so that the new text does not take the format at the
+    // insertion point, which may be a note's mark or a link.
     ++m_replacingText;
+    document()->clear();
     setPlainText(text);
     --m_replacingText;
     chooseTextDirection();
-    Q_EMIT Change();
+    m_lostParts.clear();
+    if (changes)
+        Q_EMIT Change();
 }
 
 void RichTextBox1::onContentsChange(int position, int charsRemoved, int charsAdded)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTextEdit>
 #include <cstdint>
 
@@ -15,7 +16,8 @@ class RichTextBox1 : public QTextEdit {
 public:
     explicit RichTextBox1(QWidget *parent = nullptr);
 
-    // Gives the selection this colour; with no selection, text typed next takes it.
+    // Gives the selection this colour; text typed next takes it, wherever the
+    // insertion point goes.
     void setSelColor(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
     // The colour of the selection's first character, or of what is typed next
     // at the insertion point, as the document holds it: a colour from a file
@@ -26,8 +28,9 @@ public:
 
     // The document as plain text; a paragraph break is one '\n'.
     QString Text() const;
-    // Replaces the whole document with plain text; raises Change once when
-    // the text differs.
+    // Replaces the whole document with plain text in a new document that
+    // carries nothing of the old one (formats, what it kept of its file, the
+    // parts a save would lose); raises Change once when the text differs.
     void replaceText(const QString &text);
     // QTextEdit's setText would take text that looks like HTML for rich text;
     // the text area's text is replaced, as plain text, through replaceText.
@@ -44,6 +47,12 @@ public:
     bool SaveFile(const QString &path);
     // Why the last LoadFile or SaveFile failed: the bare reason, without the path.
     QString errorString() const { return m_errorString; }
+    // What the file last loaded held that a save cannot write back ("skrytý
+    // text"), until forgotten or the document is replaced. Kept beside the
+    // document, out of its undo history: no undo brings it back.
+    QStringList lostParts() const { return m_lostParts; }
+    // The file no longer holds those parts.
+    void forgetLostParts() { m_lostParts.clear(); }
 
     // The text area's own font: Courier New, 12 points, bold.
     static QFont designFont();
@@ -67,6 +76,7 @@ protected:
     // mouse moves, so that it does not stand in the text.
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     void setupLook();
@@ -86,6 +96,20 @@ private:
     bool mergeSelectionFormat(const QTextCharFormat &format,
                               bool (*alreadyHas)(const QTextCharFormat &, const QTextCharFormat &));
 
+    // Typed text takes the format of the text beside it, without any part of
+    // a kept element, at the baseline and in the typing colour: set at the
+    // insertion point before a key or an input method types, or given to
+    // what replaced a selection afterwards.
+    struct TypingOver {
+        bool selection = false;
+        int start = 0;
+    };
+    QTextCharFormat typingFormat(const QTextCharFormat &beside, bool emptyParagraph = false) const;
+    TypingOver startTyping(const QString &typed);
+    void finishTyping(const TypingOver &over, const QString &typed);
+
+    QColor m_typingColour; // invalid until a colour is given
+    QStringList m_lostParts;
     bool m_pointerHidden = false;
     QPoint m_pointerHiddenAt;
     Qt::CursorShape m_pointerShape = Qt::IBeamCursor;

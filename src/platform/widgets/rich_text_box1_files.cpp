@@ -2,6 +2,7 @@
 
 #include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_file.h"
+#include "platform/rtf/rtf_model.h"
 #include "platform/storage/document_probe.h"
 #include "platform/widgets/readable_colour.h"
 
@@ -34,6 +35,9 @@ bool RichTextBox1::LoadFile(const QString &path)
         return false;
     }
     showColoursReadable(fresh);
+    // What a save would lose lives beside the document, where no undo reaches it.
+    m_lostParts = RtfModel::documentProperty(fresh, RtfModel::LostParts).toStringList();
+    RtfModel::setDocumentProperty(fresh, RtfModel::LostParts, QVariant());
     fresh->setUndoRedoEnabled(true);
     fresh->setModified(false);
 
