@@ -272,7 +272,7 @@ class Maker:
         return ("table", {"cols": 2, "rows": [[cell_logo, cell_addr]], "border": False,
                           "letterhead": True})
 
-    def headed_part(self, n, numbered):
+    def headed_part(self, n):
         blocks = []
         name = "kap%d" % (n + 1)
         self.bookmarks.append(name)
@@ -306,7 +306,7 @@ def make_document(seed, index, size=None, kind=None):
     parts = SIZES[size] * rng.randint(2, 4)
     for n in range(parts):
         if {"headings", "numbered-headings"} & feats:
-            blocks.extend(m.headed_part(n, "numbered-headings" in feats))
+            blocks.extend(m.headed_part(n))
             if rng.random() < 0.4:
                 blocks.append(("h", 2, [("t", m.words(2).capitalize(), {})]))
         for _ in range(rng.randint(1, 4)):

@@ -24,7 +24,9 @@ def plain(runs):
     return "".join(out)
 
 
-def css(m):
+def css(m, abiword=False):
+    """Character marks as CSS, or as AbiWord's CSS-like props."""
+    colour = (lambda c: c[1:]) if abiword else (lambda c: c)
     s = []
     if m.get("b"):
         s.append("font-weight:bold")
@@ -37,16 +39,31 @@ def css(m):
     if m.get("sc"):
         s.append("font-variant:small-caps")
     if "pos" in m:
-        s.append("vertical-align:%s" % ("super" if m["pos"] == "super" else "sub"))
+        s.append("text-position:%sscript" % m["pos"] if abiword else
+                 "vertical-align:%s" % m["pos"])
     if "hl" in m:
-        s.append("background-color:%s" % m["hl"])
+        s.append("%s:%s" % ("bgcolor" if abiword else "background-color", colour(m["hl"])))
     if "color" in m:
-        s.append("color:%s" % m["color"])
+        s.append("color:%s" % colour(m["color"]))
     if "font" in m:
-        s.append("font-family:'%s'" % m["font"])
+        s.append("font-family:%s" % m["font"] if abiword else "font-family:'%s'" % m["font"])
     if "size" in m:
         s.append("font-size:%dpt" % m["size"])
+    if abiword and "lang" in m:
+        s.append("lang:%s-%s" % m["lang"])
     return s
+
+
+class RunWriter:
+    """Writes runs by handing each to the method named for its kind."""
+
+    def __init__(self, doc, image_name=None):
+        self.doc = doc
+        self.image = image_name
+        self.notes = []
+
+    def runs(self, runs):
+        return "".join(getattr(self, "run_" + r[0], lambda r: "")(r) for r in runs)
 
 
 def para_css(p):
@@ -72,55 +89,52 @@ def para_css(p):
 
 # ---------------------------------------------------------------- HTML
 
-class HtmlWriter:
-    def __init__(self, doc, image_name):
-        self.doc = doc
-        self.image = image_name
-        self.notes = []
+class HtmlWriter(RunWriter):
+    def run_t(self, r):
+        text = escape(r[1])
+        m = r[2]
+        if "lang" in m:
+            code = m["lang"][0]
+            rtl = ' dir="rtl"' if code in ("ar", "he") else ""
+            text = '<span lang="%s"%s>%s</span>' % (code, rtl, text)
+        style = css(m)
+        if m.get("b") and len(style) == 1:
+            return "<b>%s</b>" % text
+        if m.get("i") and len(style) == 1:
+            return "<i>%s</i>" % text
+        if m.get("pos") and len(style) == 1:
+            tag = "sup" if m["pos"] == "super" else "sub"
+            return "<%s>%s</%s>" % (tag, text, tag)
+        return '<span style="%s">%s</span>' % ("; ".join(style), text) if style else text
 
-    def runs(self, runs):
-        out = []
-        for r in runs:
-            k = r[0]
-            if k == "t":
-                text = escape(r[1])
-                m = r[2]
-                if "lang" in m:
-                    code = m["lang"][0]
-                    rtl = ' dir="rtl"' if code in ("ar", "he") else ""
-                    text = '<span lang="%s"%s>%s</span>' % (code, rtl, text)
-                style = css(m)
-                if m.get("b") and len(style) == 1:
-                    text = "<b>%s</b>" % text
-                elif m.get("i") and len(style) == 1:
-                    text = "<i>%s</i>" % text
-                elif m.get("pos") and len(style) == 1:
-                    tag = "sup" if m["pos"] == "super" else "sub"
-                    text = "<%s>%s</%s>" % (tag, text, tag)
-                elif style:
-                    text = '<span style="%s">%s</span>' % ("; ".join(style), text)
-                out.append(text)
-            elif k == "note":
-                self.notes.append(r[2])
-                n = len(self.notes)
-                out.append('<sup><a href="#pozn%d" id="ref%d">%d</a></sup>' % (n, n, n))
-            elif k == "link":
-                out.append('<a href=%s>%s</a>' % (quoteattr(r[1]), escape(r[2])))
-            elif k == "bookmark":
-                out.append('<a name="%s" id="%s">%s</a>' % (r[1], r[1], escape(r[2])))
-            elif k == "xref":
-                out.append('<a href="#%s">%s</a>' % (r[1], r[1]))
-            elif k == "ins":
-                out.append("<ins>%s</ins>" % escape(r[1]))
-            elif k == "del":
-                out.append("<del>%s</del>" % escape(r[1]))
-            elif k == "tab":
-                out.append("&#9;")
-            elif k == "br":
-                out.append("<br>")
-            elif k == "field":
-                out.append({"date": "1. 3. 2024", "page": "1", "pages": "1"}.get(r[1], ""))
-        return "".join(out)
+    def run_note(self, r):
+        self.notes.append(r[2])
+        n = len(self.notes)
+        return '<sup><a href="#pozn%d" id="ref%d">%d</a></sup>' % (n, n, n)
+
+    def run_link(self, r):
+        return '<a href=%s>%s</a>' % (quoteattr(r[1]), escape(r[2]))
+
+    def run_bookmark(self, r):
+        return '<a name="%s" id="%s">%s</a>' % (r[1], r[1], escape(r[2]))
+
+    def run_xref(self, r):
+        return '<a href="#%s">%s</a>' % (r[1], r[1])
+
+    def run_ins(self, r):
+        return "<ins>%s</ins>" % escape(r[1])
+
+    def run_del(self, r):
+        return "<del>%s</del>" % escape(r[1])
+
+    def run_tab(self, r):
+        return "&#9;"
+
+    def run_br(self, r):
+        return "<br>"
+
+    def run_field(self, r):
+        return {"date": "1. 3. 2024", "page": "1", "pages": "1"}.get(r[1], "")
 
     def block(self, b):
         k = b[0]
@@ -196,54 +210,52 @@ def md_escape(text):
     return text
 
 
-class MarkdownWriter:
-    def __init__(self, doc, image_name):
-        self.doc = doc
-        self.image = image_name
-        self.notes = []
+class MarkdownWriter(RunWriter):
+    def run_t(self, r):
+        text = r[1]
+        lead = text[: len(text) - len(text.lstrip())]
+        trail = text[len(text.rstrip()):]
+        core = md_escape(text.strip())
+        m = r[2]
+        if not core:
+            return text
+        if m.get("b"):
+            core = "**%s**" % core
+        elif m.get("i"):
+            core = "*%s*" % core
+        elif m.get("s"):
+            core = "~~%s~~" % core
+        if m.get("sc"):
+            core = "[%s]{.smallcaps}" % core
+        if m.get("pos") == "super":
+            core = "^%s^" % core.replace(" ", "\\ ")
+        elif m.get("pos") == "sub":
+            core = "~%s~" % core.replace(" ", "\\ ")
+        if "lang" in m:
+            core = "[%s]{lang=%s}" % (core, m["lang"][0])
+        return lead + core + trail
 
-    def runs(self, runs):
-        out = []
-        for r in runs:
-            k = r[0]
-            if k == "t":
-                text = r[1]
-                lead = text[: len(text) - len(text.lstrip())]
-                trail = text[len(text.rstrip()):]
-                core = md_escape(text.strip())
-                m = r[2]
-                if core:
-                    if m.get("b"):
-                        core = "**%s**" % core
-                    elif m.get("i"):
-                        core = "*%s*" % core
-                    elif m.get("s"):
-                        core = "~~%s~~" % core
-                    if m.get("sc"):
-                        core = "[%s]{.smallcaps}" % core
-                    if m.get("pos") == "super":
-                        core = "^%s^" % core.replace(" ", "\\ ")
-                    elif m.get("pos") == "sub":
-                        core = "~%s~" % core.replace(" ", "\\ ")
-                    if "lang" in m:
-                        core = "[%s]{lang=%s}" % (core, m["lang"][0])
-                out.append(lead + core + trail)
-            elif k == "note":
-                self.notes.append(r[2])
-                out.append("[^%d]" % len(self.notes))
-            elif k == "link":
-                out.append("[%s](%s)" % (md_escape(r[2]), r[1]))
-            elif k == "bookmark":
-                out.append(md_escape(r[2]))
-            elif k == "xref":
-                out.append("[%s](#%s)" % (r[1], r[1]))
-            elif k == "ins":
-                out.append(md_escape(r[1]))
-            elif k == "br":
-                out.append("\\\n")
-            elif k == "field":
-                out.append({"date": "1. 3. 2024"}.get(r[1], ""))
-        return "".join(out)
+    def run_note(self, r):
+        self.notes.append(r[2])
+        return "[^%d]" % len(self.notes)
+
+    def run_link(self, r):
+        return "[%s](%s)" % (md_escape(r[2]), r[1])
+
+    def run_bookmark(self, r):
+        return md_escape(r[2])
+
+    def run_xref(self, r):
+        return "[%s](#%s)" % (r[1], r[1])
+
+    def run_ins(self, r):
+        return md_escape(r[1])
+
+    def run_br(self, r):
+        return "\\\n"
+
+    def run_field(self, r):
+        return {"date": "1. 3. 2024"}.get(r[1], "")
 
     def block(self, b, indent=""):
         k = b[0]
@@ -304,11 +316,11 @@ class MarkdownWriter:
 
 # ------------------------------------------------------------- AbiWord
 
-class AbwWriter:
+class AbwWriter(RunWriter):
     """AbiWord's XML: sections, paragraphs, character props, tables, notes, fields."""
 
     def __init__(self, doc):
-        self.doc = doc
+        super().__init__(doc)
         self.ids = 0
         self.images = False
 
@@ -316,69 +328,45 @@ class AbwWriter:
         self.ids += 1
         return self.ids
 
-    def props(self, m):
-        p = []
-        if m.get("b"):
-            p.append("font-weight:bold")
-        if m.get("i"):
-            p.append("font-style:italic")
-        if m.get("u"):
-            p.append("text-decoration:underline")
-        if m.get("s"):
-            p.append("text-decoration:line-through")
-        if m.get("sc"):
-            p.append("font-variant:small-caps")
-        if "pos" in m:
-            p.append("text-position:%sscript" % m["pos"])
-        if "hl" in m:
-            p.append("bgcolor:%s" % m["hl"][1:])
-        if "color" in m:
-            p.append("color:%s" % m["color"][1:])
-        if "font" in m:
-            p.append("font-family:%s" % m["font"])
-        if "size" in m:
-            p.append("font-size:%dpt" % m["size"])
-        if "lang" in m:
-            p.append("lang:%s-%s" % m["lang"])
-        return "; ".join(p)
+    def run_t(self, r):
+        p = "; ".join(css(r[2], abiword=True))
+        t = escape(r[1])
+        return '<c props=%s>%s</c>' % (quoteattr(p), t) if p else t
 
-    def runs(self, runs):
-        out = []
-        for r in runs:
-            k = r[0]
-            if k == "t":
-                p = self.props(r[2])
-                t = escape(r[1])
-                out.append('<c props=%s>%s</c>' % (quoteattr(p), t) if p else t)
-            elif k == "note":
-                n = self.nid()
-                tag, ref = ("foot", "footnote") if r[1] == "footnote" else ("endnote", "endnote")
-                out.append('<field type="%s_ref" %s-id="%d"/><%s %s-id="%d"><p><field type="%s_anchor" '
-                           '%s-id="%d"/>%s</p></%s>' % (ref, ref, n, tag, ref, n, ref, ref, n,
-                                                         escape(r[2]), tag))
-            elif k == "field":
-                typ = {"date": "date", "page": "page_number", "pages": "page_count",
-                       "title": "meta_title", "author": "meta_creator"}.get(r[1])
-                if typ:
-                    out.append('<field type="%s"/>' % typ)
-                else:
-                    out.append('<field type="mail_merge" param="%s"/>' % r[1][6:])
-            elif k == "link":
-                out.append('<a xlink:href=%s>%s</a>' % (quoteattr(r[1]), escape(r[2])))
-            elif k == "bookmark":
-                out.append('<bookmark type="start" name="%s"/>%s<bookmark type="end" name="%s"/>'
-                           % (r[1], escape(r[2]), r[1]))
-            elif k == "xref":
-                out.append('<a xlink:href="#%s">%s</a>' % (r[1], r[1]))
-            elif k == "ins":
-                out.append('<c revision="+1">%s</c>' % escape(r[1]))
-            elif k == "del":
-                out.append('<c revision="-1">%s</c>' % escape(r[1]))
-            elif k == "tab":
-                out.append("\t")
-            elif k == "br":
-                out.append("<br/>")
-        return "".join(out)
+    def run_note(self, r):
+        n = self.nid()
+        tag, ref = ("foot", "footnote") if r[1] == "footnote" else ("endnote", "endnote")
+        return ('<field type="%s_ref" %s-id="%d"/><%s %s-id="%d"><p><field type="%s_anchor" '
+                '%s-id="%d"/>%s</p></%s>' % (ref, ref, n, tag, ref, n, ref, ref, n, escape(r[2]), tag))
+
+    def run_field(self, r):
+        typ = {"date": "date", "page": "page_number", "pages": "page_count",
+               "title": "meta_title", "author": "meta_creator"}.get(r[1])
+        if typ:
+            return '<field type="%s"/>' % typ
+        return '<field type="mail_merge" param="%s"/>' % r[1][6:]
+
+    def run_link(self, r):
+        return '<a xlink:href=%s>%s</a>' % (quoteattr(r[1]), escape(r[2]))
+
+    def run_bookmark(self, r):
+        return ('<bookmark type="start" name="%s"/>%s<bookmark type="end" name="%s"/>'
+                % (r[1], escape(r[2]), r[1]))
+
+    def run_xref(self, r):
+        return '<a xlink:href="#%s">%s</a>' % (r[1], r[1])
+
+    def run_ins(self, r):
+        return '<c revision="+1">%s</c>' % escape(r[1])
+
+    def run_del(self, r):
+        return '<c revision="-1">%s</c>' % escape(r[1])
+
+    def run_tab(self, r):
+        return "\t"
+
+    def run_br(self, r):
+        return "<br/>"
 
     def para(self, runs, pp, style=None):
         p = []

@@ -135,7 +135,7 @@ def main():
     plan = {}     # route -> list of base names
     index = 0
     for route, count, fmt in ROUTES:
-        producer = tags[route.split("-")[0].replace("abiword", "abiword").replace("pandoc", "pandoc")]
+        producer = tags[route.split("-")[0]]
         for _ in range(max(1, round(count * args.scale))):
             doc = make_document(args.seed, index)
             base = "%s-%s-%03d-%s-%s" % (producer, route.split("-", 1)[1], index, doc["kind"], doc["size"])
