@@ -103,6 +103,7 @@ void Form3::setupKeyList()
         {1800, "F5 - Uložit dokument"},
         {2160, "F9 - Aktivní text/nadpis"},
         {2400, "F12 - osvětlení klávesnice"},
+        {2640, "F7 - kontrola pravopisu"},
     };
     for (const auto &key : keys)
         m_keyLabels.append(addLabel(240, key.top, QString::fromUtf8(key.text), QColor(255, 0, 0)));

@@ -10,6 +10,7 @@ class ClickLabel;
 class DocumentCommands;
 class Recovery;
 class RichTextBox1;
+class SpellChecker;
 class StatusLabel;
 
 // The main window: a borderless dark window over the whole screen that holds
@@ -48,6 +49,10 @@ public:
     ClickLabel *image2() const { return m_image2; }
     // The recovery copy of the document.
     Recovery *recovery() const { return m_recovery; }
+    // The spelling dictionary the text area's marks ask.
+    SpellChecker *spellChecker() const { return m_spellChecker; }
+    // Turns the marking of misspelt words on or off (F7).
+    void Prepni_Pravopis();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -71,4 +76,5 @@ private:
     ClickLabel *m_image2 = nullptr;
     std::unique_ptr<DocumentCommands> m_commands;
     Recovery *m_recovery = nullptr;
+    SpellChecker *m_spellChecker = nullptr;
 };

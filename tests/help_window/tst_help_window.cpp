@@ -304,6 +304,7 @@ void HelpWindowTest::keyListIsRedAndComplete()
         QStringLiteral("F5 - Uložit dokument"),
         QStringLiteral("F9 - Aktivní text/nadpis"),
         QStringLiteral("F12 - osvětlení klávesnice"),
+        QStringLiteral("F7 - kontrola pravopisu"),
     };
     QCOMPARE(texts, expected);
     QCOMPARE(m_help->label1()->text(), QStringLiteral("Zkratky"));

@@ -851,8 +851,13 @@ void MenuWindowTest::renderingShowsLinesAndEntriesInPlace()
     };
     for (const Area &a : areas)
         QVERIFY2(countColour(image, a.place, a.colour, a.tolerance) >= 20, a.what);
-    // Between the lighting entry and the quit entry lies only the count.
-    QCOMPARE(countColour(image, QRect(50, 175, 180, 30), kNormal), 0);
+    // Between the lighting entry and the quit entry lie only the count and
+    // the typography entry.
+    const QRect between(50, 175, 180, 30);
+    const QRect typography = control<QLabel>("Label22")->geometry();
+    QVERIFY(countColour(image, typography, kNormal) >= 20);
+    QCOMPARE(countColour(image, between, kNormal),
+             countColour(image, between.intersected(typography), kNormal));
     QCOMPARE(countColour(image, QRect(50, 175, 180, 30), kQuitNormal), 0);
     QCOMPARE(countColour(image, twips(120, 600, 3300, 1590), kHighlight), 0);
     QCOMPARE(countColour(image, twips(120, 3120, 3300, 270), kQuitHighlight), 0);

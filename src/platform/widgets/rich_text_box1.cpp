@@ -2,6 +2,8 @@
 
 #include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_model.h"
+#include "platform/widgets/spell_marks.h"
+#include "platform/widgets/typing_typography.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -49,12 +51,15 @@ RichTextBox1::RichTextBox1(QWidget *parent)
     : QTextEdit(parent)
 {
     setupLook();
+    m_spellMarks = new SpellMarks(this);
+    m_typography = new TypingTypography(this);
     connectDocument();
 }
 
 void RichTextBox1::connectDocument()
 {
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox1::onContentsChange);
+    m_spellMarks->watchDocument(document());
 }
 
 void RichTextBox1::setupLook()
@@ -102,6 +107,7 @@ void RichTextBox1::keyPressEvent(QKeyEvent *event)
     }
     const int block = textCursor().blockNumber();
     QTextEdit::keyPressEvent(event);
+    m_typography->afterKey(event);
     if (textCursor().blockNumber() == block + 1)
         startNothingNew();
 }
