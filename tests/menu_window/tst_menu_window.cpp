@@ -256,7 +256,8 @@ void MenuWindowTest::windowIsSmallBlackFramelessAndCentred()
     QCOMPARE(menu->parentWidget(), hostWindow());
     const QSize screen = hostWindow()->screen()->geometry().size();
     QCOMPARE(menu->pos(), QPoint((screen.width() - 481) / 2, (screen.height() - 233) / 2));
-    QCOMPARE(menu->grab().toImage().pixelColor(150, 195), QColor(0, 0, 0));
+    // The ground right of the character count, above the typography entry.
+    QCOMPARE(menu->grab().toImage().pixelColor(220, 165), QColor(0, 0, 0));
 }
 
 void MenuWindowTest::entryTextsNameTheState_data()

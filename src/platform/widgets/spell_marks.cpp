@@ -4,6 +4,7 @@
 #include "platform/spell/spell_words.h"
 #include "platform/widgets/spell_menu.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QScrollBar>
 #include <QSet>
@@ -11,17 +12,38 @@
 #include <QTextDocument>
 #include <QTextEdit>
 
+#include <algorithm>
+
+#include <cstdlib>
 #include <limits>
 
 namespace {
 
 // The longest time one turn of the event loop spends marking the view.
 constexpr qint64 kSliceNs = 4'000'000;
+// Paragraphs on either side of the insertion point that an edit marks at once.
+constexpr int kParagraphsAroundCursor = 40;
+// More paragraphs than a screen can show, even of empty lines.
+constexpr int kMostParagraphsInView = 1000;
+// How often to look whether Qt has finished laying out a long document.
+constexpr int kLayoutWaitMs = 20;
 
 bool isReddish(const QColor &colour)
 {
     const int hue = colour.hsvHue();
     return hue >= 0 && (hue <= 25 || hue >= 335) && colour.hsvSaturation() >= 100 && colour.value() >= 80;
+}
+
+// Whether the paragraph shows these marks already: the same words in the
+// same colours.
+bool sameMarks(const QList<QTextLayout::FormatRange> &shown, const QList<QTextLayout::FormatRange> &wanted)
+{
+    return std::equal(shown.begin(), shown.end(), wanted.begin(), wanted.end(),
+                      [](const QTextLayout::FormatRange &a, const QTextLayout::FormatRange &b) {
+                          return a.start == b.start && a.length == b.length
+                                 && a.format.underlineStyle() == b.format.underlineStyle()
+                                 && a.format.underlineColor() == b.format.underlineColor();
+                      });
 }
 
 } // namespace
@@ -32,7 +54,7 @@ SpellMarks::SpellMarks(QTextEdit *edit)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(0);
-    connect(&m_timer, &QTimer::timeout, this, [this] { markViewSlice(kSliceNs); });
+    connect(&m_timer, &QTimer::timeout, this, &SpellMarks::onTimer);
     connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, &SpellMarks::scheduleView);
     connect(edit, &QTextEdit::cursorPositionChanged, this, &SpellMarks::onCursorMoved);
     edit->viewport()->installEventFilter(this);
@@ -45,7 +67,7 @@ void SpellMarks::setChecker(SpellChecker *checker)
 {
     m_checker = checker;
     connect(checker, &SpellChecker::loaded, this, &SpellMarks::scheduleView);
-    connect(checker, &SpellChecker::wordsChanged, this, [this] { remarkMarked(false); });
+    connect(checker, &SpellChecker::wordsChanged, this, [this] { requestRemark(); });
     scheduleView();
 }
 
@@ -57,8 +79,7 @@ void SpellMarks::setEnabled(bool on)
     if (on) {
         scheduleView();
     } else {
-        m_timer.stop();
-        remarkMarked(true);
+        requestRemark();
     }
 }
 
@@ -84,13 +105,45 @@ void SpellMarks::scheduleView()
 {
     if (active() && !m_timer.isActive()) {
         m_passNext = -1;
-        m_timer.start();
+        m_timer.start(0);
     }
+}
+
+bool SpellMarks::layoutDone() const
+{
+    // Qt lays a long document out in steps on later turns; a paragraph laid
+    // out again by hand before it has finished ends those steps early and
+    // leaves the rest without lines. The last paragraph has lines once it is done.
+    return m_document->lastBlock().layout()->lineCount() > 0;
+}
+
+void SpellMarks::requestRemark()
+{
+    m_remark = true;
+    if (layoutDone()) {
+        m_timer.stop();
+        onTimer();
+    } else if (!m_timer.isActive()) {
+        m_timer.start(kLayoutWaitMs);
+    }
+}
+
+void SpellMarks::onTimer()
+{
+    if (!layoutDone()) {
+        m_timer.start(kLayoutWaitMs);
+        return;
+    }
+    if (m_remark) {
+        m_remark = false;
+        remarkMarked(!active());
+    }
+    markViewSlice(kSliceNs);
 }
 
 void SpellMarks::markViewNow()
 {
-    if (!active())
+    if (!active() || !layoutDone())
         return;
     m_timer.stop();
     m_passNext = -1;
@@ -106,10 +159,23 @@ void SpellMarks::markViewSlice(qint64 budgetNs)
     QElapsedTimer clock;
     clock.start();
     const QRect view = m_edit->viewport()->rect();
-    // Found through the layout's own search for a point, not by walking the
-    // document's geometry.
-    const int first = m_edit->cursorForPosition(view.topLeft()).blockNumber();
-    const int last = m_edit->cursorForPosition(view.bottomRight()).blockNumber();
+    // The paragraph at the view's top, searched from the previous top, and
+    // from there down to the view's bottom.
+    const QAbstractTextDocumentLayout *layout = m_document->documentLayout();
+    const qreal topY = m_edit->verticalScrollBar()->value();
+    const qreal bottomY = topY + view.height();
+    QTextBlock from = m_document->findBlockByNumber(m_viewFirst);
+    if (!from.isValid())
+        from = m_edit->textCursor().block();
+    const QTextBlock top = blockAt(topY, from);
+    QTextBlock bottom = top;
+    for (int seen = 0; seen < kMostParagraphsInView && bottom.next().isValid(); ++seen) {
+        if (layout->blockBoundingRect(bottom.next()).top() > bottomY)
+            break;
+        bottom = bottom.next();
+    }
+    const int first = top.blockNumber();
+    const int last = bottom.blockNumber();
     if (first != m_viewFirst || last != m_viewLast || m_passNext < first || m_passNext > last + 1) {
         m_viewFirst = first;
         m_viewLast = last;
@@ -121,11 +187,51 @@ void SpellMarks::markViewSlice(qint64 budgetNs)
         block = block.next();
         m_passNext = block.isValid() ? block.blockNumber() : last + 1;
         if (clock.nsecsElapsed() >= budgetNs && m_passNext <= last) {
-            m_timer.start();
+            m_timer.start(0);
             return;
         }
     }
     m_passNext = last + 1;
+}
+
+// The last paragraph that starts at or above y, found by steps that double
+// from a paragraph near it and then halve: the layout is asked only about
+// paragraphs between the two, never searched for a point (Qt's search for a
+// point while it still lays out a document in the background finds a wrong
+// paragraph and stops that layout).
+QTextBlock SpellMarks::blockAt(qreal y, const QTextBlock &near) const
+{
+    const QAbstractTextDocumentLayout *layout = m_document->documentLayout();
+    auto topOf = [&](int number) {
+        return layout->blockBoundingRect(m_document->findBlockByNumber(number)).top();
+    };
+    const int count = m_document->blockCount();
+    int low = near.blockNumber();
+    int high = low;
+    if (topOf(low) <= y) {
+        for (int step = 1;; step *= 2) {
+            high = std::min(low + step, count);
+            if (high >= count || topOf(high) > y)
+                break;
+            low = high;
+        }
+    } else {
+        for (int step = 1;; step *= 2) {
+            low = std::max(high - step, 0);
+            if (low == 0 || topOf(low) <= y)
+                break;
+            high = low;
+        }
+    }
+    // Now topOf(low) <= y (or low is the first) and high is past y.
+    while (high - low > 1) {
+        const int middle = low + (high - low) / 2;
+        if (topOf(middle) <= y)
+            low = middle;
+        else
+            high = middle;
+    }
+    return m_document->findBlockByNumber(low);
 }
 
 void SpellMarks::onContentsChange(int position, int, int charsAdded)
@@ -143,9 +249,15 @@ void SpellMarks::onContentsChange(int position, int, int charsAdded)
     const QTextBlock first = m_document->findBlock(position);
     const QTextBlock last = m_document->findBlock(position + charsAdded);
     const bool manyParagraphs = first != last;
+    // The view as last seen, and as many paragraphs around the insertion
+    // point, which the view follows; the rest of a long paste waits until
+    // it is scrolled into view.
+    const int cursorNumber = cursorBlock.blockNumber();
+    const int around = std::max(m_viewLast - m_viewFirst + 1, kParagraphsAroundCursor);
     for (QTextBlock block = first; block.isValid(); block = block.next()) {
         const int number = block.blockNumber();
-        const bool inView = (number >= m_viewFirst && number <= m_viewLast) || block == cursorBlock;
+        const bool inView =
+            (number >= m_viewFirst && number <= m_viewLast) || std::abs(number - cursorNumber) <= around;
         if (inView)
             applyMarks(block, true);
         else if (!block.layout()->formats().isEmpty())
@@ -176,7 +288,7 @@ void SpellMarks::onCursorMoved()
     // The insertion point has left the word: it gets its mark now.
     m_typing = false;
     m_typedAt = QTextCursor();
-    if (active() && typedBlock.isValid())
+    if (active() && typedBlock.isValid() && layoutDone())
         applyMarks(typedBlock, false);
 }
 
@@ -220,7 +332,7 @@ void SpellMarks::setMarks(const QTextBlock &block, const QList<QTextLayout::Form
                           bool insideEdit)
 {
     QTextLayout *layout = block.layout();
-    if (layout->formats() == marks)
+    if (sameMarks(layout->formats(), marks))
         return;
     const bool hadMarks = !layout->formats().isEmpty();
     layout->setFormats(marks);
@@ -235,7 +347,6 @@ void SpellMarks::setMarks(const QTextBlock &block, const QList<QTextLayout::Form
 void SpellMarks::remarkMarked(bool clear)
 {
     QSet<int> seen;
-    std::vector<QTextCursor> still;
     const std::vector<QTextCursor> marked = std::move(m_marked);
     m_marked.clear();
     for (const QTextCursor &at : marked) {
@@ -247,6 +358,8 @@ void SpellMarks::remarkMarked(bool clear)
             setMarks(block, {}, false);
         else
             applyMarks(block, false);
+        if (!block.layout()->formats().isEmpty())
+            m_marked.emplace_back(block);
     }
 }
 

@@ -62,10 +62,16 @@ protected:
 
 private:
     bool active() const;
+    bool layoutDone() const;
+    // Checks the marked paragraphs again (or clears them, when off) once
+    // Qt's layout lets paragraphs be laid out again.
+    void requestRemark();
+    void onTimer();
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     void onCursorMoved();
     void scheduleView();
     void markViewSlice(qint64 budgetNs);
+    QTextBlock blockAt(qreal y, const QTextBlock &near) const;
     // The marks the paragraph should carry now.
     QList<QTextLayout::FormatRange> marksOf(const QTextBlock &block);
     // Gives the paragraph its marks; outside an edit its layout is redone.
@@ -90,6 +96,7 @@ private:
     // The paragraphs that carry marks, found again wherever edits moved them.
     std::vector<QTextCursor> m_marked;
     // The word being typed: a position in it, while typing goes on there.
+    bool m_remark = false;
     bool m_typing = false;
     QTextCursor m_typedAt;
 };
