@@ -4,6 +4,7 @@
 #include "platform/spell/hunspell_dictionary.h"
 #include "platform/spell/personal_words.h"
 #include "platform/spell/spell_checker.h"
+#include "platform/spell/spell_words.h"
 #include "platform/widgets/rich_text_box1.h"
 #include "platform/widgets/spell_marks.h"
 #include "platform/widgets/spell_menu.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
     void f7TurnsMarkingOffAndOnAndIsStored();
     void missingDictionaryKeepsCheckingOffInEveryLanguage();
     void dictionaryInAnotherEncodingIsConverted();
+    void falseAlarmsAreRareAndNoTypoIsMissed();
 
     void typographyAsYouType_data();
     void typographyAsYouType();
@@ -490,6 +492,42 @@ void SpellTest::dictionaryInAnotherEncodingIsConverted()
     QVERIFY(dictionary);
     QCOMPARE(dictionary->encoding(), QStringLiteral("ISO-8859-2"));
     QVERIFY(!dictionary->isCorrect(QStringLiteral("kůň\u4e00")));
+}
+
+// A Czech text of its own with names, numbers and abbreviations: at most one
+// word in five hundred marked, and every typo of a list of non-words marked.
+void SpellTest::falseAlarmsAreRareAndNoTypoIsMissed()
+{
+    if (!czechInstalled())
+        QSKIP("hunspell-cs is not installed");
+    SpellChecker checker;
+    checker.startLoading(QStringLiteral("cs_CZ"), QString());
+    checker.waitUntilLoaded();
+    QVERIFY(checker.isReady());
+    auto misspelt = [&](const QString &text) {
+        QStringList out;
+        int words = 0;
+        SpellWords::forEach(text, [&](const SpellWords::Word &word) {
+            ++words;
+            const QString spelt = text.mid(word.start, word.length);
+            if (!checker.isCorrect(spelt) && !(word.dotFollows && checker.isCorrect(spelt + u'.')))
+                out << spelt;
+        });
+        return std::pair(out, words);
+    };
+    const QString text =
+        QString::fromUtf8(TestFiles::readAll(QStringLiteral(NIVRA_SPELL_DATA_DIR "/zkusebni_text.txt")));
+    const auto [alarms, words] = misspelt(text);
+    QVERIFY(words > 1000);
+    qInfo("false alarms: %d of %d checked words (%.2f %%): %s", int(alarms.size()), words,
+          100.0 * alarms.size() / words, qPrintable(alarms.join(u' ')));
+    QVERIFY2(alarms.size() * 500 <= words, qPrintable(alarms.join(u' ')));
+
+    const QStringList typos =
+        QString::fromUtf8(TestFiles::readAll(QStringLiteral(NIVRA_SPELL_DATA_DIR "/preklepy.txt")))
+            .split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(typos.size() >= 30);
+    QCOMPARE(misspelt(typos.join(u' ')).first, typos);
 }
 
 void SpellTest::typographyAsYouType_data()
