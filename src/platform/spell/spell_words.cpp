@@ -1,5 +1,7 @@
 #include "platform/spell/spell_words.h"
 
+#include <algorithm>
+
 namespace SpellWords {
 
 namespace {
@@ -44,8 +46,25 @@ bool worthChecking(QStringView word)
 
 void forEach(const QString &text, const std::function<void(const Word &)> &take)
 {
+    forEachIn(text, 0, int(text.size()), take);
+}
+
+std::pair<int, int> pieceAround(const QString &text, int from, int to)
+{
     const int n = int(text.size());
-    int i = 0;
+    from = std::clamp(from, 0, n);
+    to = std::clamp(to, from, n);
+    while (from > 0 && !isSpace(text.at(from - 1)))
+        --from;
+    while (to < n && !isSpace(text.at(to)))
+        ++to;
+    return {from, to};
+}
+
+void forEachIn(const QString &text, int from, int to, const std::function<void(const Word &)> &take)
+{
+    const int n = to;
+    int i = from;
     while (i < n) {
         while (i < n && isSpace(text.at(i)))
             ++i;
@@ -70,7 +89,7 @@ void forEach(const QString &text, const std::function<void(const Word &)> &take)
                     break;
             }
             if (j > start && worthChecking(QStringView(text).mid(start, j - start)))
-                take({start, j - start, j < n && text.at(j) == u'.'});
+                take({start, j - start, j < int(text.size()) && text.at(j) == u'.'});
         }
     }
 }
@@ -78,7 +97,8 @@ void forEach(const QString &text, const std::function<void(const Word &)> &take)
 Word at(const QString &text, int position)
 {
     Word found;
-    forEach(text, [&](const Word &word) {
+    const auto [from, to] = pieceAround(text, position, position);
+    forEachIn(text, from, to, [&](const Word &word) {
         if (word.start <= position && position <= word.start + word.length)
             found = word;
     });

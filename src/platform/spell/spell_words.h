@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 // The words of a paragraph that the spelling check looks at. Text splits at
 // spaces into pieces; a piece that is an Internet address (a scheme with
@@ -20,6 +21,12 @@ struct Word {
 
 // Calls take for each word to check, in order.
 void forEach(const QString &text, const std::function<void(const Word &)> &take);
+// The same for the words of text[from, to), a range that begins and ends at
+// a space or an end of text (see pieceAround).
+void forEachIn(const QString &text, int from, int to, const std::function<void(const Word &)> &take);
+// The range of the space-delimited pieces that touch text[from, to): from
+// the space before from to the space after to.
+std::pair<int, int> pieceAround(const QString &text, int from, int to);
 
 // The word to check that covers position (start <= position <= end); a
 // Word of length 0 when there is none.

@@ -19,12 +19,18 @@
 
 namespace {
 
-// The longest time one turn of the event loop spends marking the view.
-constexpr qint64 kSliceNs = 4'000'000;
+// The longest time one turn of the event loop spends checking the view; the
+// lay-out of the paragraphs whose marks changed follows in the same turn.
+constexpr qint64 kSliceNs = 1'500'000;
 // Paragraphs on either side of the insertion point that an edit marks at once.
 constexpr int kParagraphsAroundCursor = 40;
 // More paragraphs than a screen can show, even of empty lines.
 constexpr int kMostParagraphsInView = 1000;
+// The paragraphs from the first whose marks changed that one turn lays out again.
+constexpr int kRelaidPerTurn = 4;
+// An edit of at most this many characters inside one paragraph is a key:
+// the marks around it are set again, the rest moved along.
+constexpr int kLongestLocalEdit = 64;
 // How often to look whether Qt has finished laying out a long document.
 constexpr int kLayoutWaitMs = 20;
 
@@ -94,6 +100,7 @@ void SpellMarks::watchDocument(QTextDocument *document)
         disconnect(m_document, nullptr, this, nullptr);
     m_document = document;
     m_marked.clear();
+    m_gatheredFrom = m_gatheredTo = -1;
     m_typing = false;
     m_typedAt = QTextCursor();
     m_viewFirst = m_viewLast = m_passNext = -1;
@@ -182,15 +189,23 @@ void SpellMarks::markViewSlice(qint64 budgetNs)
         m_passNext = first;
     }
     QTextBlock block = m_document->findBlockByNumber(m_passNext);
+    int firstGathered = -1;
     while (block.isValid() && block.blockNumber() <= last) {
-        applyMarks(block, false);
+        applyMarks(block, Relayout::Gathered);
+        if (firstGathered < 0 && m_gatheredFrom >= 0)
+            firstGathered = block.blockNumber();
         block = block.next();
         m_passNext = block.isValid() ? block.blockNumber() : last + 1;
-        if (clock.nsecsElapsed() >= budgetNs && m_passNext <= last) {
+        // Laying paragraphs out again costs a pass over the whole layout
+        // and a little per paragraph: a few of them per turn.
+        const bool enoughLaidOut = firstGathered >= 0 && m_passNext - firstGathered >= kRelaidPerTurn;
+        if ((clock.nsecsElapsed() >= budgetNs || enoughLaidOut) && m_passNext <= last) {
+            relayoutGathered();
             m_timer.start(0);
             return;
         }
     }
+    relayoutGathered();
     m_passNext = last + 1;
 }
 
@@ -234,7 +249,7 @@ QTextBlock SpellMarks::blockAt(qreal y, const QTextBlock &near) const
     return m_document->findBlockByNumber(low);
 }
 
-void SpellMarks::onContentsChange(int position, int, int charsAdded)
+void SpellMarks::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
     if (!active())
         return;
@@ -249,6 +264,12 @@ void SpellMarks::onContentsChange(int position, int, int charsAdded)
     const QTextBlock first = m_document->findBlock(position);
     const QTextBlock last = m_document->findBlock(position + charsAdded);
     const bool manyParagraphs = first != last;
+    // A key: only the words around it are looked at again.
+    if (!manyParagraphs && first == cursorBlock && charsAdded - charsRemoved < kLongestLocalEdit
+        && charsRemoved < kLongestLocalEdit) {
+        remarkAround(first, position - first.position(), charsRemoved, charsAdded);
+        return;
+    }
     // The view as last seen, and as many paragraphs around the insertion
     // point, which the view follows; the rest of a long paste waits until
     // it is scrolled into view.
@@ -259,9 +280,9 @@ void SpellMarks::onContentsChange(int position, int, int charsAdded)
         const bool inView =
             (number >= m_viewFirst && number <= m_viewLast) || std::abs(number - cursorNumber) <= around;
         if (inView)
-            applyMarks(block, true);
+            applyMarks(block, Relayout::InsideEdit);
         else if (!block.layout()->formats().isEmpty())
-            setMarks(block, {}, true);
+            setMarks(block, {}, Relayout::InsideEdit);
         if (block == last)
             break;
     }
@@ -289,18 +310,47 @@ void SpellMarks::onCursorMoved()
     m_typing = false;
     m_typedAt = QTextCursor();
     if (active() && typedBlock.isValid() && layoutDone())
-        applyMarks(typedBlock, false);
+        applyMarks(typedBlock, Relayout::Now);
+}
+
+void SpellMarks::remarkAround(const QTextBlock &block, int inBlock, int charsRemoved, int charsAdded)
+{
+    const QString text = block.text();
+    const auto [from, to] = SpellWords::pieceAround(text, inBlock, inBlock + charsAdded);
+    const int shift = charsAdded - charsRemoved;
+    // Where the checked range ended before the edit.
+    const int oldTo = to - shift;
+    QList<QTextLayout::FormatRange> marks;
+    const QList<QTextLayout::FormatRange> shown = block.layout()->formats();
+    for (const QTextLayout::FormatRange &range : shown) {
+        if (range.start + range.length <= from)
+            marks << range;
+    }
+    marks << marksIn(block, text, from, to);
+    for (QTextLayout::FormatRange range : shown) {
+        if (range.start >= oldTo) {
+            range.start += shift;
+            marks << range;
+        }
+    }
+    setMarks(block, marks, Relayout::InsideEdit);
 }
 
 QList<QTextLayout::FormatRange> SpellMarks::marksOf(const QTextBlock &block)
 {
+    const QString text = block.text();
+    return marksIn(block, text, 0, int(text.size()));
+}
+
+QList<QTextLayout::FormatRange> SpellMarks::marksIn(const QTextBlock &block, const QString &text, int from,
+                                                    int to)
+{
     QList<QTextLayout::FormatRange> marks;
     if (!active())
         return marks;
-    const QString text = block.text();
     const int typedIn = m_typing && m_typedAt.block() == block ? m_typedAt.position() - block.position() : -1;
     QTextBlock::iterator fragment = block.begin();
-    SpellWords::forEach(text, [&](const SpellWords::Word &word) {
+    SpellWords::forEachIn(text, from, to, [&](const SpellWords::Word &word) {
         if (typedIn >= word.start && typedIn <= word.start + word.length)
             return;
         const QString spelt = text.mid(word.start, word.length);
@@ -323,13 +373,13 @@ QList<QTextLayout::FormatRange> SpellMarks::marksOf(const QTextBlock &block)
     return marks;
 }
 
-void SpellMarks::applyMarks(const QTextBlock &block, bool insideEdit)
+void SpellMarks::applyMarks(const QTextBlock &block, Relayout relayout)
 {
-    setMarks(block, marksOf(block), insideEdit);
+    setMarks(block, marksOf(block), relayout);
 }
 
 void SpellMarks::setMarks(const QTextBlock &block, const QList<QTextLayout::FormatRange> &marks,
-                          bool insideEdit)
+                          Relayout relayout)
 {
     QTextLayout *layout = block.layout();
     if (sameMarks(layout->formats(), marks))
@@ -338,8 +388,13 @@ void SpellMarks::setMarks(const QTextBlock &block, const QList<QTextLayout::Form
     layout->setFormats(marks);
     // Outside an edit the paragraph is laid out and drawn again by hand, as
     // Qt's syntax highlighter does; inside one Qt does it after the change.
-    if (!insideEdit)
+    if (relayout == Relayout::Now) {
         m_document->markContentsDirty(block.position(), block.length());
+    } else if (relayout == Relayout::Gathered) {
+        const int end = block.position() + block.length();
+        m_gatheredFrom = m_gatheredFrom < 0 ? block.position() : std::min(m_gatheredFrom, block.position());
+        m_gatheredTo = std::max(m_gatheredTo, end);
+    }
     if (!marks.isEmpty() && !hadMarks)
         m_marked.emplace_back(block);
 }
@@ -355,12 +410,20 @@ void SpellMarks::remarkMarked(bool clear)
             continue;
         seen.insert(block.blockNumber());
         if (clear)
-            setMarks(block, {}, false);
+            setMarks(block, {}, Relayout::Now);
         else
-            applyMarks(block, false);
+            applyMarks(block, Relayout::Now);
         if (!block.layout()->formats().isEmpty())
             m_marked.emplace_back(block);
     }
+}
+
+void SpellMarks::relayoutGathered()
+{
+    if (m_gatheredFrom < 0)
+        return;
+    m_document->markContentsDirty(m_gatheredFrom, m_gatheredTo - m_gatheredFrom);
+    m_gatheredFrom = m_gatheredTo = -1;
 }
 
 SpellMarks::Marked SpellMarks::markedWordAt(int position) const

@@ -74,9 +74,20 @@ private:
     QTextBlock blockAt(qreal y, const QTextBlock &near) const;
     // The marks the paragraph should carry now.
     QList<QTextLayout::FormatRange> marksOf(const QTextBlock &block);
-    // Gives the paragraph its marks; outside an edit its layout is redone.
-    void applyMarks(const QTextBlock &block, bool insideEdit);
-    void setMarks(const QTextBlock &block, const QList<QTextLayout::FormatRange> &marks, bool insideEdit);
+    // The same for the words of text[from, to) alone.
+    QList<QTextLayout::FormatRange> marksIn(const QTextBlock &block, const QString &text, int from, int to);
+    // After an edit inside one paragraph: the words around it checked again,
+    // the other marks kept and moved with the text.
+    void remarkAround(const QTextBlock &block, int inBlock, int charsRemoved, int charsAdded);
+    // How a paragraph whose marks changed is laid out again: by Qt after the
+    // edit under way, at once, or with the others of a pass in one go (each
+    // lay-out outside an edit costs a pass over the document's layout).
+    enum class Relayout { InsideEdit, Now, Gathered };
+    // Gives the paragraph its marks.
+    void applyMarks(const QTextBlock &block, Relayout relayout);
+    void setMarks(const QTextBlock &block, const QList<QTextLayout::FormatRange> &marks, Relayout relayout);
+    // Lays out the paragraphs gathered since the last call.
+    void relayoutGathered();
     // Checks the marked paragraphs again after a word became correct, or
     // takes their marks away.
     void remarkMarked(bool clear);
@@ -97,6 +108,9 @@ private:
     std::vector<QTextCursor> m_marked;
     // The word being typed: a position in it, while typing goes on there.
     bool m_remark = false;
+    // The document range whose paragraphs wait to be laid out again.
+    int m_gatheredFrom = -1;
+    int m_gatheredTo = -1;
     bool m_typing = false;
     QTextCursor m_typedAt;
 };
