@@ -64,6 +64,16 @@ void writeDictionary(const QString &folder, const QString &name, const char *enc
 
 } // namespace
 
+// The program started with the system's Czech dictionary loaded; the test is
+// skipped where it is not installed.
+#define START_WITH_CZECH_DICTIONARY()                                                                        \
+    do {                                                                                                     \
+        if (!czechInstalled())                                                                               \
+            QSKIP("hunspell-cs is not installed");                                                           \
+        startProgram();                                                                                      \
+        waitForDictionary();                                                                                 \
+    } while (false)
+
 // The marks under misspelt words and the Czech typography as the user types,
 // through the main window and its real text area.
 class SpellTest : public QObject {
@@ -212,10 +222,7 @@ void SpellTest::misspeltWordsAreMarked()
 
 void SpellTest::wordBeingTypedIsMarkedOnceLeft()
 {
-    if (!czechInstalled())
-        QSKIP("hunspell-cs is not installed");
-    startProgram();
-    waitForDictionary();
+    START_WITH_CZECH_DICTIONARY();
     type(QStringLiteral("pes psse"));
     QCOMPARE(markedWords(box()->document()), QStringList());
     // Back into the word: still the one being typed.
@@ -234,10 +241,7 @@ void SpellTest::wordBeingTypedIsMarkedOnceLeft()
 
 void SpellTest::markingLeavesDocumentUnchanged()
 {
-    if (!czechInstalled())
-        QSKIP("hunspell-cs is not installed");
-    startProgram();
-    waitForDictionary();
+    START_WITH_CZECH_DICTIONARY();
     type(QStringLiteral("Tonhle je psse.\nA tady kočja i dsen.\n"));
     QCOMPARE(markedWords(box()->document()).size(), 4);
     const int undoSteps = box()->document()->availableUndoSteps();
@@ -315,10 +319,7 @@ void SpellTest::marksFollowTheViewWithoutCheckingTheRest()
 
 void SpellTest::markUnderReddishTextIsYellowish()
 {
-    if (!czechInstalled())
-        QSKIP("hunspell-cs is not installed");
-    startProgram();
-    waitForDictionary();
+    START_WITH_CZECH_DICTIONARY();
     type(QStringLiteral("psse "));
     Module1::state().ColorR = 220;
     Module1::state().ColorG = 40;
@@ -335,10 +336,7 @@ void SpellTest::markUnderReddishTextIsYellowish()
 
 void SpellTest::suggestionReplacesWordAsOneUndoStep()
 {
-    if (!czechInstalled())
-        QSKIP("hunspell-cs is not installed");
-    startProgram();
-    waitForDictionary();
+    START_WITH_CZECH_DICTIONARY();
     type(QStringLiteral("Dobrý dsen."));
     QCOMPARE(markedWords(box()->document()), QStringList{"dsen"});
     QStringList offered;
@@ -373,10 +371,7 @@ void SpellTest::suggestionReplacesWordAsOneUndoStep()
 
 void SpellTest::wordWithoutSuggestionsSaysSo()
 {
-    if (!czechInstalled())
-        QSKIP("hunspell-cs is not installed");
-    startProgram();
-    waitForDictionary();
+    START_WITH_CZECH_DICTIONARY();
     type(QStringLiteral("qxwqxwqxwzzjj "));
     QCOMPARE(markedWords(box()->document()), QStringList{"qxwqxwqxwzzjj"});
     QStringList offered;
@@ -394,10 +389,7 @@ void SpellTest::wordWithoutSuggestionsSaysSo()
 
 void SpellTest::addedWordSurvivesRestartIgnoredDoesNot()
 {
-    if (!czechInstalled())
-        QSKIP("hunspell-cs is not installed");
-    startProgram();
-    waitForDictionary();
+    START_WITH_CZECH_DICTIONARY();
     type(QStringLiteral("Nivrařka a Psseček "));
     QCOMPARE(markedWords(box()->document()), (QStringList{"Nivrařka", "Psseček"}));
     auto entry = [](const QString &text) {
@@ -425,10 +417,7 @@ void SpellTest::addedWordSurvivesRestartIgnoredDoesNot()
 
 void SpellTest::f7TurnsMarkingOffAndOnAndIsStored()
 {
-    if (!czechInstalled())
-        QSKIP("hunspell-cs is not installed");
-    startProgram();
-    waitForDictionary();
+    START_WITH_CZECH_DICTIONARY();
     type(QStringLiteral("psse a\nkočja "));
     QCOMPARE(markedWords(box()->document()), (QStringList{"psse", "kočja"}));
     press(Qt::Key_F7);
