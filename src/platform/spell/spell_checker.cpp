@@ -18,8 +18,11 @@ SpellChecker::SpellChecker(QObject *parent)
 
 SpellChecker::~SpellChecker()
 {
-    if (m_thread)
+    // A dictionary still being read is waited for: the reading thread fills this object.
+    if (m_thread) {
         m_thread->wait();
+        delete m_thread;
+    }
 }
 
 void SpellChecker::startLoading(const QString &language, const QString &personalPath)

@@ -63,7 +63,8 @@ SpellMarks::SpellMarks(QTextEdit *edit)
     connect(&m_timer, &QTimer::timeout, this, &SpellMarks::onTimer);
     connect(edit->verticalScrollBar(), &QScrollBar::valueChanged, this, &SpellMarks::scheduleView);
     connect(edit, &QTextEdit::cursorPositionChanged, this, &SpellMarks::onCursorMoved);
-    edit->viewport()->installEventFilter(this);
+    m_viewport = edit->viewport();
+    m_viewport->installEventFilter(this);
     watchDocument(edit->document());
 }
 
@@ -448,7 +449,9 @@ QColor SpellMarks::colourUnder(const QColor &text)
 
 bool SpellMarks::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit->viewport()) {
+    // The viewport as kept: while the text area is taken down, its viewport
+    // still sends events, when the text area is no text area any more.
+    if (watched == m_viewport) {
         if (event->type() == QEvent::ContextMenu)
             return showMenu(static_cast<QContextMenuEvent *>(event));
         if (event->type() == QEvent::Resize)

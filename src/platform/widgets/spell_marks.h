@@ -95,6 +95,7 @@ private:
     void replaceWord(const Marked &marked, const QString &with);
 
     QTextEdit *m_edit;
+    QObject *m_viewport = nullptr;
     QPointer<QTextDocument> m_document; // the old one may be gone when a new one comes
     SpellChecker *m_checker = nullptr;
     bool m_enabled = false;
