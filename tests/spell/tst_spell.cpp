@@ -85,6 +85,8 @@ private Q_SLOTS:
     void misspeltWordsAreMarked_data();
     void misspeltWordsAreMarked();
     void wordBeingTypedIsMarkedOnceLeft();
+    void editsInsideAParagraphMoveTheOtherMarks_data();
+    void editsInsideAParagraphMoveTheOtherMarks();
     void markingLeavesDocumentUnchanged();
     void marksFollowTheViewWithoutCheckingTheRest();
     void markUnderReddishTextIsYellowish();
@@ -237,6 +239,60 @@ void SpellTest::wordBeingTypedIsMarkedOnceLeft()
     type(QStringLiteral("s "));
     QCOMPARE(rawText(), QStringLiteral("pes pss "));
     QCOMPARE(markedWords(box()->document()), QStringList{"pss"});
+}
+
+void SpellTest::editsInsideAParagraphMoveTheOtherMarks_data()
+{
+    QTest::addColumn<QString>("typed");
+    // Keys after the typing: L and R move one character left and right, H
+    // to the paragraph's start, < deletes backwards; other characters are
+    // typed.
+    QTest::addColumn<QString>("keys");
+    // Right after the keys, the word at the insertion point unmarked as the
+    // one being typed; then once the insertion point has left it.
+    QTest::addColumn<QStringList>("whileTyping");
+    QTest::addColumn<QStringList>("afterwards");
+    QTest::addRow("words typed before the marks move them")
+        << "psse a kočja"
+        << "HDobrý den, " << QStringList{"kočja"} << QStringList{"psse", "kočja"};
+    QTest::addRow("a space splits a marked word")
+        << "pes kočjapsse"
+        << "LLLL " << QStringList{"kočja"} << QStringList{"kočja", "psse"};
+    QTest::addRow("a deleted space joins two words")
+        << "kočja psse x"
+        << "LLLLLL<" << QStringList() << QStringList{"kočjapsse"};
+    QTest::addRow("a typo mended in the middle")
+        << "psse dsen kočja"
+        << "HRRRRRRR<" << QStringList{"psse", "kočja"} << QStringList{"psse", "kočja"};
+    QTest::addRow("a typo made in the middle")
+        << "psse den kočja"
+        << "HRRRRRRx" << QStringList{"psse", "kočja"} << QStringList{"psse", "dxen", "kočja"};
+}
+
+void SpellTest::editsInsideAParagraphMoveTheOtherMarks()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, keys);
+    QFETCH(QStringList, whileTyping);
+    QFETCH(QStringList, afterwards);
+    START_WITH_CZECH_DICTIONARY();
+    type(typed);
+    for (QChar key : keys) {
+        if (key == u'L')
+            press(Qt::Key_Left);
+        else if (key == u'R')
+            press(Qt::Key_Right);
+        else if (key == u'H')
+            press(Qt::Key_Home);
+        else if (key == u'<')
+            press(Qt::Key_Backspace);
+        else
+            type(QString(key));
+    }
+    QCOMPARE(markedWords(box()->document()), whileTyping);
+    press(Qt::Key_End);
+    type(QStringLiteral(" "));
+    QCOMPARE(markedWords(box()->document()), afterwards);
 }
 
 void SpellTest::markingLeavesDocumentUnchanged()
