@@ -2,8 +2,8 @@
 # Installs the Debian packages that Nivra needs and that are not there yet.
 # Usage: deps.sh run|test   (test adds what the test suite needs)
 set -euo pipefail
-packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
-          qt6-translations-l10n fonts-liberation2)
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+          qt6-translations-l10n fonts-liberation2 libhunspell-dev hunspell-cs)
 if [ "${1:-run}" = test ]; then
   packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils
              desktop-file-utils appstream dpkg-dev file libglib2.0-bin

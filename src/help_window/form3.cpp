@@ -21,7 +21,8 @@ namespace {
 
 // The window and its title strip, in twips.
 constexpr int kWidth = 6735;
-constexpr int kHeight = 2895;
+// One line taller than the first layout, for the spelling key and quitting.
+constexpr int kHeight = 3135;
 constexpr int kStripLeft = 60;
 constexpr int kStripTop = 60;
 constexpr int kStripWidth = 6645;
@@ -29,10 +30,10 @@ constexpr int kStripHeight = 255;
 
 // The frame lines along the edges: from, to (twips), colour and width in pixels.
 const FrameLine kFrameLines[] = {
-    {0, 2880, 0, 0, QColor(128, 0, 0), 8},       // left
+    {0, 3120, 0, 0, QColor(128, 0, 0), 8},       // left
     {6720, 0, 0, 0, QColor(128, 0, 0), 8},       // top
-    {6720, 2880, 0, 2880, QColor(192, 0, 0), 2}, // bottom
-    {6720, 2880, 6720, 0, QColor(192, 0, 0), 2}, // right
+    {6720, 3120, 0, 3120, QColor(192, 0, 0), 2}, // bottom
+    {6720, 3120, 6720, 0, QColor(192, 0, 0), 2}, // right
 };
 
 // The blue rounded rectangle behind the program icon.
@@ -129,7 +130,8 @@ void Form3::setupKeyList()
         {1800, "F5 - Uložit dokument"},
         {2160, "F9 - Aktivní text/nadpis"},
         {2400, "F12 - osvětlení klávesnice"},
-        {2640, "F8 - Ukončit"},
+        {2640, "F7 - kontrola pravopisu"},
+        {2880, "F8 - Ukončit"},
     };
     for (const auto &key : keys)
         m_keyLabels.append(addLabel(240, key.top, QString::fromUtf8(key.text), QColor(255, 0, 0)));

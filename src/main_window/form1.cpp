@@ -5,14 +5,18 @@
 #include "commands/recovery.h"
 #include "help_window/form3.h"
 #include "menu_window/form2.h"
+#include "platform/spell/dictionary_search.h"
+#include "platform/spell/spell_checker.h"
 #include "platform/system/common_dialog1.h"
 #include "platform/system/program_end.h"
 #include "platform/system/screen.h"
 #include "platform/widgets/click_label.h"
 #include "platform/widgets/resource_pixmap.h"
 #include "platform/widgets/rich_text_box1.h"
+#include "platform/widgets/spell_marks.h"
 #include "platform/widgets/status_label.h"
 #include "platform/widgets/twips.h"
+#include "platform/widgets/typing_typography.h"
 #include "state/module1.h"
 #include "state/status_texts.h"
 
@@ -20,6 +24,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTimer>
 
 namespace {
 
@@ -96,6 +101,7 @@ void Form1::setupControls()
     m_recovery = new Recovery(m_richTextBox1, m_label1, this);
     m_commands->setDocumentSafeHandler([this] { m_recovery->discard(); });
     m_tools = new WriterTools(m_richTextBox1, m_image1, m_label1, this);
+    m_spellChecker = new SpellChecker(this);
 }
 
 void Form1::setupConnections()
@@ -118,6 +124,14 @@ void Form1::Form_Load()
     const EditorState &s = Module1::state();
     m_richTextBox1->setSelColor(s.ColorR, s.ColorG, s.ColorB);
     m_tools->Akt_Nastroje();
+    // Spelling and typography; the dictionary is read once the window shows.
+    m_richTextBox1->typography()->setEnabledCheck([] { return Module1::state().TypographyOn; });
+    m_richTextBox1->spellMarks()->setChecker(m_spellChecker);
+    m_richTextBox1->spellMarks()->setEnabled(s.SpellOn);
+    QTimer::singleShot(0, m_spellChecker, [this] {
+        m_spellChecker->startLoading(DictionarySearch::wantedLanguage(),
+                                     PersonalWords::pathBeside(Module1::state().IniPath));
+    });
 }
 
 void Form1::resizeEvent(QResizeEvent *event)
@@ -179,6 +193,19 @@ void Form1::Prepni_Svetlo()
     EditorState &s = Module1::state();
     s.LightOn = !s.LightOn;
     Akt_Okna();
+}
+
+void Form1::Prepni_Pravopis()
+{
+    // Without a dictionary of the user's language nothing is checked, in no other language.
+    if (m_spellChecker->status() == SpellChecker::Status::Missing) {
+        m_label1->showStatus(StatusText::slovnikChybi(m_spellChecker->language()));
+        return;
+    }
+    EditorState &s = Module1::state();
+    s.SpellOn = !s.SpellOn;
+    m_richTextBox1->spellMarks()->setEnabled(s.SpellOn);
+    m_label1->showStatus(s.SpellOn ? StatusText::kontrolaZapnuta() : StatusText::kontrolaVypnuta());
 }
 
 void Form1::Aktivni_Velikost()
@@ -244,6 +271,9 @@ void Form1::Form_KeyDown(int key)
         m_commands->Ulozit_Jako();
     if (key == Qt::Key_F5)
         m_commands->Ulozit();
+    // F7: the marking of misspelt words.
+    if (key == Qt::Key_F7)
+        Prepni_Pravopis();
     if (key == Qt::Key_F8) {
         m_commands->Ukoncit();
         // The program has ended: nothing of it runs any more.

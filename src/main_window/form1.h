@@ -10,6 +10,7 @@ class ClickLabel;
 class DocumentCommands;
 class Recovery;
 class RichTextBox1;
+class SpellChecker;
 class StatusLabel;
 class WriterTools;
 
@@ -52,6 +53,10 @@ public:
     Recovery *recovery() const { return m_recovery; }
     // Find and replace, zoom, the text column, the goal line and the clean copies.
     WriterTools *writerTools() const { return m_tools; }
+    // The spelling dictionary the text area's marks ask.
+    SpellChecker *spellChecker() const { return m_spellChecker; }
+    // Turns the marking of misspelt words on or off (F7).
+    void Prepni_Pravopis();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -76,4 +81,5 @@ private:
     std::unique_ptr<DocumentCommands> m_commands;
     Recovery *m_recovery = nullptr;
     WriterTools *m_tools = nullptr;
+    SpellChecker *m_spellChecker = nullptr;
 };

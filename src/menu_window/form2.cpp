@@ -37,6 +37,8 @@ const QString kAktivniNadpis = QStringLiteral("> Aktivní nadpis  (F9)");
 const QString kOsvetleniVyp = QStringLiteral("> Osvětlení Vyp. (F12)");
 const QString kOsvetleniZap = QStringLiteral("> Osvětlení Zap. (F12)");
 const QString kUkoncit = QStringLiteral("> Ukončit         (F8)");
+const QString kTypografieZap = QStringLiteral("> Typografie Zap.");
+const QString kTypografieVyp = QStringLiteral("> Typografie Vyp.");
 const QString kZavritNastaveni = QStringLiteral("Zavřít nastavení <");
 
 const QColor kDark(0, 128, 0);
@@ -229,7 +231,10 @@ void Form2::setupEntries()
     m_label9 = addLabel<ClickLabel>(this, "Label9", kZavritNastaveni, twipsRect(3720, 3150, 3420, 270),
                                     kBright, Qt::AlignRight | Qt::AlignTop);
     m_label9->setFont(courier(12, true));
-    m_entries = {m_label3, m_label4, m_label5, m_label6, m_label14, m_label8, m_label7, m_label9};
+    // Czech typography as the user types, with the writer's tools below the
+    // classic part: the right column's third line.
+    m_label22 = entry("Label22", kTypografieVyp, 3720, kClassicHeight - 15 + 120 + 480, kGreen);
+    m_entries = {m_label3, m_label4, m_label5, m_label6, m_label14, m_label8, m_label7, m_label9, m_label22};
 }
 
 void Form2::setupLighting()
@@ -352,8 +357,10 @@ void Form2::setupConnections()
     // The entries by keyboard: their printed keys, Tab after the colour bars, the arrows, Enter.
     // The tools' lines follow the classic entries.
     QList<ClickLabel *> entries(m_entries.begin(), m_entries.end());
+    entries.removeOne(m_label22);
     for (ClickLabel *entry : m_tools->entries())
         entries.append(entry);
+    entries.append(m_label22);
     m_keyboard = new MenuKeyboard(
         entries, m_vScroll3, [this](QLabel *entry) { Zvyrazni_Polozku(entry); }, this);
 
@@ -365,6 +372,7 @@ void Form2::setupConnections()
     connect(m_label8, &ClickLabel::clicked, this, &Form2::Label8_Click);
     connect(m_label7, &ClickLabel::clicked, this, &Form2::Label7_Click);
     connect(m_label9, &ClickLabel::clicked, this, &Form2::Label9_Click);
+    connect(m_label22, &ClickLabel::clicked, this, &Form2::Label22_Click);
 
     // A bar's change handling runs when its value changes, also at every step
     // of a drag.
@@ -517,6 +525,8 @@ void Form2::showToggleTexts()
     m_label8->adjustSize();
     m_label14->setText(s.HeadingMode ? kAktivniNadpis : kAktivniText);
     m_label14->adjustSize();
+    m_label22->setText(s.TypographyOn ? kTypografieZap : kTypografieVyp);
+    m_label22->adjustSize();
 }
 
 // Shows or hides the lighting panel behind the menu at once.
@@ -538,6 +548,14 @@ void Form2::Label9_Click()
 {
     Module1::Ulozit_Nastaveni();
     close();
+}
+
+// Turns the typography as the user types on or off; the menu stays open.
+void Form2::Label22_Click()
+{
+    EditorState &s = Module1::state();
+    s.TypographyOn = !s.TypographyOn;
+    showToggleTexts();
 }
 
 // The lighting size follows the bar; the panel behind the menu changes with it.

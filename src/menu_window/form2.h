@@ -69,6 +69,7 @@ private:
     void Label8_Click();
     void Label7_Click();
     void Label9_Click();
+    void Label22_Click();
 
     void HScroll1_Change();
     void Combo1_Click();
@@ -92,7 +93,8 @@ private:
     ClickLabel *m_label8 = nullptr;
     ClickLabel *m_label7 = nullptr;
     ClickLabel *m_label9 = nullptr;
-    std::array<ClickLabel *, 8> m_entries{};
+    ClickLabel *m_label22 = nullptr;
+    std::array<ClickLabel *, 9> m_entries{};
 
     QScrollBar *m_hScroll1 = nullptr;
     QLabel *m_label2 = nullptr;

@@ -30,8 +30,10 @@ struct EditorState {
     std::uint8_t ColorR = 0;  // text colour
     std::uint8_t ColorG = 0;
     std::uint8_t ColorB = 0;
-    QString IniPath;    // full path of set.ini
-    ToolSettings Tools; // column, typewriter scrolling and the session goal
+    QString IniPath;           // full path of set.ini
+    ToolSettings Tools;        // column, typewriter scrolling and the session goal
+    bool SpellOn = true;       // misspelt words are marked (F7)
+    bool TypographyOn = false; // no-break spaces, quotes, dashes and ellipses as the user types
 
     // The size that typing and F9 use now.
     float activeSize() const { return HeadingMode ? HeadingSize : TextSize; }

@@ -56,6 +56,30 @@ float readSize(const PrivateProfile::Profile &ini, const char *key, const char *
     return float(std::clamp(value, lowest, highest));
 }
 
+// Spelling is checked unless the user turned it off.
+const char *spellDefault()
+{
+    return "1";
+}
+
+// Czech typography as the user types is on for those who write in Czech.
+const char *typographyDefault()
+{
+    return QLocale::system().language() == QLocale::Czech ? "1" : "0";
+}
+
+// A flag of its own, stored when the file holds it already or when it is
+// not its default: a file made from nothing keeps the seven keys alone.
+void addFlag(PrivateProfile::Entries *entries, const PrivateProfile::Profile &ini, const char *key,
+             const char *defaultValue, bool value)
+{
+    const QString stored = value ? QStringLiteral("1") : QStringLiteral("0");
+    // No value a key may hold: the key is not in the file.
+    const char *absent = "\x01";
+    if (readKey(ini, key, absent) != QLatin1String(absent) || stored != QLatin1String(defaultValue))
+        entries->append({QString::fromLatin1(key), stored});
+}
+
 } // namespace
 
 // A size as set.ini keeps it: whole numbers without a decimal point, other
@@ -81,7 +105,7 @@ void Nacti_Nastaveni()
     EditorState &s = state();
     s.IniPath = SettingsLocation::iniPath(programFolder());
 
-    // The file is read and split into lines once for all seven keys.
+    // The file is read and split into lines once for all keys.
     const PrivateProfile::Profile ini(s.IniPath);
     s.ColorR = readColourPart(ini, "R", "0");
     s.ColorG = readColourPart(ini, "G", "192");
@@ -91,6 +115,8 @@ void Nacti_Nastaveni()
     s.LightPercent = readSize(ini, "Light", "30", 0, 100);
     s.LightOn = readKey(ini, "Show", "0") != QLatin1String("0");
     s.Tools = ToolSettings::read(ini, kSection);
+    s.SpellOn = readKey(ini, "Spell", spellDefault()) != QLatin1String("0");
+    s.TypographyOn = readKey(ini, "Typografie", typographyDefault()) != QLatin1String("0");
 }
 
 // Stores the settings from the state into set.ini for the next start.
@@ -108,7 +134,10 @@ void Ulozit_Nastaveni()
         {QStringLiteral("Text"), storedSizeText(s.TextSize)},
         {QStringLiteral("Nadpis"), storedSizeText(s.HeadingSize)},
         {QStringLiteral("Show"), s.LightOn ? QStringLiteral("1") : QStringLiteral("0")}};
-    entries += s.Tools.entries(PrivateProfile::Profile(s.IniPath), kSection);
+    const PrivateProfile::Profile ini(s.IniPath);
+    entries += s.Tools.entries(ini, kSection);
+    addFlag(&entries, ini, "Spell", spellDefault(), s.SpellOn);
+    addFlag(&entries, ini, "Typografie", typographyDefault(), s.TypographyOn);
     PrivateProfile::writeStrings(kSection, entries, s.IniPath);
 }
 

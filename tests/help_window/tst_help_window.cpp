@@ -321,6 +321,7 @@ void HelpWindowTest::keyListIsRedAndComplete()
         QStringLiteral("F5 - Uložit dokument"),
         QStringLiteral("F9 - Aktivní text/nadpis"),
         QStringLiteral("F12 - osvětlení klávesnice"),
+        QStringLiteral("F7 - kontrola pravopisu"),
         QStringLiteral("F8 - Ukončit"),
     };
     QCOMPARE(texts, expected);
@@ -383,10 +384,10 @@ void HelpWindowTest::frameLinesHaveTheirColoursAtTheEdges_data()
     QTest::addRow("top left corner") << QPoint(0, 0) << dark;
     QTest::addRow("title strip below the top line") << QPoint(200, 4) << QColor(64, 64, 64);
     QTest::addRow("title strip beside the left line") << QPoint(4, 10) << QColor(64, 64, 64);
-    QTest::addRow("bottom line") << QPoint(200, 192) << bright;
+    QTest::addRow("bottom line") << QPoint(200, 208) << bright;
     QTest::addRow("right line") << QPoint(448, 100) << bright;
     QTest::addRow("black inside") << QPoint(150, 100) << QColor(0, 0, 0);
-    QTest::addRow("black inside the bottom line") << QPoint(200, 189) << QColor(0, 0, 0);
+    QTest::addRow("black inside the bottom line") << QPoint(200, 205) << QColor(0, 0, 0);
     QTest::addRow("black inside the right line") << QPoint(445, 100) << QColor(0, 0, 0);
     QTest::addRow("blue shape") << QPoint(188, 80) << QColor(0, 0, 255);
     QTest::addRow("shape border") << QPoint(168, 60) << QColor(0, 0, 192);
@@ -396,7 +397,7 @@ void HelpWindowTest::frameLinesHaveTheirColoursAtTheEdges()
 {
     QFETCH(QPoint, pos);
     QFETCH(QColor, color);
-    QCOMPARE(m_help->size(), QSize(449, 193));
+    QCOMPARE(m_help->size(), QSize(449, 209));
     const QImage image = m_help->grab().toImage();
     QCOMPARE(image.pixelColor(pos).rgb(), color.rgb());
 }

@@ -188,9 +188,10 @@ const QColor kQuitHighlight(255, 0, 0);
 
 const char *const kEntries[] = {"Label3",  "Label4", "Label5", "Label6",
                                 "Label14", "Label8", "Label7", "Label9"};
-// The writer's tools' lines, after the entries in the keyboard's order.
-const char *const kToolEntries[] = {"ColumnEntry", "TypewriterEntry", "GoalEntry", "CleanRtfEntry",
-                                    "CleanPdfEntry"};
+// The lines below the classic part (the writer's tools and typography), after
+// the entries in the keyboard's order.
+const char *const kToolEntries[] = {"ColumnEntry",   "TypewriterEntry", "GoalEntry",
+                                    "CleanRtfEntry", "CleanPdfEntry",   "Label22"};
 
 } // namespace
 
@@ -426,11 +427,11 @@ void MenuWindowTest::focusOrderStartsAtLightingBarAndReachesEntries()
 {
     useTestHost();
     Form2 *menu = openMenu();
-    const char *const order[] = {"HScroll1",        "Text1",     "Combo1",        "Combo2",
-                                 "VScroll1",        "VScroll2",  "VScroll3",      "Label3",
-                                 "Label4",          "Label5",    "Label6",        "Label14",
-                                 "Label8",          "Label7",    "Label9",        "ColumnEntry",
-                                 "TypewriterEntry", "GoalEntry", "CleanRtfEntry", "CleanPdfEntry"};
+    const char *const order[] = {
+        "HScroll1",      "Text1",         "Combo1", "Combo2",      "VScroll1",        "VScroll2",
+        "VScroll3",      "Label3",        "Label4", "Label5",      "Label6",          "Label14",
+        "Label8",        "Label7",        "Label9", "ColumnEntry", "TypewriterEntry", "GoalEntry",
+        "CleanRtfEntry", "CleanPdfEntry", "Label22"};
     for (const char *name : order) {
         QWidget *focus = menu->focusWidget();
         QVERIFY2(focus, name);
@@ -565,16 +566,28 @@ void MenuWindowTest::arrowsMoveHighlightBetweenEntries()
         Qt::Key key;
         const char *entry;
     } steps[] = {
-        {Qt::Key_Down, "Label4"},        {Qt::Key_Right, "Label5"},
-        {Qt::Key_Up, "Label4"},          {Qt::Key_Left, "Label3"},
-        {Qt::Key_Up, "CleanPdfEntry"},   {Qt::Key_Up, "CleanRtfEntry"},
-        {Qt::Key_Up, "GoalEntry"},       {Qt::Key_Up, "TypewriterEntry"},
-        {Qt::Key_Up, "ColumnEntry"},     {Qt::Key_Up, "Label9"},
-        {Qt::Key_Up, "Label7"},          {Qt::Key_Down, "Label9"},
-        {Qt::Key_Down, "ColumnEntry"},   {Qt::Key_Left, "Label9"},
-        {Qt::Key_Down, "ColumnEntry"},   {Qt::Key_Down, "TypewriterEntry"},
-        {Qt::Key_Down, "GoalEntry"},     {Qt::Key_Down, "CleanRtfEntry"},
-        {Qt::Key_Down, "CleanPdfEntry"}, {Qt::Key_Down, "Label3"},
+        {Qt::Key_Down, "Label4"},
+        {Qt::Key_Right, "Label5"},
+        {Qt::Key_Up, "Label4"},
+        {Qt::Key_Left, "Label3"},
+        {Qt::Key_Up, "Label22"},
+        {Qt::Key_Up, "CleanPdfEntry"},
+        {Qt::Key_Up, "CleanRtfEntry"},
+        {Qt::Key_Up, "GoalEntry"},
+        {Qt::Key_Up, "TypewriterEntry"},
+        {Qt::Key_Up, "ColumnEntry"},
+        {Qt::Key_Up, "Label9"},
+        {Qt::Key_Up, "Label7"},
+        {Qt::Key_Down, "Label9"},
+        {Qt::Key_Down, "ColumnEntry"},
+        {Qt::Key_Left, "Label9"},
+        {Qt::Key_Down, "ColumnEntry"},
+        {Qt::Key_Down, "TypewriterEntry"},
+        {Qt::Key_Down, "GoalEntry"},
+        {Qt::Key_Down, "CleanRtfEntry"},
+        {Qt::Key_Down, "CleanPdfEntry"},
+        {Qt::Key_Down, "Label22"},
+        {Qt::Key_Down, "Label3"},
     };
     for (const auto &step : steps) {
         QTest::keyClick(menu->focusWidget(), step.key);
@@ -1122,6 +1135,10 @@ void MenuWindowTest::renderingShowsLinesAndEntriesInPlace()
         QVERIFY2(countColour(image, a.place, a.colour, a.tolerance) >= 20, a.what);
     // Between the lighting entry and the quit entry lies only the count.
     QCOMPARE(countColour(image, QRect(50, 175, 180, 30), kNormal), 0);
+    // The typography entry sits with the writer's tools, below the classic part.
+    const QRect typography = control<QLabel>("Label22")->geometry();
+    QVERIFY(countColour(image, typography, kNormal) >= 20);
+    QVERIFY(typography.top() >= twips(0, 3480, 1, 1).top());
     QCOMPARE(countColour(image, QRect(50, 175, 180, 30), kQuitNormal), 0);
     QCOMPARE(countColour(image, twips(120, 600, 3300, 1590), kHighlight), 0);
     QCOMPARE(countColour(image, twips(120, 3120, 3300, 270), kQuitHighlight), 0);

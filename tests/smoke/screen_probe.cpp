@@ -2,6 +2,7 @@
 // test can see whether a typed key changed what the text area shows.
 //   nivra_screen_probe grab FILE.png X Y W H   grabs that part of the screen
 //   nivra_screen_probe diff A.png B.png        prints in how many pixels the two differ
+//   nivra_screen_probe red A.png               prints how many pixels are clearly red
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -57,6 +58,26 @@ int diff(const QStringList &args)
     return 0;
 }
 
+// The spelling marks' red: much more red than green or blue, bright enough
+// to tell from the dark ground.
+int red(const QStringList &args)
+{
+    const QImage image = QImage(args.at(2)).convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) {
+        std::fprintf(stderr, "red: missing image\n");
+        return 2;
+    }
+    long long reddish = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            reddish += qRed(row[x]) >= 120 && qRed(row[x]) - qGreen(row[x]) >= 60
+                       && qRed(row[x]) - qBlue(row[x]) >= 60;
+    }
+    std::printf("%lld\n", reddish);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -70,6 +91,10 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         return diff(app.arguments());
     }
-    std::fprintf(stderr, "usage: %s grab FILE.png X Y W H | diff A.png B.png\n", argv[0]);
+    if (mode == "red" && argc == 3) {
+        QCoreApplication app(argc, argv);
+        return red(app.arguments());
+    }
+    std::fprintf(stderr, "usage: %s grab FILE.png X Y W H | diff A.png B.png | red A.png\n", argv[0]);
     return 2;
 }

@@ -50,6 +50,10 @@
 #              dialog store it; F4 pressed half a second after that dialog
 #              closed, with nothing else done, opens the dialog again and a
 #              second name stores the document there too.
+#   spelling   a misspelt word typed after a correct one shows red pixels
+#              (its wavy mark) in the text area once the dictionary is
+#              there, and none after F7 turns the marking off. Skipped
+#              without the Czech dictionary.
 #   two-screens  an X server with two screens of different sizes; started on
 #              the second, the main window covers that one, and the menu (Esc)
 #              and the help (F1) open centred on it.
@@ -65,7 +69,7 @@
 # Every wait is bounded (longer under the sanitizers, which make the program
 # slower). Exits 77 (skipped) when Xvfb, xdotool or xprop is missing.
 #
-# Usage: smoke.sh typing|drag|drag-wm|two-screens|view-follows NIVRA_EXECUTABLE SCREEN_PROBE
+# Usage: smoke.sh typing|drag|drag-wm|two-screens|view-follows|spelling NIVRA_EXECUTABLE SCREEN_PROBE
 #        smoke.sh save-quit|dead-keys|recover-kill|recover-term|open-file NIVRA_EXECUTABLE SCREEN_PROBE RTF_TOOL DESKTOP_ENTRY
 #
 # The steps are small functions (start_x, start_nivra, press_key, type_text,
@@ -82,7 +86,7 @@ readonly SCREEN_W=1200 SCREEN_H=750
 # the blinking insertion point alone changes a few dozen.
 readonly CHANGED_PIXELS=150
 
-readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm|two-screens|dead-keys|view-follows|recover-kill|recover-term|open-file NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL [DESKTOP_ENTRY]]"
+readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm|two-screens|dead-keys|view-follows|spelling|recover-kill|recover-term|open-file NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL [DESKTOP_ENTRY]]"
 scenario=${1:?$USAGE}
 nivra_source=${2:?$USAGE}
 probe=${3:?$USAGE}
@@ -959,10 +963,41 @@ scenario_focus_after_dialog() {
     check_ends_on_sigterm
 }
 
+red_in_text_area() {
+    grab_text_area "$work/marks.png" || return 1
+    red_pixels=$(timeout 10 "$probe" red "$work/marks.png") || return 1
+    ((red_pixels >= 20))
+}
+
+no_red_in_text_area() {
+    grab_text_area "$work/marks.png" || return 1
+    red_pixels=$(timeout 10 "$probe" red "$work/marks.png") || return 1
+    ((red_pixels == 0))
+}
+
+scenario_spelling() {
+    [ -f /usr/share/hunspell/cs_CZ.dic ] || skip "hunspell-cs is not installed"
+    start_x
+    start_nivra
+    wait_until "$(seconds 10)" text_area_still || fail "the text area keeps changing while nothing is typed"
+    no_red_in_text_area || fail "red in the text area before anything was typed ($red_pixels pixels)"
+    focus_nivra
+    type_text "pes psse "
+    red_pixels=0
+    wait_until "$(seconds 10)" red_in_text_area ||
+        fail "no red mark under the misspelt word ($red_pixels red pixels)"
+    log "the misspelt word is marked ($red_pixels red pixels)"
+    press_key F7
+    wait_until "$(seconds 5)" no_red_in_text_area || fail "the mark stays after F7 ($red_pixels red pixels)"
+    log "F7 took the mark away"
+    check_ends_on_sigterm
+}
+
 main() {
     case $scenario in
     typing | save-quit | drag | drag-wm | two-screens | dead-keys | view-follows | recover-kill | recover-term | open-file | help-closes | focus-after-dialog) ;;
     find-replace | column) ;;
+    spelling) ;;
     *) fail "$USAGE" ;;
     esac
     check_tools

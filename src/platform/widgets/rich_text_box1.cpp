@@ -2,6 +2,8 @@
 
 #include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_model.h"
+#include "platform/widgets/spell_marks.h"
+#include "platform/widgets/typing_typography.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -49,6 +51,8 @@ RichTextBox1::RichTextBox1(QWidget *parent)
     : QTextEdit(parent)
 {
     setupLook();
+    m_spellMarks = new SpellMarks(this);
+    m_typography = new TypingTypography(this);
     connectDocument();
 }
 
@@ -56,6 +60,7 @@ void RichTextBox1::connectDocument()
 {
     chooseTextDirection();
     connect(document(), &QTextDocument::contentsChange, this, &RichTextBox1::onContentsChange);
+    m_spellMarks->watchDocument(document());
 }
 
 void RichTextBox1::setupLook()
@@ -105,6 +110,7 @@ void RichTextBox1::keyPressEvent(QKeyEvent *event)
     const TypingOver over = startTyping(event->text());
     QTextEdit::keyPressEvent(event);
     finishTyping(over, event->text());
+    m_typography->afterKey(event);
     if (textCursor().blockNumber() == block + 1)
         startNothingNew();
 }

@@ -5,6 +5,9 @@
 #include <QTextEdit>
 #include <cstdint>
 
+class SpellMarks;
+class TypingTypography;
+
 // The main window's text area: a rich-text editor that holds the document and
 // reads and stores it as RTF. The program uses only the members below; the
 // editing itself is the editor's own. Change is raised after every change of
@@ -53,6 +56,10 @@ public:
     QStringList lostParts() const { return m_lostParts; }
     // The file no longer holds those parts.
     void forgetLostParts() { m_lostParts.clear(); }
+
+    // The marks under misspelt words and the typography as the user types.
+    SpellMarks *spellMarks() const { return m_spellMarks; }
+    TypingTypography *typography() const { return m_typography; }
 
     // The text area's own font: Courier New, 12 points, bold.
     static QFont designFont();
@@ -116,4 +123,6 @@ private:
     int m_formatGuard = 0;
     int m_replacingText = 0;
     QString m_errorString;
+    SpellMarks *m_spellMarks = nullptr;
+    TypingTypography *m_typography = nullptr;
 };
