@@ -1,4 +1,5 @@
 #include "platform/rtf/rtf_document_builder.h"
+#include "platform/rtf/rtf_characters.h"
 
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_picture.h"
@@ -10,8 +11,6 @@
 
 #include <algorithm>
 
-#include <cctype>
-
 namespace {
 
 // Kept words written back before other RTF end with their delimiter, so that
@@ -19,12 +18,11 @@ namespace {
 void delimitLastWord(QByteArray *rtf)
 {
     const qsizetype slash = rtf->lastIndexOf('\\');
-    if (slash < 0 || slash + 1 >= rtf->size()
-        || !std::isalpha(static_cast<unsigned char>(rtf->at(slash + 1))))
+    if (slash < 0 || slash + 1 >= rtf->size() || !RtfCharacters::isLetter(rtf->at(slash + 1)))
         return;
     for (qsizetype i = slash + 1; i < rtf->size(); ++i) {
-        const auto c = static_cast<unsigned char>(rtf->at(i));
-        if (!std::isalnum(c) && c != '-')
+        const char c = rtf->at(i);
+        if (!RtfCharacters::isLetter(c) && !RtfCharacters::isDigit(c) && c != '-')
             return;
     }
     rtf->append(' ');
@@ -64,7 +62,7 @@ void setKeptWord(QByteArray *words, QByteArrayView key, QByteArrayView entry)
     if (!found && entry.isEmpty())
         return;
     // Words beyond a few kilobytes are no format a file gives: they are dropped.
-    if (!entry.isEmpty() && words->size() + entry.size() > 2048)
+    if (!entry.isEmpty() && words->size() + entry.size() > RtfTokenizer::kMaxKeptWords)
         return;
     if (!entry.isEmpty())
         entries.append(entry);
@@ -673,7 +671,7 @@ void RtfDocumentBuilder::lost(const QString &what)
 
 void RtfDocumentBuilder::keepFont(int index, const QString &family, int charset)
 {
-    if (m_fonts.size() >= 4096)
+    if (m_fonts.size() >= RtfTokenizer::kMaxTableEntries)
         return;
     QByteArray entry = "{\\f" + QByteArray::number(index) + "\\fnil";
     if (charset >= 0)

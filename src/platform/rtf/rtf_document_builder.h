@@ -83,8 +83,10 @@ void setKeptWord(QByteArray *words, QByteArrayView key, QByteArrayView entry);
 
 // Builds the document the reader reads: collects text in runs of one format
 // and inserts each run with one QTextCursor call, starts paragraphs lazily so
-// that a last paragraph mark leaves no empty paragraph behind, turns table
-// cells into tab-separated text, and makes each distinct format once. It owns
+// that a last paragraph mark leaves no empty paragraph behind, puts table
+// cells into QTextTables (RtfTables) and list paragraphs into QTextLists
+// (RtfLists), places the file's kept RTF with the text it belongs to, and
+// makes each distinct format once. It owns
 // the font families and colours the formats refer to. The text it is given is
 // UTF-16; it pairs surrogates and drops what a document must not hold. All
 // inserts happen in one edit block, from begin() to end().

@@ -12,7 +12,8 @@ namespace RtfKeywords {
 
 namespace {
 
-// Sorted by name for the binary search.
+// Sorted by name, so that a word is found at once by a reader of the table;
+// the lookup itself goes by the hash of the name.
 constexpr std::array kKeywords = std::to_array<Keyword>({
     {"ab", Kind::Flag, Id::Ab},
     {"absh", Kind::Value, Id::ParaWord},

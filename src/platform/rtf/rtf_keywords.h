@@ -5,8 +5,9 @@
 
 // The control words the reader knows, as data: for each word its kind and
 // what it does, and for the words that stand for a character that character.
-// A word that is not in the table is ignored; a group it starts with \* is
-// skipped. Used by the RtfReader, which handles each kind in one place.
+// A word that is not in the table is ignored in the text; a group it starts
+// behind \* is kept as the file's RTF. Used by the RtfReader, which handles
+// each kind in one place.
 namespace RtfKeywords {
 
 enum class Kind : std::uint8_t {

@@ -3,6 +3,7 @@
 
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_model.h"
+#include "platform/rtf/rtf_tokenizer.h"
 
 #include <QRandomGenerator>
 #include <QTextBlock>
@@ -191,7 +192,7 @@ void RtfLists::readListTable(QByteArrayView rtf)
                 levelDepth = -1;
             }
             if (depth == listDepth) {
-                if (listId != 0 && m_definitions.size() < 4096)
+                if (listId != 0 && m_definitions.size() < RtfTokenizer::kMaxTableEntries)
                     m_definitions.insert(listId, definition);
                 listDepth = -1;
             }
@@ -302,7 +303,7 @@ void RtfLists::readOverrideTable(QByteArrayView rtf)
                 levelDepth = -1;
             }
             if (depth == overrideDepth) {
-                if (ls != 0 && m_overrides.size() < 4096)
+                if (ls != 0 && m_overrides.size() < RtfTokenizer::kMaxTableEntries)
                     m_overrides.insert(ls, item);
                 overrideDepth = -1;
             }

@@ -1,4 +1,5 @@
 #include "platform/rtf/rtf_model.h"
+#include "platform/rtf/rtf_tokenizer.h"
 
 #include <QCryptographicHash>
 #include <QTextBlock>
@@ -96,7 +97,8 @@ int RtfModel::underlineKind(QTextCharFormat::UnderlineStyle shown, const QVarian
 
 int RtfModel::twips(double pixels)
 {
-    return int(std::lround(std::clamp(pixels * 15.0, -31680.0 * 4, 31680.0 * 4)));
+    return int(std::lround(
+        std::clamp(pixels * 15.0, -RtfTokenizer::kMaxTwips * 4.0, RtfTokenizer::kMaxTwips * 4.0)));
 }
 
 QString RtfModel::pictureName(QByteArrayView rtf)

@@ -1,5 +1,6 @@
 #include "platform/rtf/rtf_picture.h"
 #include "platform/rtf/rtf_characters.h"
+#include "platform/rtf/rtf_tokenizer.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -15,8 +16,8 @@ using RtfCharacters::hexValue;
 using RtfCharacters::isDigit;
 using RtfCharacters::isLetter;
 
-// Shown sizes are clamped to this many twips (about 56 cm) each way.
-constexpr int kMaxTwips = 31680;
+// Shown sizes are clamped to this many twips each way.
+constexpr int kMaxTwips = RtfTokenizer::kMaxTwips;
 
 // A device-independent bitmap as a BMP file: the file header in front.
 QByteArray bmpFile(const QByteArray &dib)

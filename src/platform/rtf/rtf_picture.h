@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rtf/rtf_tokenizer.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
@@ -31,9 +33,9 @@ public:
     static QByteArray rtfFor(const QImage &image, QSize twips);
 
     // Pictures with more data than this keep their RTF but are not decoded.
-    static constexpr qsizetype kMaxDataBytes = 64 * 1024 * 1024;
+    static constexpr qsizetype kMaxDataBytes = RtfTokenizer::kMaxPictureBytes;
     // Decoding refuses pictures whose pixels need more memory than this.
-    static constexpr qint64 kMaxImageBytes = 256LL * 1024 * 1024;
+    static constexpr qint64 kMaxImageBytes = RtfTokenizer::kMaxImageBytes;
 
 private:
     Kind m_kind = Kind::None;

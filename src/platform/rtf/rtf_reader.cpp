@@ -1,5 +1,6 @@
 #include "platform/rtf/rtf_reader.h"
 
+#include "platform/rtf/rtf_characters.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_document_builder.h"
 #include "platform/rtf/rtf_keywords.h"
@@ -11,7 +12,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <map>
 #include <memory>
@@ -25,11 +25,9 @@ using RtfKeywords::Keyword;
 using RtfKeywords::Kind;
 using Token = RtfTokenizer::Token;
 
-// Font sizes in half points: 1 to 1638 points.
-constexpr int kMinHalfPoints = 2;
-constexpr int kMaxHalfPoints = 3276;
-// Letter spacing in twips: up to 22 inches either way.
-constexpr int kMaxSpacing = 31680;
+constexpr int kMinHalfPoints = RtfTokenizer::kMinHalfPoints;
+constexpr int kMaxHalfPoints = RtfTokenizer::kMaxHalfPoints;
+constexpr int kMaxSpacing = RtfTokenizer::kMaxTwips;
 
 enum class Dest : std::uint8_t {
     Text,      // shown
@@ -620,7 +618,7 @@ void Reading::extendBorder(const Keyword &keyword, QByteArray *words)
     const QByteArrayView key(m_borderKey);
     const QByteArrayView entry = RtfModel::keptWordEntry(*words, key);
     // A border of a few words; one that goes on without end is cut.
-    if (entry.isEmpty() || entry.size() > 256)
+    if (entry.isEmpty() || entry.size() > RtfTokenizer::kMaxBorderEntry)
         return;
     QByteArray grown = entry.toByteArray();
     grown += keptEntry(keyword);
@@ -673,13 +671,13 @@ void Reading::controlWord(const Keyword &keyword)
     case Id::Ftnstart:
         if (m_noteMarks > 0 || g.dest != Dest::Text)
             return;
-        m_footnoteNumber = std::clamp(param(), 0, 1 << 20);
+        m_footnoteNumber = std::clamp(param(), 0, RtfTokenizer::kMaxNoteNumber);
         m_builder.keepForDocument(lastWord());
         return;
     case Id::Aftnstart:
         if (m_noteMarks > 0 || g.dest != Dest::Text)
             return;
-        m_endnoteNumber = std::clamp(param(), 0, 1 << 20);
+        m_endnoteNumber = std::clamp(param(), 0, RtfTokenizer::kMaxNoteNumber);
         m_builder.keepForDocument(lastWord());
         return;
     case Id::FootnoteStyle:
@@ -695,7 +693,7 @@ void Reading::controlWord(const Keyword &keyword)
         m_builder.keepForDocument(lastWord());
         return;
     case Id::Uc:
-        g.uc = std::clamp(param(), 0, 1000);
+        g.uc = std::clamp(param(), 0, RtfTokenizer::kMaxFallback);
         return;
     case Id::Ansi:
         m_docCodePage = 1252;
@@ -970,7 +968,7 @@ bool Reading::keptWord(const Keyword &keyword)
 bool Reading::paragraphWord(const Keyword &keyword)
 {
     RtfParaState &p = top().para;
-    const int twips = std::clamp(param(), -31680, 31680);
+    const int twips = std::clamp(param(), -RtfTokenizer::kMaxTwips, RtfTokenizer::kMaxTwips);
     switch (keyword.id) {
     case Id::Li:
         p.li = twips;
@@ -1006,7 +1004,7 @@ bool Reading::paragraphWord(const Keyword &keyword)
         p.pendingLeader = char(keyword.character);
         break;
     case Id::Tx:
-        if (p.tabs.size() < 64)
+        if (p.tabs.size() < RtfTokenizer::kMaxTabStops)
             p.tabs.push_back(RtfTabStop{std::max(0, twips), std::uint8_t(std::exchange(p.pendingTabType, 0)),
                                         std::exchange(p.pendingLeader, '0')});
         break;
@@ -1035,7 +1033,7 @@ bool Reading::paragraphWord(const Keyword &keyword)
         p.depth = std::max(p.depth, 1);
         break;
     case Id::Itap:
-        p.depth = std::clamp(param(), 0, RtfTables::kMaxDepth);
+        p.depth = std::clamp(param(), 0, RtfTokenizer::kMaxTableDepth);
         break;
     default:
         return false;
@@ -1056,7 +1054,7 @@ bool Reading::tableWord(const Keyword &keyword)
         m_cellScope = false;
         return true;
     case Id::Cellx:
-        tables.cellEdge(std::clamp(param(), 0, 31680 * 4));
+        tables.cellEdge(std::clamp(param(), 0, RtfTokenizer::kMaxTwips * 4));
         m_cellScope = false;
         return true;
     case Id::Clmgf:
@@ -1136,7 +1134,7 @@ void Reading::fontTableWord(const Keyword &keyword)
         m_fontCharset = param();
         break;
     case Id::U:
-        if (m_fontIndex >= 0 && m_fontNameText.size() < 256) {
+        if (m_fontIndex >= 0 && m_fontNameText.size() < RtfTokenizer::kMaxFontNameLength) {
             m_fontNameText += decodeFontName();
             const int unit = param() < 0 ? param() + 65536 : param();
             if (unit > 0 && unit <= 0xFFFF && !QChar::isSurrogate(char16_t(unit)))
@@ -1425,7 +1423,7 @@ void Reading::fontTableByte(unsigned char byte)
         finishFont();
         return;
     }
-    if (m_fontIndex >= 0 && m_fontName.size() < 256)
+    if (m_fontIndex >= 0 && m_fontName.size() < RtfTokenizer::kMaxFontNameLength)
         m_fontName.append(char(byte));
 }
 
@@ -1646,8 +1644,7 @@ bool Reading::nextGroupIsEndnote() const
     std::string_view words = rest.substr(i + 9, 64);
     words = words.substr(0, std::min(words.find('{'), words.find('}')));
     const size_t alt = words.find("\\ftnalt");
-    if (alt == std::string_view::npos
-        || (alt + 7 < words.size() && std::isalpha(static_cast<unsigned char>(words[alt + 7]))))
+    if (alt == std::string_view::npos || (alt + 7 < words.size() && RtfCharacters::isLetter(words[alt + 7])))
         return false;
     // Only a whole note is kept, and so written back with its mark.
     RtfTokenizer look = m_tokens;
@@ -1697,7 +1694,7 @@ bool RtfReader::read(const QByteArray &data, QTextDocument *document)
 {
     m_errorString.clear();
     qsizetype start = 0;
-    while (start < data.size() && std::isspace(static_cast<unsigned char>(data.at(start))))
+    while (start < data.size() && RtfCharacters::isSpace(data.at(start)))
         ++start;
     if (!QByteArrayView(data).sliced(start).startsWith("{\\rtf")) {
         m_errorString = QStringLiteral("Soubor není dokument RTF.");

@@ -4,6 +4,7 @@
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_picture.h"
+#include "platform/rtf/rtf_tokenizer.h"
 
 #include <QColor>
 #include <QHash>
@@ -364,7 +365,8 @@ Run Writer::makeRun(const QTextCharFormat &format)
                                                                    : m_defaultFont.capitalization();
     if (format.hasProperty(QTextFormat::FontLetterSpacing)
         && format.fontLetterSpacingType() == QFont::AbsoluteSpacing)
-        run.spacing = std::clamp(RtfModel::twips(format.fontLetterSpacing()), -31680, 31680);
+        run.spacing = std::clamp(RtfModel::twips(format.fontLetterSpacing()), -RtfTokenizer::kMaxTwips,
+                                 RtfTokenizer::kMaxTwips);
     if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
         run.vpos = VerticalPosition::Superscript;
     else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
