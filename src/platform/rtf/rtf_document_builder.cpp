@@ -1,80 +1,20 @@
 #include "platform/rtf/rtf_document_builder.h"
-#include "platform/rtf/rtf_characters.h"
 
+#include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_picture.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
-#include <QVarLengthArray>
 
 #include <algorithm>
-
-namespace {
-
-// Kept words written back before other RTF end with their delimiter, so that
-// text after them stays text.
-void delimitLastWord(QByteArray *rtf)
-{
-    const qsizetype slash = rtf->lastIndexOf('\\');
-    if (slash < 0 || slash + 1 >= rtf->size() || !RtfCharacters::isLetter(rtf->at(slash + 1)))
-        return;
-    for (qsizetype i = slash + 1; i < rtf->size(); ++i) {
-        const char c = rtf->at(i);
-        if (!RtfCharacters::isLetter(c) && !RtfCharacters::isDigit(c) && c != '-')
-            return;
-    }
-    rtf->append(' ');
-}
-
-} // namespace
 
 size_t qHash(const RtfCharState &c, size_t seed)
 {
     return qHashMulti(seed, c.font, c.halfPoints, c.fg, c.bg, c.spacing, c.bold, c.italic, c.strike,
                       c.doubleStrike, c.underline, c.vpos, c.caps, c.bgWord, c.field, c.noteMark, c.style,
                       c.words);
-}
-
-void setKeptWord(QByteArray *words, QByteArrayView key, QByteArrayView entry)
-{
-    // Most often the one entry there is set again (\lang before each run).
-    if (!entry.isEmpty() && QByteArrayView(*words) == entry)
-        return;
-    // The entries are few: they are put together anew when one changes.
-    QVarLengthArray<QByteArrayView, 32> entries;
-    bool found = false;
-    for (qsizetype at = 0; at < words->size();) {
-        qsizetype end = words->indexOf(' ', at);
-        if (end < 0)
-            end = words->size();
-        const QByteArrayView current = QByteArrayView(*words).sliced(at, end - at);
-        if (RtfModel::keptWordKey(current) == key) {
-            if (current == entry)
-                return;
-            found = true;
-        } else {
-            entries.append(current);
-        }
-        at = end + 1;
-    }
-    if (!found && entry.isEmpty())
-        return;
-    // Words beyond a few kilobytes are no format a file gives: they are dropped.
-    if (!entry.isEmpty() && words->size() + entry.size() > RtfTokenizer::kMaxKeptWords)
-        return;
-    if (!entry.isEmpty())
-        entries.append(entry);
-    std::sort(entries.begin(), entries.end());
-    QByteArray joined;
-    joined.reserve(words->size() + entry.size() + 1);
-    for (const QByteArrayView part : entries) {
-        if (!joined.isEmpty())
-            joined.append(' ');
-        joined.append(part.data(), part.size());
-    }
-    *words = joined;
 }
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument *document)
@@ -321,7 +261,7 @@ void RtfDocumentBuilder::materializeParagraph(const RtfCharState &format, Qt::Al
         m_blockBreak = Break{};
     }
     if (m_blockBreak.section)
-        delimitLastWord(&m_blockBreak.sectionRtf);
+        RtfKeptWords::delimitLastWord(&m_blockBreak.sectionRtf);
     // A new cell, or the paragraph after a table, is there already.
     if (m_tables.enter(m_para.depth)) {
         m_cursor.setBlockFormat(blockFormatWithBreak(align));

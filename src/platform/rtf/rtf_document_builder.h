@@ -76,11 +76,6 @@ struct RtfParaState {
     bool operator==(const RtfParaState &) const = default;
 };
 
-// Sets the entry of words (kept words as RtfCharState::words and
-// RtfParaState::words hold them) that key names to entry, or removes it for
-// an empty entry; the entries stay sorted.
-void setKeptWord(QByteArray *words, QByteArrayView key, QByteArrayView entry);
-
 // Builds the document the reader reads: collects text in runs of one format
 // and inserts each run with one QTextCursor call, starts paragraphs lazily so
 // that a last paragraph mark leaves no empty paragraph behind, puts table

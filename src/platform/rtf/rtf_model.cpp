@@ -156,29 +156,3 @@ QString RtfModel::listMarker(const QTextBlock &block)
         format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
     return format.numberPrefix() + text + suffix;
 }
-
-QByteArrayView RtfModel::keptWordKey(QByteArrayView entry)
-{
-    qsizetype end = 1;
-    while (end < entry.size() && entry[end] >= 'a' && entry[end] <= 'z')
-        ++end;
-    if (entry.first(end) == "\\tb") {
-        while (end < entry.size() && entry[end] != ' ' && entry[end] != '\\')
-            ++end;
-    }
-    return entry.first(end);
-}
-
-QByteArrayView RtfModel::keptWordEntry(QByteArrayView words, QByteArrayView key)
-{
-    for (qsizetype at = 0; at < words.size();) {
-        qsizetype end = words.indexOf(' ', at);
-        if (end < 0)
-            end = words.size();
-        const QByteArrayView entry = words.sliced(at, end - at);
-        if (keptWordKey(entry) == key)
-            return entry;
-        at = end + 1;
-    }
-    return {};
-}

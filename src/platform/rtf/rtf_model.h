@@ -114,13 +114,6 @@ public:
         ShadingBackground,   // \chcbpat
     };
 
-    // The key of an entry of kept words (CharWords, ParagraphWords): its first
-    // word's name, and for a word that may stand more than once (a bar tab)
-    // its number too.
-    static QByteArrayView keptWordKey(QByteArrayView entry);
-    // The entry of kept words whose key is key; empty for none.
-    static QByteArrayView keptWordEntry(QByteArrayView words, QByteArrayView key);
-
     // A tab stop's leader words by the digit TabLeaders holds.
     static constexpr const char *kTabLeaderWords[] = {"",       "\\tldot", "\\tlmdot", "\\tlhyph",
                                                       "\\tlul", "\\tlth",  "\\tleq"};

@@ -3,6 +3,7 @@
 #include "platform/rtf/rtf_characters.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_document_builder.h"
+#include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_tokenizer.h"
@@ -12,7 +13,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <memory>
 #include <utility>
@@ -184,7 +184,7 @@ private:
     int m_noteMarks = 0; // note marks so far
     int m_footnoteNumber = 1;
     int m_endnoteNumber = 1;
-    char m_entry[RtfTokenizer::kMaxWordLength + 16] = {}; // the entry keptEntry() gives
+    char m_entry[RtfKeptWords::kWordEntrySize] = {}; // the entry keptEntry() gives
     char16_t m_footnoteStyle = '1';
     char16_t m_endnoteStyle = 'i';
     QHash<int, int> m_fontCodePages; // 0: the document's
@@ -575,18 +575,12 @@ QByteArrayView Reading::lastWord() const
 
 // The last control word as a kept entry holds it: a switch as its name, or
 // empty when it is switched off; a word with a value as its name and number.
-// Made without allocating, as words such as \lang stand before most runs.
 QByteArrayView Reading::keptEntry(const Keyword &keyword)
 {
     if (keyword.kind == Kind::Flag && !on())
         return {};
-    const std::string_view name = m_tokens.word();
-    char *out = m_entry;
-    *out++ = '\\';
-    out = std::copy(name.begin(), name.end(), out);
-    if (keyword.kind != Kind::Flag && m_tokens.hasParam())
-        out = std::to_chars(out, m_entry + sizeof m_entry, param()).ptr;
-    return QByteArrayView(m_entry, out - m_entry);
+    return RtfKeptWords::wordEntry(m_entry, m_tokens.word(),
+                                   keyword.kind != Kind::Flag && m_tokens.hasParam(), param());
 }
 
 // The last control word into kept words: its entry set, or removed when it
@@ -596,9 +590,9 @@ void Reading::keepWord(const Keyword &keyword, QByteArray *words)
     const QByteArrayView entry = keptEntry(keyword);
     const std::string_view name = m_tokens.word();
     if (entry.isEmpty())
-        setKeptWord(words, '\\' + QByteArray(name.data(), qsizetype(name.size())), {});
+        RtfKeptWords::set(words, '\\' + QByteArray(name.data(), qsizetype(name.size())), {});
     else
-        setKeptWord(words, entry.first(qsizetype(name.size()) + 1), entry);
+        RtfKeptWords::set(words, entry.first(qsizetype(name.size()) + 1), entry);
 }
 
 // A border's side word (\brdrt, \chbrdr) starts its entry anew; the border
@@ -609,20 +603,20 @@ void Reading::startBorder(QByteArray *words, BorderScope scope)
     m_borderKey[0] = '\\';
     *std::copy(name.begin(), name.end(), m_borderKey + 1) = 0;
     const QByteArrayView key(m_borderKey);
-    setKeptWord(words, key, key);
+    RtfKeptWords::set(words, key, key);
     m_borderScope = scope;
 }
 
 void Reading::extendBorder(const Keyword &keyword, QByteArray *words)
 {
     const QByteArrayView key(m_borderKey);
-    const QByteArrayView entry = RtfModel::keptWordEntry(*words, key);
+    const QByteArrayView entry = RtfKeptWords::find(*words, key);
     // A border of a few words; one that goes on without end is cut.
     if (entry.isEmpty() || entry.size() > RtfTokenizer::kMaxBorderEntry)
         return;
     QByteArray grown = entry.toByteArray();
     grown += keptEntry(keyword);
-    setKeptWord(words, key, grown);
+    RtfKeptWords::set(words, key, grown);
 }
 
 void Reading::controlWord(const Keyword &keyword)
@@ -1013,8 +1007,8 @@ bool Reading::paragraphWord(const Keyword &keyword)
         // without a kind or leader.
         p.pendingTabType = 0;
         p.pendingLeader = '0';
-        const QByteArray entry = "\\tb" + QByteArray::number(std::max(0, twips));
-        setKeptWord(&p.words, entry, entry);
+        const QByteArrayView entry = RtfKeptWords::wordEntry(m_entry, "tb", true, std::max(0, twips));
+        RtfKeptWords::set(&p.words, entry, entry);
         break;
     }
     case Id::ParaWord:

@@ -2,6 +2,7 @@
 
 #include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_code_page.h"
+#include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_picture.h"
 #include "platform/rtf/rtf_tokenizer.h"
@@ -203,52 +204,6 @@ private:
     int m_lastNoteId = 0; // the note mark written last, when it may go on
 };
 
-// Kept words as the reader keeps them: entries apart by single spaces, each
-// of control words with their numbers. Anything else (a document made
-// elsewhere) is dropped, as it could end the run's group or show as text.
-QByteArray keptWords(const QString &words)
-{
-    if (words.isEmpty())
-        return QByteArray();
-    QByteArray out = words.toLatin1();
-    const auto letter = [&](qsizetype i) { return i < out.size() && out.at(i) >= 'a' && out.at(i) <= 'z'; };
-    const auto digit = [&](qsizetype i) { return i < out.size() && out.at(i) >= '0' && out.at(i) <= '9'; };
-    for (qsizetype i = 0; i < out.size();) {
-        // One control word: \name, -?digits.
-        if (out.at(i) != '\\' || !letter(i + 1))
-            return QByteArray();
-        for (++i; letter(i);)
-            ++i;
-        if (i < out.size() && out.at(i) == '-' && digit(i + 1))
-            ++i;
-        while (digit(i))
-            ++i;
-        // The next word of the entry, or a space and the next entry.
-        if (i < out.size() && out.at(i) == ' ')
-            ++i;
-        if (i == out.size() && out.endsWith(' '))
-            return QByteArray();
-    }
-    return out;
-}
-
-// Whether each word of kept has its entry in words, perhaps with another value.
-bool keepsAll(const QByteArray &words, const QByteArray &kept)
-{
-    if (kept.isEmpty() || words == kept)
-        return true;
-    for (qsizetype at = 0; at < kept.size();) {
-        qsizetype end = kept.indexOf(' ', at);
-        if (end < 0)
-            end = kept.size();
-        const QByteArrayView name = RtfModel::keptWordKey(QByteArrayView(kept).sliced(at, end - at));
-        if (RtfModel::keptWordEntry(words, name).isEmpty())
-            return false;
-        at = end + 1;
-    }
-    return true;
-}
-
 QByteArray escaped(const QString &text)
 {
     QByteArray out;
@@ -381,7 +336,7 @@ Run Writer::makeRun(const QTextCharFormat &format)
             std::clamp(format.intProperty(RtfModel::BackgroundWord), 0, int(RtfModel::ShadingBackground));
     }
     run.style = std::max(0, format.intProperty(RtfModel::CharStyle));
-    run.words = keptWords(format.stringProperty(RtfModel::CharWords));
+    run.words = RtfKeptWords::checked(format.stringProperty(RtfModel::CharWords));
     return run;
 }
 
@@ -627,7 +582,8 @@ void Writer::switchTo(const Run &run)
     // way to be switched off.
     Run plain;
     plain.font = m_deff;
-    const bool ended = (m_current.style > 0 && run.style == 0) || !keepsAll(run.words, m_current.words);
+    const bool ended =
+        (m_current.style > 0 && run.style == 0) || !RtfKeptWords::keepsAll(run.words, m_current.words);
     if (ended)
         put("\\plain");
     const Run &c = ended ? plain : m_current;
@@ -792,7 +748,7 @@ Para Writer::paraFor(const QTextBlock &block, int depth)
     }
     p.depth = depth;
     p.style = std::max(0, f.intProperty(RtfModel::ParagraphStyle));
-    p.words = keptWords(f.stringProperty(RtfModel::ParagraphWords));
+    p.words = RtfKeptWords::checked(f.stringProperty(RtfModel::ParagraphWords));
     return p;
 }
 
