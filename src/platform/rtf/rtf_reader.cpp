@@ -87,6 +87,27 @@ struct Codec {
     std::unique_ptr<QStringDecoder> decoder;
 };
 
+// A field's own words before its instruction (\\flddirty, \\fldlock), without
+// the spaces between them; empty when anything else stands there, such as
+// text, which is shown and not kept.
+QByteArray fieldWords(std::string_view rtf)
+{
+    QByteArray words;
+    RtfTokenizer tokens(QByteArrayView(rtf.data(), qsizetype(rtf.size())));
+    for (Token t = tokens.next(); t != Token::End; t = tokens.next()) {
+        if (t == Token::Text && tokens.text().find_first_not_of(' ') == std::string_view::npos)
+            continue;
+        QByteArrayView word(tokens.tokenStart(), tokens.position() - tokens.tokenStart());
+        // A backslash before a line end is a paragraph mark, no word.
+        if (t != Token::Word || !RtfCharacters::isLetter(word.at(1)))
+            return {};
+        if (word.endsWith(' '))
+            word.chop(1);
+        words.append(word);
+    }
+    return words;
+}
+
 // One reading of one file: takes the tokens in order, keeps the group states
 // on a stack, follows the destinations (shown text, font table, colour table,
 // containers of which one child is shown, skipped groups), decodes the bytes
@@ -865,28 +886,8 @@ bool Reading::keptWord(const Keyword &keyword)
         // not kept twice.
         const std::string_view words =
             m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart));
-        // Control words only: text there is shown, not kept.
-        bool onlyWords = true;
-        QByteArray fieldWords;
-        for (size_t i = 0; i < words.size() && onlyWords;) {
-            const char c = words[i];
-            if (c == ' ' || c == '\r' || c == '\n') {
-                ++i;
-                continue;
-            }
-            onlyWords = c == '\\' && i + 1 < words.size() && words[i + 1] >= 'a' && words[i + 1] <= 'z';
-            const size_t start = i;
-            for (++i; i < words.size() && words[i] >= 'a' && words[i] <= 'z';)
-                ++i;
-            if (i < words.size() && words[i] == '-')
-                ++i;
-            while (i < words.size() && words[i] >= '0' && words[i] <= '9')
-                ++i;
-            fieldWords.append(words.data() + start, qsizetype(i - start));
-        }
         QByteArray before = rtf.toByteArray();
-        if (onlyWords)
-            before.prepend(fieldWords);
+        before.prepend(fieldWords(words));
         field.field = m_builder.addField(before, href, {});
         return true;
     }
@@ -1616,40 +1617,47 @@ void Reading::noteMark()
 }
 
 // Whether the note after the mark, {\footnote ...} with \ftnalt among its
-// first words, is an endnote.
+// first words, is an endnote. The note must start within kNoteLookahead bytes
+// and \ftnalt stand within kNoteWords bytes of \footnote, before the first
+// group inside the note.
 bool Reading::nextGroupIsEndnote() const
 {
-    const std::string_view rest = m_tokens.rest().substr(0, 256);
-    size_t i = 0;
-    auto skip = [&](std::string_view set) {
-        while (i < rest.size() && set.find(rest[i]) != std::string_view::npos)
-            ++i;
-    };
-    skip("} \r\n");
-    if (i >= rest.size() || rest[i] != '{')
-        return false;
-    ++i;
-    skip(" \r\n");
-    if (rest.substr(i, 2) == "\\*")
-        i += 2;
-    skip(" \r\n");
-    if (rest.substr(i, 9) != "\\footnote")
-        return false;
-    std::string_view words = rest.substr(i + 9, 64);
-    words = words.substr(0, std::min(words.find('{'), words.find('}')));
-    const size_t alt = words.find("\\ftnalt");
-    if (alt == std::string_view::npos || (alt + 7 < words.size() && RtfCharacters::isLetter(words[alt + 7])))
-        return false;
-    // Only a whole note is kept, and so written back with its mark.
+    constexpr qsizetype kNoteLookahead = 256;
+    constexpr qsizetype kNoteWords = 64;
+    const qsizetype from = m_tokens.offset();
     RtfTokenizer look = m_tokens;
+    const auto spaces = [&look] { return look.text().find_first_not_of(' ') == std::string_view::npos; };
     Token t = look.next();
-    while (t == Token::CloseGroup
-           || (t == Token::Text && look.text().find_first_not_of(' ') == std::string_view::npos))
+    while (t == Token::CloseGroup || (t == Token::Text && spaces()))
         t = look.next();
     if (t != Token::OpenGroup)
         return false;
-    look.skipGroup();
-    return look.groupClosed();
+    // Only a whole note is kept, and so written back with its mark.
+    RtfTokenizer note = look;
+    for (t = look.next(); t == Token::Text && spaces();)
+        t = look.next();
+    if (t == Token::Symbol && look.symbol() == '*') {
+        for (t = look.next(); t == Token::Text && spaces();)
+            t = look.next();
+    }
+    if (t != Token::Word || look.word() != "footnote")
+        return false;
+    const qsizetype words = look.tokenOffset() + qsizetype(sizeof "\\footnote" - 1);
+    const qsizetype end = std::min(from + kNoteLookahead, words + kNoteWords);
+    bool endnote = false;
+    for (t = look.next(); t != Token::End && t != Token::OpenGroup && t != Token::CloseGroup;
+         t = look.next()) {
+        if (look.offset() > end)
+            break;
+        if (t == Token::Word && look.word() == "ftnalt") {
+            endnote = true;
+            break;
+        }
+    }
+    if (!endnote)
+        return false;
+    note.skipGroup();
+    return note.groupClosed();
 }
 
 void Reading::appendCodePoint(char32_t c)

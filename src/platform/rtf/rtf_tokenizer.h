@@ -75,6 +75,7 @@ public:
     // RTF between two such places is kept as it is for writing back.
     const char *tokenStart() const { return m_tokenStart; }
     const char *position() const { return m_p; }
+    qsizetype tokenOffset() const { return m_tokenStart - m_begin; }
     // How far the data has been read, and what is left of it.
     qsizetype offset() const { return m_p - m_begin; }
     std::string_view rest() const { return std::string_view(m_p, m_end - m_p); }
