@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <string_view>
+
 // One picture of an RTF file (a \pict group): its kind, the size it is shown
 // at and its data, and the image the text area shows for it. Pictures Qt reads
 // (PNG, JPEG, bitmaps) are decoded within a memory limit; the others (metafiles,
@@ -38,6 +40,9 @@ public:
     static constexpr qint64 kMaxImageBytes = RtfTokenizer::kMaxImageBytes;
 
 private:
+    void readWord(std::string_view word, bool hasParam, int value);
+    RtfPicture finished(bool tooLarge);
+
     Kind m_kind = Kind::None;
     QByteArray m_data;
     int m_picw = 0, m_pich = 0;         // pixels, or hundredths of a millimetre for metafiles
