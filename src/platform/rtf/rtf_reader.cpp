@@ -20,13 +20,13 @@
 
 namespace {
 
-using RtfKeywords::Id;
+using RtfKeywords::Feature;
 using RtfKeywords::Keyword;
 using RtfKeywords::Kind;
+using RtfKeywords::Read;
+namespace Words = RtfKeywords;
 using Token = RtfTokenizer::Token;
 
-constexpr int kMinHalfPoints = RtfTokenizer::kMinHalfPoints;
-constexpr int kMaxHalfPoints = RtfTokenizer::kMaxHalfPoints;
 constexpr int kMaxSpacing = RtfTokenizer::kMaxTwips;
 
 enum class Dest : std::uint8_t {
@@ -47,6 +47,9 @@ struct AssociatedFormat {
     std::int8_t italic = -1;
 };
 
+// A group whose RTF goes with the text its result shows.
+enum class GroupKind : std::uint8_t { None, Field, Object };
+
 // What a group sets; a group starts with its parent's.
 struct GroupState {
     RtfCharState chr;  // the format the text is shown in
@@ -56,9 +59,9 @@ struct GroupState {
     bool rightToLeft = false; // \rtlch rather than \ltrch
     Qt::Alignment align = Qt::AlignLeft;
     Dest dest = Dest::Text;
-    Id shownChild = Id::None;    // for a container: \result or \ud
-    Dest shownDest = Dest::Text; // what the shown child is: text, or a font table's fonts
-    bool awaitFirst = false;     // a container's child whose first word decides
+    Read shownChild = Read::None; // for a container: \result or \ud
+    Dest shownDest = Dest::Text;  // what the shown child is: text, or a font table's fonts
+    bool awaitFirst = false;      // a container's child whose first word decides
     int uc = 1;
     qsizetype start = 0;      // where the group's brace stands
     bool shapeText = false;   // the group holds a shape's text
@@ -68,7 +71,7 @@ struct GroupState {
 
     // A field or object group: where its RTF goes on after its first word,
     // the field its result shows, and whether a result came.
-    Id kind = Id::None;
+    GroupKind kind = GroupKind::None;
     qsizetype afterWord = -1;
     int field = -1;
     bool sawResult = false;
@@ -137,9 +140,23 @@ private:
     bool takeFallback(Token t, const Keyword *keyword);
 
     void controlWord(const Keyword &keyword);
-    bool keptWord(const Keyword &keyword);
-    bool paragraphWord(const Keyword &keyword);
-    bool tableWord(const Keyword &keyword);
+    bool readerWord(const Keyword &keyword);
+    void shownWord(const Keyword &keyword);
+    void keptWord(const Keyword &keyword);
+    void unicodeCharacter();
+    bool noteWord(const Keyword &keyword);
+    void pictureWord(const Keyword &keyword);
+    void fieldWord(const Keyword &keyword);
+    void fieldInstruction();
+    void listWord(const Keyword &keyword);
+    void breakWord(const Keyword &keyword);
+    void paragraphWord(const Keyword &keyword, BorderScope borderScope);
+    void borderWord(const Keyword &keyword, BorderScope borderScope);
+    void tableWord(const Keyword &keyword);
+    void tableDefinitionWord();
+    void characterWord(const Keyword &keyword);
+    void runWord(const Keyword &keyword, RtfCharState *run);
+    void characterFormatChanged();
     QByteArrayView keepGroup();
     QByteArrayView lastWord() const;
     QByteArrayView keptEntry(const Keyword &keyword);
@@ -149,7 +166,6 @@ private:
     void paragraphChanged() { m_builder.setParagraph(top().para); }
     void fontTableWord(const Keyword &keyword);
     void colorTableWord(const Keyword &keyword);
-    void textWord(const Keyword &keyword);
     void controlSymbol(char symbol);
     void hexByte(unsigned char byte);
     void text(std::string_view bytes);
@@ -178,6 +194,12 @@ private:
     GroupState &top() { return m_stack.back(); }
     int param() const { return m_tokens.param(); }
     bool on() const { return !m_tokens.hasParam() || m_tokens.param() != 0; }
+    int halfPoints() const
+    {
+        return m_tokens.hasParam()
+                   ? std::clamp(param(), RtfTokenizer::kMinHalfPoints, RtfTokenizer::kMaxHalfPoints)
+                   : RtfCharState::kDefaultHalfPoints;
+    }
 
     RtfTokenizer m_tokens;
     Token m_pushedBack = Token::End;
@@ -291,43 +313,26 @@ void Reading::token(Token t)
             skipGroup();
         return;
     }
-    // Behind \* stand destinations a reader may ignore; the few shown ones
-    // are read.
-    if (star && keyword && keyword->id != Id::Ud && keyword->id != Id::Fldrslt && keyword->id != Id::Result
-        && keyword->id != Id::Footnote && keyword->id != Id::Drawing && keyword->id != Id::ShapeText) {
-        switch (keyword->id) {
-        case Id::KeepDocument:
-        case Id::KeepPosition:
-        case Id::Shppict:
-        case Id::Nonshppict:
-        case Id::Fldinst:
-        case Id::Listtable:
-        case Id::Listoverridetable:
-        case Id::ListLoose:
-        case Id::ListOverrideLoose:
-        case Id::Pn:
-        case Id::NestTableProps:
-        case Id::Listtext:
-            break; // read below
-        default:
-            if (keyword->id == Id::Skip && keyword->kind == Kind::Destination) {
-                skipGroup(); // what Nivra writes anew (\*\generator)
-                return;
-            }
-            // Kept as the file's RTF: for the document before its text,
-            // at its place in the text after.
-            if (top().dest == Dest::Text) {
-                const bool document = !m_builder.hasContent();
-                const QByteArrayView rtf = keepGroup();
-                if (document)
-                    m_builder.keepForDocument(rtf);
-                else
-                    m_builder.keep(rtf);
-            } else {
-                skipGroup();
-            }
+    // Behind \* stand destinations a reader may ignore; the words that say
+    // so are read.
+    if (star && keyword && !keyword->has(Words::Star)) {
+        if (keyword->is(Read::Skip) && keyword->kind == Kind::Destination) {
+            skipGroup(); // what Nivra writes anew (\*\generator)
             return;
         }
+        // Kept as the file's RTF: for the document before its text,
+        // at its place in the text after.
+        if (top().dest == Dest::Text) {
+            const bool document = !m_builder.hasContent();
+            const QByteArrayView rtf = keepGroup();
+            if (document)
+                m_builder.keepForDocument(rtf);
+            else
+                m_builder.keep(rtf);
+        } else {
+            skipGroup();
+        }
+        return;
     }
     if (takeFallback(t, keyword))
         return;
@@ -423,7 +428,7 @@ bool Reading::takeFallback(Token t, const Keyword *keyword)
         return true;
     }
     case Token::Word:
-        if (keyword->id == Id::U || keyword->id == Id::Skip || keyword->id == Id::Footnote)
+        if (keyword->is(Read::Unicode) || keyword->is(Read::Skip) || keyword->is(Words::Note::Note))
             return false;
         break;
     case Token::Symbol:
@@ -442,7 +447,7 @@ bool Reading::takeFallback(Token t, const Keyword *keyword)
 bool Reading::awaitedChildStarts(Token t, const Keyword *keyword, bool star)
 {
     GroupState &g = top();
-    if (t != Token::Word || keyword->id != g.shownChild || (keyword->id == Id::Ud && !star))
+    if (t != Token::Word || !keyword->is(g.shownChild) || (keyword->is(Read::Ud) && !star))
         return false;
     // Only the container's first such child is shown.
     if (m_stack.size() >= 2) {
@@ -453,11 +458,11 @@ bool Reading::awaitedChildStarts(Token t, const Keyword *keyword, bool star)
     }
     g.awaitFirst = false;
     g.dest = g.shownDest;
-    g.shownChild = Id::None;
+    g.shownChild = Read::None;
     // An object's result: the object's RTF up to here goes with its text.
-    if (keyword->id == Id::Result && g.dest == Dest::Text && m_stack.size() >= 2) {
+    if (keyword->is(Read::Result) && g.dest == Dest::Text && m_stack.size() >= 2) {
         GroupState &object = m_stack[m_stack.size() - 2];
-        if (object.kind == Id::Object && object.afterWord >= 0 && g.start > object.afterWord) {
+        if (object.kind == GroupKind::Object && object.afterWord >= 0 && g.start > object.afterWord) {
             object.sawResult = true;
             const std::string_view rtf = m_tokens.span(object.afterWord, g.start);
             g.chr.field = g.main.field =
@@ -499,7 +504,7 @@ void Reading::openGroup()
     m_stack.push_back(top());
     top().start = m_tokens.offset() - 1;
     top().shapeText = false;
-    top().kind = Id::None;
+    top().kind = GroupKind::None;
     top().afterWord = -1;
     top().sawResult = false;
     top().listText = false;
@@ -541,7 +546,8 @@ void Reading::closeGroup()
     const GroupState &closed = top();
     const bool listText = closed.listText;
     // A field or object without a result has nothing to show or keep.
-    const bool noResult = (closed.kind == Id::Field || closed.kind == Id::Object) && !closed.sawResult;
+    const bool noResult =
+        (closed.kind == GroupKind::Field || closed.kind == GroupKind::Object) && !closed.sawResult;
     const bool paraChanged = m_stack.size() >= 2 && !(m_stack[m_stack.size() - 2].para == closed.para);
     m_stack.pop_back();
     if (listText)
@@ -642,123 +648,12 @@ void Reading::extendBorder(const Keyword &keyword, QByteArray *words)
 
 void Reading::controlWord(const Keyword &keyword)
 {
-    GroupState &g = top();
     // Words that mean the same in every destination
-    switch (keyword.id) {
-    case Id::Skip:
-        skipGroup();
+    if (keyword.feature == Feature::Reader && readerWord(keyword))
         return;
-    case Id::Bin:
-        return; // the tokenizer has skipped the bytes
-    case Id::Footnote: {
-        // Kept only whole, only where the word opens its group and only in
-        // shown text.
-        if (!m_wordStartsGroup || g.dest != Dest::Text) {
-            skipGroup();
-            return;
-        }
-        const QByteArrayView rtf = keepGroup();
-        if (!rtf.isEmpty())
-            m_builder.note(std::string_view(rtf.data(), size_t(rtf.size())));
+    if (keyword.feature == Feature::Notes && noteWord(keyword))
         return;
-    }
-    case Id::Drawing:
-        if (g.dest != Dest::FontTable && g.dest != Dest::ColorTable) {
-            g.dest = Dest::Hidden;
-            // Its text is shown; the drawing itself is not kept.
-            m_builder.lost(QStringLiteral("tvary a kresby"));
-        }
-        return;
-    case Id::Dptxbx:
-        g.textBoxNext = g.dest == Dest::Hidden;
-        return;
-    case Id::ShapeText:
-        if (g.dest == Dest::Hidden || g.dest == Dest::Text) {
-            flushBytes();
-            m_builder.separateParagraph(g.chr, g.align);
-            g.dest = Dest::Text;
-            g.shapeText = true;
-        }
-        return;
-    // How notes are numbered belongs to the document's settings before its
-    // text; a setting after the first mark is dropped, also when written back,
-    // and so is one inside a table or another destination.
-    case Id::Ftnstart:
-        if (m_noteMarks > 0 || g.dest != Dest::Text)
-            return;
-        m_footnoteNumber = std::clamp(param(), 0, RtfTokenizer::kMaxNoteNumber);
-        m_builder.keepForDocument(lastWord());
-        return;
-    case Id::Aftnstart:
-        if (m_noteMarks > 0 || g.dest != Dest::Text)
-            return;
-        m_endnoteNumber = std::clamp(param(), 0, RtfTokenizer::kMaxNoteNumber);
-        m_builder.keepForDocument(lastWord());
-        return;
-    case Id::FootnoteStyle:
-        if (m_noteMarks > 0 || g.dest != Dest::Text)
-            return;
-        m_footnoteStyle = keyword.character;
-        m_builder.keepForDocument(lastWord());
-        return;
-    case Id::EndnoteStyle:
-        if (m_noteMarks > 0 || g.dest != Dest::Text)
-            return;
-        m_endnoteStyle = keyword.character;
-        m_builder.keepForDocument(lastWord());
-        return;
-    case Id::Uc:
-        g.uc = std::clamp(param(), 0, RtfTokenizer::kMaxFallback);
-        return;
-    case Id::Ansi:
-        m_docCodePage = 1252;
-        return;
-    case Id::Mac:
-        m_docCodePage = 10000;
-        return;
-    case Id::Pc:
-        m_docCodePage = 437;
-        return;
-    case Id::Pca:
-        m_docCodePage = 850;
-        return;
-    case Id::Ansicpg:
-        if (m_tokens.hasParam() && param() > 0)
-            m_docCodePage = param();
-        return;
-    case Id::Deff:
-        m_deff = param();
-        m_builder.setDefaultFont(m_deff);
-        return;
-    case Id::Fonttbl:
-        g.dest = Dest::FontTable;
-        return;
-    case Id::Colortbl:
-        // A font's group is kept as it is: nothing in it is read otherwise.
-        if (g.dest == Dest::FontTable)
-            return;
-        g.dest = Dest::ColorTable;
-        m_colorHasPart = false;
-        return;
-    case Id::Object:
-        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
-        g.dest = Dest::Container;
-        g.shownChild = Id::Result;
-        g.kind = Id::Object;
-        g.afterWord = m_tokens.offset();
-        return;
-    case Id::Upr:
-        // In a font table, \upr holds a font's name twice.
-        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
-        g.dest = Dest::Container;
-        g.shownChild = Id::Ud;
-        return;
-    default:
-        break;
-    }
-    if (g.dest == Dest::Text && keptWord(keyword))
-        return;
-    switch (g.dest) {
+    switch (top().dest) {
     case Dest::FontTable:
         fontTableWord(keyword);
         break;
@@ -766,7 +661,7 @@ void Reading::controlWord(const Keyword &keyword)
         colorTableWord(keyword);
         break;
     case Dest::Text:
-        textWord(keyword);
+        shownWord(keyword);
         break;
     case Dest::Container:
     case Dest::Hidden:
@@ -774,236 +669,445 @@ void Reading::controlWord(const Keyword &keyword)
     }
 }
 
-// The words of what the document keeps as the file's RTF, of pictures,
-// fields, lists and tables, in shown text. True when the word was used.
-bool Reading::keptWord(const Keyword &keyword)
+// The reader's own words that count wherever they stand: destinations, code
+// pages, Unicode. False for the others.
+bool Reading::readerWord(const Keyword &keyword)
 {
     GroupState &g = top();
+    switch (Read(keyword.code)) {
+    case Read::Skip:
+        skipGroup();
+        return true;
+    case Read::Bin:
+        return true; // the tokenizer has skipped the bytes
+    case Read::Drawing:
+        if (g.dest != Dest::FontTable && g.dest != Dest::ColorTable) {
+            g.dest = Dest::Hidden;
+            // Its text is shown; the drawing itself is not kept.
+            m_builder.lost(QStringLiteral("tvary a kresby"));
+        }
+        return true;
+    case Read::TextBox:
+        g.textBoxNext = g.dest == Dest::Hidden;
+        return true;
+    case Read::ShapeText:
+        if (g.dest == Dest::Hidden || g.dest == Dest::Text) {
+            flushBytes();
+            m_builder.separateParagraph(g.chr, g.align);
+            g.dest = Dest::Text;
+            g.shapeText = true;
+        }
+        return true;
+    case Read::Uc:
+        g.uc = std::clamp(param(), 0, RtfTokenizer::kMaxFallback);
+        return true;
+    case Read::Ansi:
+        m_docCodePage = 1252;
+        return true;
+    case Read::Mac:
+        m_docCodePage = 10000;
+        return true;
+    case Read::Pc:
+        m_docCodePage = 437;
+        return true;
+    case Read::Pca:
+        m_docCodePage = 850;
+        return true;
+    case Read::Ansicpg:
+        if (m_tokens.hasParam() && param() > 0)
+            m_docCodePage = param();
+        return true;
+    case Read::DefaultFont:
+        m_deff = param();
+        m_builder.setDefaultFont(m_deff);
+        return true;
+    case Read::FontTable:
+        g.dest = Dest::FontTable;
+        return true;
+    case Read::ColorTable:
+        // A font's group is kept as it is: nothing in it is read otherwise.
+        if (g.dest != Dest::FontTable) {
+            g.dest = Dest::ColorTable;
+            m_colorHasPart = false;
+        }
+        return true;
+    case Read::Object:
+        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
+        g.dest = Dest::Container;
+        g.shownChild = Read::Result;
+        g.kind = GroupKind::Object;
+        g.afterWord = m_tokens.offset();
+        return true;
+    case Read::Upr:
+        // In a font table, \upr holds a font's name twice.
+        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
+        g.dest = Dest::Container;
+        g.shownChild = Read::Ud;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A word in shown text, handed to its feature.
+void Reading::shownWord(const Keyword &keyword)
+{
     // Border words describe the border of the word just before them.
     const BorderScope borderScope = std::exchange(m_borderScope, BorderScope::None);
-    switch (keyword.id) {
-    case Id::KeepDocument:
-    case Id::KeepPosition:
-    case Id::Pict:
-    case Id::Shppict:
-    case Id::Nonshppict:
-    case Id::Fldinst:
-    case Id::Listtable:
-    case Id::Listoverridetable:
-    case Id::ListLoose:
-    case Id::ListOverrideLoose:
-    case Id::Pn:
-        // A group is kept whole only when the word names it, as its first;
-        // elsewhere the group is dropped, as destinations not shown are.
-        if (!m_wordStartsGroup) {
-            skipGroup();
-            return true;
-        }
+    if (keyword.has(Words::First) && !m_wordStartsGroup) {
+        skipGroup();
+        return;
+    }
+    if (keyword.has(Words::Kept)) {
+        keptWord(keyword);
+        return;
+    }
+    switch (keyword.feature) {
+    case Feature::Reader:
+        if (keyword.is(Read::Symbol))
+            appendChar(keyword.character);
+        else if (keyword.is(Read::Unicode))
+            unicodeCharacter();
         break;
-    default:
+    case Feature::Characters:
+        characterWord(keyword);
+        break;
+    case Feature::Paragraph:
+        paragraphWord(keyword, borderScope);
+        break;
+    case Feature::Lists:
+        listWord(keyword);
+        break;
+    case Feature::Tables:
+        tableWord(keyword);
+        break;
+    case Feature::Pictures:
+        pictureWord(keyword);
+        break;
+    case Feature::Fields:
+        fieldWord(keyword);
+        break;
+    case Feature::Notes:
+        if (keyword.is(Words::Note::Mark))
+            noteMark();
+        break;
+    case Feature::Breaks:
+        breakWord(keyword);
+        break;
+    case Feature::None:
+        tableDefinitionWord();
+        break;
+    case Feature::Document:
+    case Feature::Place:
         break;
     }
-    switch (keyword.id) {
+}
+
+// A word the program does not understand but keeps as the file has it.
+void Reading::keptWord(const Keyword &keyword)
+{
+    GroupState &g = top();
+    const bool group = keyword.kind == Kind::Destination;
+    switch (keyword.feature) {
     // The settings after a \sect, up to the section's first paragraph, are
     // that section's; the others the document's.
-    case Id::KeepDocument:
+    case Feature::Document: {
+        const QByteArrayView rtf = group ? keepGroup() : lastWord();
         if (m_builder.sectionOpen())
-            m_builder.keepForSection(keepGroup());
+            m_builder.keepForSection(rtf);
         else
-            m_builder.keepForDocument(keepGroup());
-        return true;
-    case Id::KeepPosition:
-        m_builder.keep(keepGroup());
-        return true;
-    case Id::DocumentWord:
-        if (m_builder.sectionOpen())
-            m_builder.keepForSection(lastWord());
-        else
-            m_builder.keepForDocument(lastWord());
-        return true;
-    case Id::KeptWord: {
+            m_builder.keepForDocument(rtf);
+        return;
+    }
+    case Feature::Place: {
+        if (group) {
+            m_builder.keep(keepGroup());
+            return;
+        }
         // Kept with its delimiter, so that text written after it stays text.
         const QByteArrayView word = lastWord();
         m_builder.keep(word);
         if (!word.endsWith(' '))
             m_builder.keep(" ");
-        return true;
+        return;
     }
-    case Id::Pict: {
-        const QByteArrayView rtf = keepGroup();
-        if (rtf.isEmpty())
+    case Feature::Characters:
+        keepWord(keyword, &g.main.words);
+        characterFormatChanged();
+        return;
+    case Feature::Paragraph:
+        keepWord(keyword, &g.para.words);
+        paragraphChanged();
+        return;
+    default:
+        return;
+    }
+}
+
+void Reading::unicodeCharacter()
+{
+    int unit = param();
+    if (unit < 0)
+        unit += 65536;
+    // Symbol fonts' characters are also written as U+F020 to U+F0FF.
+    if (unit >= 0xF020 && unit <= 0xF0FF && currentCodec()->symbolFont)
+        appendCodePoint(RtfCodePage::symbolCharacter(currentCodec()->symbolFont, unit - 0xF000));
+    else if (unit >= 0 && unit <= 0xFFFF)
+        m_builder.appendUnit(char16_t(unit), top().chr, top().align);
+    m_ucSkip = top().uc;
+}
+
+// How notes are numbered belongs to the document's settings before its
+// text; a setting after the first mark is dropped, also when written back,
+// and so is one inside a table or another destination. The note itself is
+// kept only whole, only where the word opens its group and only in shown
+// text. False for the mark, which only shown text has.
+bool Reading::noteWord(const Keyword &keyword)
+{
+    const GroupState &g = top();
+    using Words::Note;
+    switch (Note(keyword.code)) {
+    case Note::Note: {
+        if (!m_wordStartsGroup || g.dest != Dest::Text) {
+            skipGroup();
             return true;
-        m_builder.appendPicture(rtf.toByteArray(), rtf, top().chr, top().align);
+        }
+        const QByteArrayView rtf = keepGroup();
+        if (!rtf.isEmpty())
+            m_builder.note(std::string_view(rtf.data(), size_t(rtf.size())));
         return true;
     }
-    case Id::Shppict: {
+    case Note::Mark:
+        return false;
+    default:
+        break;
+    }
+    if (m_noteMarks > 0 || g.dest != Dest::Text)
+        return true;
+    switch (Note(keyword.code)) {
+    case Note::FootnoteStart:
+        m_footnoteNumber = std::clamp(param(), 0, RtfTokenizer::kMaxNoteNumber);
+        break;
+    case Note::EndnoteStart:
+        m_endnoteNumber = std::clamp(param(), 0, RtfTokenizer::kMaxNoteNumber);
+        break;
+    case Note::FootnoteStyle:
+        m_footnoteStyle = keyword.character;
+        break;
+    case Note::EndnoteStyle:
+        m_endnoteStyle = keyword.character;
+        break;
+    default:
+        break;
+    }
+    m_builder.keepForDocument(lastWord());
+    return true;
+}
+
+// Pictures: Word's \shppict with the \nonshppict beside it, and \pict.
+void Reading::pictureWord(const Keyword &keyword)
+{
+    using Words::Picture;
+    const QByteArrayView rtf = keepGroup();
+    switch (Picture(keyword.code)) {
+    case Picture::Picture:
+        if (!rtf.isEmpty())
+            m_builder.appendPicture(rtf.toByteArray(), rtf, top().chr, top().align);
+        return;
+    case Picture::WordPicture: {
         // Word's picture for readers that know it; the \nonshppict after it
         // is its stand-in for older readers, kept with it.
-        const QByteArrayView rtf = keepGroup();
         const qsizetype pict = rtf.indexOf(QByteArrayView("{\\pict"));
         if (rtf.isEmpty())
-            return true;
-        if (pict < 0) {
+            return;
+        if (pict < 0)
             m_builder.keep(rtf);
-            return true;
-        }
-        m_builder.appendPicture(rtf.toByteArray(), rtf.sliced(pict), top().chr, top().align);
-        return true;
+        else
+            m_builder.appendPicture(rtf.toByteArray(), rtf.sliced(pict), top().chr, top().align);
+        return;
     }
-    case Id::Nonshppict: {
-        const QByteArrayView rtf = keepGroup();
+    case Picture::StandIn:
         if (!m_builder.extendPicture(rtf))
             m_builder.keep(rtf);
-        return true;
+        return;
     }
-    case Id::Field:
-        if (!m_wordStartsGroup)
-            return true;
-        g.kind = Id::Field;
-        g.afterWord = m_tokens.offset();
-        return true;
-    case Id::Fldinst: {
-        const qsizetype instructionStart = top().start;
-        const QByteArrayView rtf = keepGroup();
-        GroupState &field = top();
-        if (field.kind != Id::Field || field.afterWord < 0 || rtf.isEmpty())
-            return true;
-        // The instruction's words: HYPERLINK "address" makes a link.
-        QString href;
-        const QByteArray text = rtf.toByteArray();
-        const qsizetype at = text.indexOf("HYPERLINK");
-        if (at >= 0) {
-            const qsizetype open = text.indexOf('"', at);
-            const qsizetype close = open >= 0 ? text.indexOf('"', open + 1) : -1;
-            if (close > open)
-                href = QString::fromLatin1(text.mid(open + 1, close - open - 1)).remove(QLatin1Char('\\'));
-            else
-                href = QString::fromLatin1(text.mid(at + 9).trimmed()).section(QLatin1Char(' '), 0, 0);
-            href.remove(QLatin1Char('}'));
+}
+
+// Fields: the group, its instruction with the link it makes, its result.
+void Reading::fieldWord(const Keyword &keyword)
+{
+    GroupState &g = top();
+    using Words::Field;
+    switch (Field(keyword.code)) {
+    case Field::Field:
+        // Only as its group's first word; elsewhere it means nothing.
+        if (m_wordStartsGroup) {
+            g.kind = GroupKind::Field;
+            g.afterWord = m_tokens.offset();
         }
-        // The field's own words before the instruction (\\flddirty, \\fldlock)
-        // go with it, without the spaces between them; anything else there is
-        // not kept twice.
-        const std::string_view words =
-            m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart));
-        QByteArray before = rtf.toByteArray();
-        before.prepend(fieldWords(words));
-        field.field = m_builder.addField(before, href, {});
-        return true;
-    }
-    case Id::Fldrslt:
+        return;
+    case Field::Instruction:
+        fieldInstruction();
+        return;
+    case Field::Result:
         if (m_stack.size() >= 2) {
             GroupState &field = m_stack[m_stack.size() - 2];
-            if (field.kind == Id::Field && field.field >= 0) {
+            if (field.kind == GroupKind::Field && field.field >= 0) {
                 field.sawResult = true;
                 g.chr.field = g.main.field = field.field;
             }
         }
-        return true;
-    case Id::Listtable:
-    case Id::ListLoose:
-        m_builder.lists().readListTable(keepGroup());
-        return true;
-    case Id::Listoverridetable:
-    case Id::ListOverrideLoose:
-        m_builder.lists().readOverrideTable(keepGroup());
-        return true;
-    case Id::Listtext:
-        g.listText = m_builder.listTextStarts(g.chr, g.align);
-        return true;
-    case Id::Pn: {
-        const QByteArrayView rtf = keepGroup();
-        top().para.pn = rtf.toByteArray();
-        paragraphChanged();
-        return true;
-    }
-    case Id::NestTableProps:
-        g.tableProps = true;
-        return true;
-    case Id::LostHidden:
-        if (on())
-            m_builder.lost(QStringLiteral("skrytý text"));
-        return true;
-    case Id::ParaBorder:
-        startBorder(&g.para.words, BorderScope::Paragraph);
-        paragraphChanged();
-        return true;
-    case Id::CharBorder:
-        startBorder(&g.main.words, BorderScope::Characters);
-        g.chr.words = g.main.words;
-        m_builder.formatMayChange();
-        return true;
-    case Id::BorderWord:
-        m_borderScope = borderScope;
-        switch (borderScope) {
-        case BorderScope::Paragraph:
-            extendBorder(keyword, &g.para.words);
-            paragraphChanged();
-            return true;
-        case BorderScope::Characters:
-            extendBorder(keyword, &g.main.words);
-            g.chr.words = g.main.words;
-            return true;
-        default:
-            // Of the table row or cell being defined.
-            if (m_rowDefined) {
-                if (m_cellScope)
-                    m_builder.tables().cellWord(lastWord());
-                else
-                    m_builder.tables().rowWord(lastWord());
-            }
-            return true;
-        }
-    default:
-        return paragraphWord(keyword) || tableWord(keyword);
+        return;
     }
 }
 
-// The paragraph's indents, spacing, tab stops and list.
-bool Reading::paragraphWord(const Keyword &keyword)
+void Reading::fieldInstruction()
 {
-    RtfParaState &p = top().para;
+    const qsizetype instructionStart = top().start;
+    const QByteArrayView rtf = keepGroup();
+    GroupState &field = top();
+    if (field.kind != GroupKind::Field || field.afterWord < 0 || rtf.isEmpty())
+        return;
+    // The instruction's words: HYPERLINK "address" makes a link.
+    QString href;
+    const QByteArray text = rtf.toByteArray();
+    const qsizetype at = text.indexOf("HYPERLINK");
+    if (at >= 0) {
+        const qsizetype open = text.indexOf('"', at);
+        const qsizetype close = open >= 0 ? text.indexOf('"', open + 1) : -1;
+        if (close > open)
+            href = QString::fromLatin1(text.mid(open + 1, close - open - 1)).remove(QLatin1Char('\\'));
+        else
+            href = QString::fromLatin1(text.mid(at + 9).trimmed()).section(QLatin1Char(' '), 0, 0);
+        href.remove(QLatin1Char('}'));
+    }
+    // The field's own words before the instruction (\\flddirty, \\fldlock)
+    // go with it, without the spaces between them; anything else there is
+    // not kept twice.
+    const std::string_view words =
+        m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart));
+    QByteArray before = rtf.toByteArray();
+    before.prepend(fieldWords(words));
+    field.field = m_builder.addField(before, href, {});
+}
+
+// The list tables, a list item's marker as text, the old numbering, and a
+// paragraph's list.
+void Reading::listWord(const Keyword &keyword)
+{
+    GroupState &g = top();
+    using Words::List;
+    switch (List(keyword.code)) {
+    case List::Table:
+    case List::LooseList:
+        m_builder.lists().readListTable(keepGroup());
+        return;
+    case List::OverrideTable:
+    case List::LooseOverride:
+        m_builder.lists().readOverrideTable(keepGroup());
+        return;
+    case List::MarkerText:
+        g.listText = m_builder.listTextStarts(g.chr, g.align);
+        return;
+    case List::OldNumbering: {
+        const QByteArrayView rtf = keepGroup();
+        top().para.pn = rtf.toByteArray();
+        paragraphChanged();
+        return;
+    }
+    case List::Override:
+        g.para.ls = param();
+        break;
+    case List::Level:
+        g.para.ilvl = std::clamp(param(), 0, RtfLists::kLevels - 1);
+        break;
+    }
+    paragraphChanged();
+}
+
+// Page and section breaks.
+void Reading::breakWord(const Keyword &keyword)
+{
+    const GroupState &g = top();
+    const bool page = keyword.is(Words::Break::Page);
+    // A break in a table ends the paragraph there and is not kept.
+    if (g.para.depth > 0) {
+        m_builder.paragraph(g.chr, g.align);
+        m_builder.lost(page ? QStringLiteral("konce stránek") : QStringLiteral("konce oddílů"));
+    } else if (page) {
+        m_builder.pageBreak(g.chr, g.align);
+    } else {
+        m_builder.sectionBreak(g.chr, g.align);
+    }
+}
+
+// The paragraph's mark, alignment, indents, spacing, tab stops, style and
+// borders.
+void Reading::paragraphWord(const Keyword &keyword, BorderScope borderScope)
+{
+    GroupState &g = top();
+    RtfParaState &p = g.para;
     const int twips = std::clamp(param(), -RtfTokenizer::kMaxTwips, RtfTokenizer::kMaxTwips);
-    switch (keyword.id) {
-    case Id::Li:
+    using Words::Para;
+    switch (Para(keyword.code)) {
+    case Para::Mark:
+        m_builder.paragraph(g.chr, g.align);
+        return;
+    case Para::Reset:
+        g.align = Qt::AlignLeft;
+        g.para = RtfParaState{};
+        break;
+    case Para::Left:
+        g.align = Qt::AlignLeft;
+        return;
+    case Para::Centre:
+        g.align = Qt::AlignHCenter;
+        return;
+    case Para::Right:
+        g.align = Qt::AlignRight;
+        return;
+    case Para::Justify:
+        g.align = Qt::AlignJustify;
+        return;
+    case Para::LeftIndent:
         p.li = twips;
         break;
-    case Id::Ri:
+    case Para::RightIndent:
         p.ri = twips;
         break;
-    case Id::Fi:
+    case Para::FirstIndent:
         p.fi = twips;
         break;
-    case Id::Sb:
+    case Para::SpaceBefore:
         p.sb = std::max(0, twips);
         break;
-    case Id::Sa:
+    case Para::SpaceAfter:
         p.sa = std::max(0, twips);
         break;
-    case Id::Sl:
+    case Para::LineSpacing:
         p.sl = twips;
         break;
-    case Id::Slmult:
+    case Para::LineMultiple:
         p.slmult = on();
         break;
-    case Id::Tqr:
+    case Para::RightTab:
         p.pendingTabType = QTextOption::RightTab;
         break;
-    case Id::Tqc:
+    case Para::CentreTab:
         p.pendingTabType = QTextOption::CenterTab;
         break;
-    case Id::Tqdec:
+    case Para::DecimalTab:
         p.pendingTabType = QTextOption::DelimiterTab;
         break;
-    case Id::TabLeader:
+    case Para::TabLeader:
         p.pendingLeader = char(keyword.character);
         break;
-    case Id::Tx:
+    case Para::Tab:
         if (p.tabs.size() < RtfTokenizer::kMaxTabStops)
             p.tabs.push_back(RtfTabStop{std::max(0, twips), std::uint8_t(std::exchange(p.pendingTabType, 0)),
                                         std::exchange(p.pendingLeader, '0')});
         break;
-    case Id::Tb: {
+    case Para::BarTab: {
         // A bar tab, which stops no text: kept with the paragraph's words,
         // without a kind or leader.
         p.pendingTabType = 0;
@@ -1012,80 +1116,108 @@ bool Reading::paragraphWord(const Keyword &keyword)
         RtfKeptWords::set(&p.words, entry, entry);
         break;
     }
-    case Id::ParaWord:
-        keepWord(keyword, &p.words);
-        break;
-    case Id::Ls:
-        p.ls = param();
-        break;
-    case Id::Ilvl:
-        p.ilvl = std::clamp(param(), 0, RtfLists::kLevels - 1);
-        break;
-    case Id::S:
+    case Para::Style:
         p.style = std::max(0, param());
         break;
-    case Id::Intbl:
-        p.depth = std::max(p.depth, 1);
+    case Para::Border:
+        startBorder(&p.words, BorderScope::Paragraph);
         break;
-    case Id::Itap:
-        p.depth = std::clamp(param(), 0, RtfTokenizer::kMaxTableDepth);
-        break;
-    default:
-        return false;
+    case Para::BorderWord:
+        borderWord(keyword, borderScope);
+        return;
     }
     paragraphChanged();
-    return true;
 }
 
-// Table rows and cells: their definitions and their ends.
-bool Reading::tableWord(const Keyword &keyword)
+// A word of the border the word before it started: the paragraph's, the
+// characters', or the table row's or cell's being defined.
+void Reading::borderWord(const Keyword &keyword, BorderScope borderScope)
+{
+    GroupState &g = top();
+    m_borderScope = borderScope;
+    switch (borderScope) {
+    case BorderScope::Paragraph:
+        extendBorder(keyword, &g.para.words);
+        paragraphChanged();
+        return;
+    case BorderScope::Characters:
+        extendBorder(keyword, &g.main.words);
+        g.chr.words = g.main.words;
+        return;
+    default:
+        if (m_rowDefined) {
+            if (m_cellScope)
+                m_builder.tables().cellWord(lastWord());
+            else
+                m_builder.tables().rowWord(lastWord());
+        }
+        return;
+    }
+}
+
+// Table rows and cells: their definitions, their ends and the paragraph's
+// depth in them.
+void Reading::tableWord(const Keyword &keyword)
 {
     GroupState &g = top();
     RtfTables &tables = m_builder.tables();
-    switch (keyword.id) {
-    case Id::Trowd:
+    using Words::Table;
+    switch (Table(keyword.code)) {
+    case Table::InTable:
+        g.para.depth = std::max(g.para.depth, 1);
+        paragraphChanged();
+        return;
+    case Table::Depth:
+        g.para.depth = std::clamp(param(), 0, RtfTokenizer::kMaxTableDepth);
+        paragraphChanged();
+        return;
+    case Table::NestedProperties:
+        g.tableProps = true;
+        return;
+    case Table::RowDefinition:
         tables.startRow(g.tableProps);
         m_rowDefined = true;
         m_cellScope = false;
-        return true;
-    case Id::Cellx:
+        return;
+    case Table::CellEdge:
         tables.cellEdge(std::clamp(param(), 0, RtfTokenizer::kMaxTwips * 4));
         m_cellScope = false;
-        return true;
-    case Id::Clmgf:
+        return;
+    case Table::MergeFirst:
         tables.cellMerge(RtfTables::Merge::First);
-        return true;
-    case Id::Clmrg:
+        return;
+    case Table::Merge:
         tables.cellMerge(RtfTables::Merge::Next);
-        return true;
-    case Id::Clvmgf:
+        return;
+    case Table::MergeDownFirst:
         tables.cellMerge(RtfTables::Merge::VerticalFirst);
-        return true;
-    case Id::Clvmrg:
+        return;
+    case Table::MergeDown:
         tables.cellMerge(RtfTables::Merge::VerticalNext);
-        return true;
-    case Id::Cell:
+        return;
+    case Table::Cell:
         m_builder.cellEnd(g.chr, g.align, g.para.depth > 0 ? 1 : 0);
-        return true;
-    case Id::NestCell:
+        return;
+    case Table::NestedCell:
         m_builder.cellEnd(g.chr, g.align, std::max(2, g.para.depth));
-        return true;
-    case Id::Row:
+        return;
+    case Table::Row:
         m_builder.rowEnd(g.chr, g.align, g.para.depth > 0 ? 1 : 0);
-        return true;
-    case Id::NestRow:
+        return;
+    case Table::NestedRow:
         m_builder.rowEnd(g.chr, g.align, std::max(2, tables.depth()));
-        return true;
-    case Id::None:
-        break;
-    default:
-        return false;
+        return;
     }
-    // Words of the row or cell being defined, kept as they are: the row's
-    // (\trgaph, \trleft, \trpadd...), the cell's (\clbrdrt, \clvertalc...)
-    // and the border words after either.
-    if (!m_rowDefined || keyword.kind != Kind::Unknown)
-        return false;
+}
+
+// Words of the row or cell being defined that the table keeps as they are:
+// the row's (\trgaph, \trleft, \trpadd...), the cell's (\clbrdrt,
+// \clvertalc...) and the border words after either.
+void Reading::tableDefinitionWord()
+{
+    if (!m_rowDefined)
+        return;
+    RtfTables &tables = m_builder.tables();
     const std::string_view w = m_tokens.word();
     if (w.substr(0, 2) == "cl") {
         m_cellScope = true;
@@ -1100,16 +1232,12 @@ bool Reading::tableWord(const Keyword &keyword)
             tables.cellWord(lastWord());
         else
             tables.rowWord(lastWord());
-    } else {
-        return false;
     }
-    return true;
 }
 
 void Reading::fontTableWord(const Keyword &keyword)
 {
-    switch (keyword.id) {
-    case Id::F:
+    if (keyword.is(Words::Char::Font)) {
         finishFont();
         m_fontIndex = param();
         // A font's own group, opened by its \f, is written back as it is.
@@ -1124,11 +1252,9 @@ void Reading::fontTableWord(const Keyword &keyword)
         m_fontCpg = 0;
         m_fontName.clear();
         m_fontNameText.clear();
-        break;
-    case Id::Fcharset:
+    } else if (keyword.is(Read::Charset)) {
         m_fontCharset = param();
-        break;
-    case Id::U:
+    } else if (keyword.is(Read::Unicode)) {
         if (m_fontIndex >= 0 && m_fontNameText.size() < RtfTokenizer::kMaxFontNameLength) {
             m_fontNameText += decodeFontName();
             const int unit = param() < 0 ? param() + 65536 : param();
@@ -1136,78 +1262,35 @@ void Reading::fontTableWord(const Keyword &keyword)
                 m_fontNameText.append(QChar(char16_t(unit)));
         }
         m_ucSkip = top().uc;
-        break;
-    case Id::Cpg:
+    } else if (keyword.is(Read::CodePage)) {
         m_fontCpg = param();
-        break;
-    default:
-        break;
     }
 }
 
 void Reading::colorTableWord(const Keyword &keyword)
 {
     const int part = std::clamp(param(), 0, 255);
-    switch (keyword.id) {
-    case Id::Red:
+    if (keyword.is(Read::Red))
         m_red = part;
-        m_colorHasPart = true;
-        break;
-    case Id::Green:
+    else if (keyword.is(Read::Green))
         m_green = part;
-        m_colorHasPart = true;
-        break;
-    case Id::Blue:
+    else if (keyword.is(Read::Blue))
         m_blue = part;
-        m_colorHasPart = true;
-        break;
-    default:
-        break;
-    }
+    else
+        return;
+    m_colorHasPart = true;
 }
 
-void Reading::textWord(const Keyword &keyword)
+// The characters' format: what the run's words set, and the associated
+// format of double-byte and right-to-left runs.
+void Reading::characterWord(const Keyword &keyword)
 {
     GroupState &g = top();
-    if (keyword.kind == Kind::Symbol) {
-        appendChar(keyword.character);
-        return;
-    }
     RtfCharState &c = g.main;
     AssociatedFormat &a = g.associated;
-    switch (keyword.id) {
-    case Id::U: {
-        int unit = param();
-        if (unit < 0)
-            unit += 65536;
-        // Symbol fonts' characters are also written as U+F020 to U+F0FF.
-        if (unit >= 0xF020 && unit <= 0xF0FF && currentCodec()->symbolFont)
-            appendCodePoint(RtfCodePage::symbolCharacter(currentCodec()->symbolFont, unit - 0xF000));
-        else if (unit >= 0 && unit <= 0xFFFF)
-            m_builder.appendUnit(char16_t(unit), g.chr, g.align);
-        m_ucSkip = g.uc;
-        break;
-    }
-    case Id::Chftn:
-        noteMark();
-        break;
-    case Id::Par:
-        m_builder.paragraph(g.chr, g.align);
-        break;
-    case Id::PageBreak:
-    case Id::SectionBreak:
-        // A break in a table ends the paragraph there and is not kept.
-        if (g.para.depth > 0) {
-            m_builder.paragraph(g.chr, g.align);
-            m_builder.lost(keyword.id == Id::PageBreak ? QStringLiteral("konce stránek")
-                                                       : QStringLiteral("konce oddílů"));
-        } else if (keyword.id == Id::PageBreak) {
-            m_builder.pageBreak(g.chr, g.align);
-        } else {
-            m_builder.sectionBreak(g.chr, g.align);
-        }
-        break;
-    case Id::Plain: {
+    using Words::Char;
+    switch (Char(keyword.code)) {
+    case Char::Plain: {
         // The text of a field's result stays its result.
         const int field = c.field;
         c = RtfCharState{};
@@ -1216,108 +1299,108 @@ void Reading::textWord(const Keyword &keyword)
         g.doubleByte = g.rightToLeft = false;
         break;
     }
-    case Id::Af:
+    case Char::AssociatedFont:
         a.font = param();
         break;
-    case Id::Afs:
-        a.halfPoints = m_tokens.hasParam() ? std::clamp(param(), kMinHalfPoints, kMaxHalfPoints)
-                                           : RtfCharState::kDefaultHalfPoints;
+    case Char::AssociatedSize:
+        a.halfPoints = halfPoints();
         break;
-    case Id::Ab:
+    case Char::AssociatedBold:
         a.bold = on();
         break;
-    case Id::Ai:
+    case Char::AssociatedItalic:
         a.italic = on();
         break;
-    case Id::Loch:
-    case Id::Hich:
+    case Char::Loch:
+    case Char::Hich:
         g.doubleByte = false;
         break;
-    case Id::Dbch:
+    case Char::Dbch:
         g.doubleByte = true;
         break;
-    case Id::Rtlch:
+    case Char::Rtlch:
         g.rightToLeft = true;
         break;
-    case Id::Ltrch:
+    case Char::Ltrch:
         g.rightToLeft = false;
         break;
-    case Id::Pard:
-        g.align = Qt::AlignLeft;
-        g.para = RtfParaState{};
-        paragraphChanged();
+    case Char::Hidden:
+        if (on())
+            m_builder.lost(QStringLiteral("skrytý text"));
+        return;
+    case Char::Border:
+        startBorder(&c.words, BorderScope::Characters);
+        g.chr.words = c.words;
+        m_builder.formatMayChange();
+        return;
+    default:
+        runWord(keyword, &c);
         break;
-    case Id::Ql:
-        g.align = Qt::AlignLeft;
-        break;
-    case Id::Qc:
-        g.align = Qt::AlignHCenter;
-        break;
-    case Id::Qr:
-        g.align = Qt::AlignRight;
-        break;
-    case Id::Qj:
-        g.align = Qt::AlignJustify;
-        break;
-    case Id::F:
+    }
+    characterFormatChanged();
+}
+
+// A word of the run's own format.
+void Reading::runWord(const Keyword &keyword, RtfCharState *run)
+{
+    RtfCharState &c = *run;
+    using Words::Char;
+    switch (Char(keyword.code)) {
+    case Char::Font:
         c.font = param();
         break;
-    case Id::Cs:
+    case Char::Style:
         c.style = std::max(0, param());
         break;
-    case Id::B:
+    case Char::Bold:
         c.bold = on();
         break;
-    case Id::I:
+    case Char::Italic:
         c.italic = on();
         break;
-    case Id::Strike:
+    case Char::Strike:
         c.strike = on();
         c.doubleStrike = false;
         break;
-    case Id::Striked:
+    case Char::DoubleStrike:
         c.strike = c.doubleStrike = on();
         break;
-    case Id::Underline:
+    case Char::Underline:
         c.underline = on() ? std::uint8_t(keyword.character) : std::uint8_t(RtfModel::NoUnderline);
         break;
-    case Id::Ulnone:
+    case Char::NoUnderline:
         c.underline = RtfModel::NoUnderline;
         break;
-    case Id::Caps:
+    case Char::Caps:
         if (on())
             c.caps = RtfCharState::AllCaps;
         else if (c.caps == RtfCharState::AllCaps)
             c.caps = RtfCharState::NoCaps;
         break;
-    case Id::Scaps:
+    case Char::SmallCaps:
         if (on())
             c.caps = RtfCharState::SmallCaps;
         else if (c.caps == RtfCharState::SmallCaps)
             c.caps = RtfCharState::NoCaps;
         break;
-    case Id::Expnd:
+    case Char::Expand:
         c.spacing = std::clamp(param(), -kMaxSpacing / 5, kMaxSpacing / 5) * 5;
         break;
-    case Id::Expndtw:
+    case Char::ExpandTwips:
         c.spacing = std::clamp(param(), -kMaxSpacing, kMaxSpacing);
         break;
-    case Id::CharWord:
-        keepWord(keyword, &c.words);
+    case Char::Size:
+        c.halfPoints = halfPoints();
         break;
-    case Id::Fs:
-        c.halfPoints = m_tokens.hasParam() ? std::clamp(param(), kMinHalfPoints, kMaxHalfPoints)
-                                           : RtfCharState::kDefaultHalfPoints;
-        break;
-    case Id::Cf:
+    case Char::Colour:
         c.fg = param();
         break;
-    case Id::Cb:
-    case Id::Chcbpat:
-    case Id::Highlight: {
-        const std::uint8_t word = keyword.id == Id::Cb        ? RtfModel::PlainBackground
-                                  : keyword.id == Id::Chcbpat ? RtfModel::ShadingBackground
-                                                              : RtfModel::HighlightBackground;
+    case Char::Background:
+    case Char::Shading:
+    case Char::Highlight: {
+        const std::uint8_t word = keyword.is(Char::Background) ? RtfModel::PlainBackground
+                                  : keyword.is(Char::Shading)  ? RtfModel::ShadingBackground
+                                                               : RtfModel::HighlightBackground;
         // One word's none leaves the background another word gave
         // (\highlight7\chcbpat0).
         if (param() <= 0 && c.bg > 0 && c.bgWord != word)
@@ -1326,21 +1409,28 @@ void Reading::textWord(const Keyword &keyword)
         c.bgWord = word;
         break;
     }
-    case Id::Super:
+    case Char::Super:
         c.vpos = on() ? RtfCharState::Superscript : RtfCharState::Baseline;
         break;
-    case Id::Sub:
+    case Char::Sub:
         c.vpos = on() ? RtfCharState::Subscript : RtfCharState::Baseline;
         break;
-    case Id::NoSuperSub:
+    case Char::NoSuperSub:
         c.vpos = RtfCharState::Baseline;
         break;
     default:
         break;
     }
-    // The characters of double-byte and right-to-left runs take the
-    // associated format where the file gives one.
-    g.chr = c;
+}
+
+// The format the text is shown in, after a word changed what the group
+// sets: the characters of double-byte and right-to-left runs take the
+// associated format where the file gives one.
+void Reading::characterFormatChanged()
+{
+    GroupState &g = top();
+    const AssociatedFormat &a = g.associated;
+    g.chr = g.main;
     if (g.doubleByte || g.rightToLeft) {
         if (a.font >= 0)
             g.chr.font = a.font;
