@@ -10,13 +10,6 @@
 
 #include <algorithm>
 
-size_t qHash(const RtfCharState &c, size_t seed)
-{
-    return qHashMulti(seed, c.font, c.halfPoints, c.fg, c.bg, c.spacing, c.bold, c.italic, c.strike,
-                      c.doubleStrike, c.underline, c.vpos, c.caps, c.bgWord, c.field, c.noteMark, c.style,
-                      c.words);
-}
-
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument *document)
     : m_cursor(document)
     , m_tables(&m_cursor)
@@ -724,46 +717,7 @@ const QTextCharFormat &RtfDocumentBuilder::qtFormat(const RtfCharState &c)
             f.setProperty(QTextFormat::FontFamily, families->constFirst());
         }
     }
-    f.setFontPointSize(c.halfPoints / 2.0);
-    f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
-    if (c.italic)
-        f.setFontItalic(true);
-    if (c.strike) {
-        f.setFontStrikeOut(true);
-        if (c.doubleStrike)
-            f.setProperty(RtfModel::DoubleStrike, true);
-    }
-    if (c.underline != RtfModel::NoUnderline) {
-        // A kind the text area shows as another is kept beside the one shown.
-        const QTextCharFormat::UnderlineStyle shown = RtfModel::shownUnderline(c.underline);
-        f.setUnderlineStyle(shown);
-        if (RtfModel::underlineKind(shown, QVariant()) != c.underline)
-            f.setProperty(RtfModel::UnderlineKind, int(c.underline));
-    }
-    if (c.caps == RtfCharState::AllCaps)
-        f.setFontCapitalization(QFont::AllUppercase);
-    else if (c.caps == RtfCharState::SmallCaps)
-        f.setFontCapitalization(QFont::SmallCaps);
-    if (c.spacing) {
-        f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-        f.setFontLetterSpacing(RtfModel::pixels(c.spacing));
-    }
-    if (c.fg >= 0 && size_t(c.fg) < m_colors.size() && m_colors[c.fg].isValid())
-        f.setForeground(m_colors[c.fg]);
-    if (c.bg >= 0 && size_t(c.bg) < m_colors.size() && m_colors[c.bg].isValid()) {
-        f.setBackground(m_colors[c.bg]);
-        if (c.bgWord != RtfModel::HighlightBackground)
-            f.setProperty(RtfModel::BackgroundWord, int(c.bgWord));
-    }
-    // A string, which Qt's format collection hashes by its value.
-    if (!c.words.isEmpty())
-        f.setProperty(RtfModel::CharWords, QString::fromLatin1(c.words));
-    if (c.vpos == RtfCharState::Superscript)
-        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    else if (c.vpos == RtfCharState::Subscript)
-        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    if (c.style > 0)
-        f.setProperty(RtfModel::CharStyle, c.style);
+    RtfCharacterFormat::toQt(c, m_colors, &f);
     if (c.noteMark) {
         f.setProperty(RtfModel::NoteMark, true);
         f.setProperty(RtfModel::NoteId, c.noteMark);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_lists.h"
 #include "platform/rtf/rtf_tables.h"
@@ -16,35 +17,6 @@
 #include <vector>
 
 class QTextDocument;
-
-// The character format in effect, as the file states it.
-struct RtfCharState {
-    enum VPos : std::uint8_t { Baseline, Superscript, Subscript };
-    enum Caps : std::uint8_t { NoCaps, AllCaps, SmallCaps };
-    static constexpr int kDefaultHalfPoints = 24;
-
-    int font = -1; // -1: the document's default font
-    int halfPoints = kDefaultHalfPoints;
-    int fg = -1; // colour table index, -1: auto
-    int bg = -1;
-    int spacing = 0; // letter spacing in twips
-    bool bold = false;
-    bool italic = false;
-    bool strike = false;
-    bool doubleStrike = false;
-    std::uint8_t underline = 0; // RtfModel::Underline
-    std::uint8_t vpos = Baseline;
-    std::uint8_t caps = NoCaps;
-    std::uint8_t bgWord = 0; // RtfModel::Background
-    int field = -1;          // the field or object whose result the text is, -1: none
-    int noteMark = 0;        // the text is a note's mark: which one in the file, 0 for none
-    int style = 0;           // the file's character style, \cs; 0 for none
-    // The words kept as the file has them, as RtfModel::CharWords holds them:
-    // entries apart by a space, sorted, one for each word.
-    QByteArray words;
-
-    bool operator==(const RtfCharState &) const = default;
-};
 
 // A paragraph's tab stop: its position in twips, its QTextOption::TabType and
 // its leader, a digit of RtfModel::kTabLeaderWords.
@@ -293,5 +265,3 @@ private:
     QStringList m_fonts; // "number\nfamily\nentry"
     QStringList m_lost;
 };
-
-size_t qHash(const RtfCharState &c, size_t seed = 0);

@@ -27,8 +27,6 @@ using RtfKeywords::Read;
 namespace Words = RtfKeywords;
 using Token = RtfTokenizer::Token;
 
-constexpr int kMaxSpacing = RtfTokenizer::kMaxTwips;
-
 enum class Dest : std::uint8_t {
     Text,      // shown
     FontTable, // font definitions
@@ -37,26 +35,13 @@ enum class Dest : std::uint8_t {
     Hidden,    // a shape or drawing: not shown, but for its text in subgroups
 };
 
-// The associated character format: what \af, \afs, \ab and \ai set for the
-// characters of double-byte and right-to-left runs; -1 where they keep the
-// run's own.
-struct AssociatedFormat {
-    int font = -1;
-    int halfPoints = -1;
-    std::int8_t bold = -1;
-    std::int8_t italic = -1;
-};
-
 // A group whose RTF goes with the text its result shows.
 enum class GroupKind : std::uint8_t { None, Field, Object };
 
 // What a group sets; a group starts with its parent's.
 struct GroupState {
-    RtfCharState chr;  // the format the text is shown in
-    RtfCharState main; // what \f, \fs, \b, \i, ... set
-    AssociatedFormat associated;
-    bool doubleByte = false;  // \dbch rather than \loch or \hich
-    bool rightToLeft = false; // \rtlch rather than \ltrch
+    RtfCharState chr;                // the format the text is shown in
+    RtfCharacterFormat::Group chars; // what \f, \fs, \b, \i, ... set
     Qt::Alignment align = Qt::AlignLeft;
     Dest dest = Dest::Text;
     Read shownChild = Read::None; // for a container: \result or \ud
@@ -155,8 +140,6 @@ private:
     void tableWord(const Keyword &keyword);
     void tableDefinitionWord();
     void characterWord(const Keyword &keyword);
-    void runWord(const Keyword &keyword, RtfCharState *run);
-    void characterFormatChanged();
     QByteArrayView keepGroup();
     QByteArrayView lastWord() const;
     QByteArrayView keptEntry(const Keyword &keyword);
@@ -194,12 +177,6 @@ private:
     GroupState &top() { return m_stack.back(); }
     int param() const { return m_tokens.param(); }
     bool on() const { return !m_tokens.hasParam() || m_tokens.param() != 0; }
-    int halfPoints() const
-    {
-        return m_tokens.hasParam()
-                   ? std::clamp(param(), RtfTokenizer::kMinHalfPoints, RtfTokenizer::kMaxHalfPoints)
-                   : RtfCharState::kDefaultHalfPoints;
-    }
 
     RtfTokenizer m_tokens;
     Token m_pushedBack = Token::End;
@@ -465,7 +442,7 @@ bool Reading::awaitedChildStarts(Token t, const Keyword *keyword, bool star)
         if (object.kind == GroupKind::Object && object.afterWord >= 0 && g.start > object.afterWord) {
             object.sawResult = true;
             const std::string_view rtf = m_tokens.span(object.afterWord, g.start);
-            g.chr.field = g.main.field =
+            g.chr.field = g.chars.main.field =
                 m_builder.addField({}, {}, QByteArray(rtf.data(), qsizetype(rtf.size())));
         }
     }
@@ -832,8 +809,8 @@ void Reading::keptWord(const Keyword &keyword)
         return;
     }
     case Feature::Characters:
-        keepWord(keyword, &g.main.words);
-        characterFormatChanged();
+        keepWord(keyword, &g.chars.main.words);
+        g.chr = g.chars.shown();
         return;
     case Feature::Paragraph:
         keepWord(keyword, &g.para.words);
@@ -954,7 +931,7 @@ void Reading::fieldWord(const Keyword &keyword)
             GroupState &field = m_stack[m_stack.size() - 2];
             if (field.kind == GroupKind::Field && field.field >= 0) {
                 field.sawResult = true;
-                g.chr.field = g.main.field = field.field;
+                g.chr.field = g.chars.main.field = field.field;
             }
         }
         return;
@@ -1141,8 +1118,8 @@ void Reading::borderWord(const Keyword &keyword, BorderScope borderScope)
         paragraphChanged();
         return;
     case BorderScope::Characters:
-        extendBorder(keyword, &g.main.words);
-        g.chr.words = g.main.words;
+        extendBorder(keyword, &g.chars.main.words);
+        g.chr.words = g.chars.main.words;
         return;
     default:
         if (m_rowDefined) {
@@ -1281,165 +1258,21 @@ void Reading::colorTableWord(const Keyword &keyword)
     m_colorHasPart = true;
 }
 
-// The characters' format: what the run's words set, and the associated
-// format of double-byte and right-to-left runs.
+// The characters' format, and two words of it that the reader itself takes:
+// hidden text, which it does not keep, and the characters' border.
 void Reading::characterWord(const Keyword &keyword)
 {
     GroupState &g = top();
-    RtfCharState &c = g.main;
-    AssociatedFormat &a = g.associated;
-    using Words::Char;
-    switch (Char(keyword.code)) {
-    case Char::Plain: {
-        // The text of a field's result stays its result.
-        const int field = c.field;
-        c = RtfCharState{};
-        c.field = field;
-        a = AssociatedFormat{};
-        g.doubleByte = g.rightToLeft = false;
-        break;
-    }
-    case Char::AssociatedFont:
-        a.font = param();
-        break;
-    case Char::AssociatedSize:
-        a.halfPoints = halfPoints();
-        break;
-    case Char::AssociatedBold:
-        a.bold = on();
-        break;
-    case Char::AssociatedItalic:
-        a.italic = on();
-        break;
-    case Char::Loch:
-    case Char::Hich:
-        g.doubleByte = false;
-        break;
-    case Char::Dbch:
-        g.doubleByte = true;
-        break;
-    case Char::Rtlch:
-        g.rightToLeft = true;
-        break;
-    case Char::Ltrch:
-        g.rightToLeft = false;
-        break;
-    case Char::Hidden:
+    if (keyword.is(Words::Char::Hidden)) {
         if (on())
             m_builder.lost(QStringLiteral("skrytý text"));
-        return;
-    case Char::Border:
-        startBorder(&c.words, BorderScope::Characters);
-        g.chr.words = c.words;
+    } else if (keyword.is(Words::Char::Border)) {
+        startBorder(&g.chars.main.words, BorderScope::Characters);
+        g.chr.words = g.chars.main.words;
         m_builder.formatMayChange();
-        return;
-    default:
-        runWord(keyword, &c);
-        break;
-    }
-    characterFormatChanged();
-}
-
-// A word of the run's own format.
-void Reading::runWord(const Keyword &keyword, RtfCharState *run)
-{
-    RtfCharState &c = *run;
-    using Words::Char;
-    switch (Char(keyword.code)) {
-    case Char::Font:
-        c.font = param();
-        break;
-    case Char::Style:
-        c.style = std::max(0, param());
-        break;
-    case Char::Bold:
-        c.bold = on();
-        break;
-    case Char::Italic:
-        c.italic = on();
-        break;
-    case Char::Strike:
-        c.strike = on();
-        c.doubleStrike = false;
-        break;
-    case Char::DoubleStrike:
-        c.strike = c.doubleStrike = on();
-        break;
-    case Char::Underline:
-        c.underline = on() ? std::uint8_t(keyword.character) : std::uint8_t(RtfModel::NoUnderline);
-        break;
-    case Char::NoUnderline:
-        c.underline = RtfModel::NoUnderline;
-        break;
-    case Char::Caps:
-        if (on())
-            c.caps = RtfCharState::AllCaps;
-        else if (c.caps == RtfCharState::AllCaps)
-            c.caps = RtfCharState::NoCaps;
-        break;
-    case Char::SmallCaps:
-        if (on())
-            c.caps = RtfCharState::SmallCaps;
-        else if (c.caps == RtfCharState::SmallCaps)
-            c.caps = RtfCharState::NoCaps;
-        break;
-    case Char::Expand:
-        c.spacing = std::clamp(param(), -kMaxSpacing / 5, kMaxSpacing / 5) * 5;
-        break;
-    case Char::ExpandTwips:
-        c.spacing = std::clamp(param(), -kMaxSpacing, kMaxSpacing);
-        break;
-    case Char::Size:
-        c.halfPoints = halfPoints();
-        break;
-    case Char::Colour:
-        c.fg = param();
-        break;
-    case Char::Background:
-    case Char::Shading:
-    case Char::Highlight: {
-        const std::uint8_t word = keyword.is(Char::Background) ? RtfModel::PlainBackground
-                                  : keyword.is(Char::Shading)  ? RtfModel::ShadingBackground
-                                                               : RtfModel::HighlightBackground;
-        // One word's none leaves the background another word gave
-        // (\highlight7\chcbpat0).
-        if (param() <= 0 && c.bg > 0 && c.bgWord != word)
-            break;
-        c.bg = param();
-        c.bgWord = word;
-        break;
-    }
-    case Char::Super:
-        c.vpos = on() ? RtfCharState::Superscript : RtfCharState::Baseline;
-        break;
-    case Char::Sub:
-        c.vpos = on() ? RtfCharState::Subscript : RtfCharState::Baseline;
-        break;
-    case Char::NoSuperSub:
-        c.vpos = RtfCharState::Baseline;
-        break;
-    default:
-        break;
-    }
-}
-
-// The format the text is shown in, after a word changed what the group
-// sets: the characters of double-byte and right-to-left runs take the
-// associated format where the file gives one.
-void Reading::characterFormatChanged()
-{
-    GroupState &g = top();
-    const AssociatedFormat &a = g.associated;
-    g.chr = g.main;
-    if (g.doubleByte || g.rightToLeft) {
-        if (a.font >= 0)
-            g.chr.font = a.font;
-        if (a.halfPoints > 0)
-            g.chr.halfPoints = a.halfPoints;
-        if (a.bold >= 0)
-            g.chr.bold = a.bold;
-        if (a.italic >= 0)
-            g.chr.italic = a.italic;
+    } else {
+        g.chars.read(keyword, m_tokens.hasParam(), param());
+        g.chr = g.chars.shown();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/rtf/rtf_writer.h"
 
 #include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_model.h"
@@ -30,6 +31,9 @@
 
 namespace {
 
+using RtfCharacterFormat::Run;
+using RtfCharacterFormat::VerticalPosition;
+
 constexpr qsizetype kChunk = 64 * 1024;
 // The width a table without widths of its own is spread over: the text width
 // of a Letter or A4 page with the usual margins.
@@ -43,33 +47,6 @@ constexpr const char *kSectionEnd = "\\sect";
 // question mark, as an escape, since some readers skip the character after a
 // literal fallback.
 constexpr const char *kFallback = "\\'3f";
-
-// Where a run sits against the line's baseline.
-enum class VerticalPosition : std::uint8_t { Baseline, Superscript, Subscript };
-
-// A character format as the file states it; indexes into the font and colour
-// tables (colour 0 is the automatic colour, highlight 0 none).
-struct Run {
-    int font = 0;
-    int halfPoints = 24;
-    int fg = 0;
-    int bg = 0;
-    int bgWord = RtfModel::HighlightBackground;
-    int spacing = 0; // letter spacing in twips
-    bool bold = false;
-    bool italic = false;
-    int underline = RtfModel::NoUnderline;
-    bool strike = false;
-    bool doubleStrike = false;
-    // A symbol font, whose readers take its plain letters for its signs.
-    bool symbol = false;
-    VerticalPosition vpos = VerticalPosition::Baseline;
-    QFont::Capitalization caps = QFont::MixedCase;
-    int style = 0;    // the file's character style, 0 for none
-    QByteArray words; // the file's words kept as they were, RtfModel::CharWords
-
-    bool operator==(const Run &) const = default;
-};
 
 // A paragraph's format as the file states it, in twips.
 struct Para {
@@ -292,7 +269,7 @@ int Writer::colorIndex(const QColor &colour)
 
 Run Writer::makeRun(const QTextCharFormat &format)
 {
-    Run run;
+    Run run = RtfCharacterFormat::fromQt(format, m_defaultFont);
     QString family = format.fontFamilies().toStringList().value(0);
     if (family.isEmpty()) // the single family of older formats, as pasted text may carry
         family = format.stringProperty(QTextFormat::FontFamily);
@@ -300,43 +277,11 @@ Run Writer::makeRun(const QTextCharFormat &format)
         family = m_defaultFont.family();
     run.font = fontIndex(family);
     run.symbol = RtfCodePage::forSymbolFont(family, 2) != 0;
-
-    const double points = RtfWriter::shownPointSize(format, m_defaultFont);
-    run.halfPoints = std::clamp(int(std::lround(points * 2)), 2, 3276);
-
-    run.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold
-                                                           : m_defaultFont.bold();
-    run.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : m_defaultFont.italic();
-    // The file's own underline where the text area still shows it so.
-    run.underline =
-        format.hasProperty(QTextFormat::TextUnderlineStyle)
-            ? RtfModel::underlineKind(format.underlineStyle(), format.property(RtfModel::UnderlineKind))
-        : m_defaultFont.underline() ? int(RtfModel::SingleUnderline)
-                                    : int(RtfModel::NoUnderline);
-    run.strike =
-        format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : m_defaultFont.strikeOut();
-    run.doubleStrike = run.strike && format.boolProperty(RtfModel::DoubleStrike);
-    run.caps = format.hasProperty(QTextFormat::FontCapitalization) ? format.fontCapitalization()
-                                                                   : m_defaultFont.capitalization();
-    if (format.hasProperty(QTextFormat::FontLetterSpacing)
-        && format.fontLetterSpacingType() == QFont::AbsoluteSpacing)
-        run.spacing = std::clamp(RtfModel::twips(format.fontLetterSpacing()), -RtfTokenizer::kMaxTwips,
-                                 RtfTokenizer::kMaxTwips);
-    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        run.vpos = VerticalPosition::Superscript;
-    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        run.vpos = VerticalPosition::Subscript;
-
     // A colour from a file is stored as the file gave it, however it is shown.
     if (const QColor colour = FileColour::of(format); colour.isValid())
         run.fg = colorIndex(colour);
-    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
         run.bg = colorIndex(format.background().color());
-        run.bgWord =
-            std::clamp(format.intProperty(RtfModel::BackgroundWord), 0, int(RtfModel::ShadingBackground));
-    }
-    run.style = std::max(0, format.intProperty(RtfModel::CharStyle));
-    run.words = RtfKeptWords::checked(format.stringProperty(RtfModel::CharWords));
     return run;
 }
 
@@ -576,77 +521,7 @@ void Writer::switchTo(const Run &run)
 {
     if (run == m_current)
         return;
-    // A character style is ended by \plain, which also ends every other
-    // format word: the run's own are written again from the default format.
-    // So are kept words the run does not have: the file's words have no one
-    // way to be switched off.
-    Run plain;
-    plain.font = m_deff;
-    const bool ended =
-        (m_current.style > 0 && run.style == 0) || !RtfKeptWords::keepsAll(run.words, m_current.words);
-    if (ended)
-        put("\\plain");
-    const Run &c = ended ? plain : m_current;
-    if (run.style > 0 && run.style != c.style)
-        word("\\cs", run.style);
-    if (run.font != c.font)
-        word("\\f", run.font);
-    if (run.halfPoints != c.halfPoints)
-        word("\\fs", run.halfPoints);
-    if (run.fg != c.fg)
-        word("\\cf", run.fg);
-    if (run.bg != c.bg || (run.bg && run.bgWord != c.bgWord)) {
-        // Switched off with the word that switched it on, which other
-        // readers keep apart from the others.
-        const auto backgroundWord = [](int how) {
-            return how == RtfModel::ShadingBackground ? "\\chcbpat"
-                   : how == RtfModel::PlainBackground ? "\\cb"
-                                                      : "\\highlight";
-        };
-        if (c.bg && (!run.bg || run.bgWord != c.bgWord))
-            word(backgroundWord(c.bgWord), 0);
-        if (run.bg)
-            word(backgroundWord(run.bgWord), run.bg);
-    }
-    if (run.bold != c.bold)
-        put(run.bold ? "\\b" : "\\b0");
-    if (run.italic != c.italic)
-        put(run.italic ? "\\i" : "\\i0");
-    if (run.underline != c.underline)
-        put(RtfModel::underlineWord(run.underline));
-    if (run.strike != c.strike || run.doubleStrike != c.doubleStrike) {
-        // Each strike-through ended by its own word.
-        if (c.doubleStrike)
-            put("\\striked0");
-        else if (c.strike)
-            put("\\strike0");
-        if (run.doubleStrike)
-            put("\\striked1");
-        else if (run.strike)
-            put("\\strike");
-    }
-    if (run.caps != c.caps) {
-        if (c.caps == QFont::AllUppercase)
-            put("\\caps0");
-        else if (c.caps == QFont::SmallCaps)
-            put("\\scaps0");
-        if (run.caps == QFont::AllUppercase)
-            put("\\caps");
-        else if (run.caps == QFont::SmallCaps)
-            put("\\scaps");
-    }
-    if (run.spacing != c.spacing) {
-        // Quarter points for readers that know only those, then the twips.
-        word("\\expnd", run.spacing / 5);
-        word("\\expndtw", run.spacing);
-    }
-    if (run.vpos != c.vpos)
-        put(run.vpos == VerticalPosition::Superscript ? "\\super"
-            : run.vpos == VerticalPosition::Subscript ? "\\sub"
-                                                      : "\\nosupersub");
-    if (run.words != c.words)
-        m_out.append(run.words);
-    m_out.append(' ');
+    RtfCharacterFormat::write(run, m_current, m_deff, &m_out);
     m_current = run;
 }
 
