@@ -156,3 +156,22 @@ QString RtfModel::listMarker(const QTextBlock &block)
         format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
     return format.numberPrefix() + text + suffix;
 }
+
+void RtfModel::copyFileTables(const QTextDocument *from, QTextDocument *to)
+{
+    for (const int property : {FileFonts, FileColors, FileDefaultFont, FileListTable, FileOverrideTable,
+                               FileListNumbers, FileListKey})
+        setDocumentProperty(to, property, documentProperty(from, property));
+}
+
+bool RtfModel::dropCarriedStart(const QTextBlockFormat &before, QTextBlockFormat *format)
+{
+    if (!format->hasProperty(QTextFormat::PageBreakPolicy) && !format->hasProperty(SectionRtf))
+        return false;
+    if (before.pageBreakPolicy() != format->pageBreakPolicy()
+        || before.property(SectionRtf) != format->property(SectionRtf))
+        return false;
+    format->clearProperty(QTextFormat::PageBreakPolicy);
+    format->clearProperty(SectionRtf);
+    return true;
+}

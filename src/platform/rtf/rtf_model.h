@@ -133,4 +133,14 @@ public:
     // The marker a list item shows: its bullet, or its number with the list's
     // prefix and suffix ("3.", "c)", "iv."); empty for a paragraph in no list.
     static QString listMarker(const QTextBlock &block);
+
+    // What a copy of part of a document takes of the whole: the file's fonts,
+    // colours, default font and list tables, to which its kept RTF and its
+    // lists refer.
+    static void copyFileTables(const QTextDocument *from, QTextDocument *to);
+    // What a paragraph that Enter splits from another must not carry on: the
+    // page or the section that the other starts stays with it alone. Takes
+    // them out of format, the new paragraph's, and returns whether it held
+    // them.
+    static bool dropCarriedStart(const QTextBlockFormat &before, QTextBlockFormat *format);
 };
