@@ -22,14 +22,15 @@ constexpr int kMaxSpacing = RtfTokenizer::kMaxTwips;
 
 // How a run's background is switched on and off: with the word that
 // switched it on, which other readers keep apart from the others.
-const char *backgroundWord(int how)
+QByteArray backgroundWord(int how)
 {
-    return how == RtfModel::ShadingBackground ? "\\chcbpat"
-           : how == RtfModel::PlainBackground ? "\\cb"
-                                              : "\\highlight";
+    const std::string_view name = RtfKeywords::nameOf(how == RtfModel::ShadingBackground ? Char::Shading
+                                                      : how == RtfModel::PlainBackground ? Char::Background
+                                                                                         : Char::Highlight);
+    return '\\' + QByteArray(name.data(), qsizetype(name.size()));
 }
 
-void word(QByteArray *out, const char *name, int value)
+void word(QByteArray *out, QByteArrayView name, int value)
 {
     out->append(name);
     char buffer[16];

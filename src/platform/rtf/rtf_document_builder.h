@@ -19,7 +19,7 @@
 class QTextDocument;
 
 // A paragraph's tab stop: its position in twips, its QTextOption::TabType and
-// its leader, a digit of RtfModel::kTabLeaderWords.
+// its leader, a digit of RtfModel::tabLeaderWord().
 struct RtfTabStop {
     int position = 0;
     std::uint8_t type = 0;

@@ -3,6 +3,7 @@
 #include "platform/rtf/rtf_model.h"
 
 #include <QChar>
+#include <QHash>
 
 #include <algorithm>
 #include <array>
@@ -673,6 +674,23 @@ const Keyword &lookup(std::string_view name)
             return keyword;
     }
     return kUnknown;
+}
+
+std::string_view nameOf(Feature feature, std::uint8_t code, char16_t character)
+{
+    const auto key = [](Feature f, std::uint8_t c, char16_t ch) {
+        return std::uint32_t(f) << 24 | std::uint32_t(c) << 16 | ch;
+    };
+    // Made on first use: the table's rows by feature, code and character.
+    static const QHash<std::uint32_t, std::string_view> kNames = [&key] {
+        QHash<std::uint32_t, std::string_view> names;
+        for (const Keyword &keyword : kKeywords) {
+            if (!keyword.has(Kept) && !names.contains(key(keyword.feature, keyword.code, keyword.character)))
+                names.insert(key(keyword.feature, keyword.code, keyword.character), keyword.name);
+        }
+        return names;
+    }();
+    return kNames.value(key(feature, code, character));
 }
 
 char16_t controlSymbol(char symbol)

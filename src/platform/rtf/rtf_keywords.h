@@ -134,7 +134,7 @@ enum class Para : std::uint8_t {
     RightTab,
     CentreTab,
     DecimalTab,
-    TabLeader, // Keyword::character: the digit of RtfModel::kTabLeaderWords
+    TabLeader, // Keyword::character: the digit of RtfModel::tabLeaderWord()
     BarTab,
     Style,      // \s
     Border,     // starts one of the paragraph's borders (\brdrt, \box)
@@ -270,6 +270,16 @@ struct Keyword {
 
 // The word's row; a row of kind Unknown for a word not in the table.
 const Keyword &lookup(std::string_view name);
+
+// The other way: the name of the first row, in the table's order, that has
+// this code (and this character, for the words that differ by it), empty
+// for none. The writer writes underlines, tab leaders and backgrounds by
+// the rows the reader reads them by.
+std::string_view nameOf(Feature feature, std::uint8_t code, char16_t character);
+template <typename Code> std::string_view nameOf(Code code, char16_t character = 0)
+{
+    return nameOf(featureOf(code), std::uint8_t(code), character);
+}
 
 // The character a control symbol (\~, \-, \_, ...) stands for, 0 for none.
 char16_t controlSymbol(char symbol);

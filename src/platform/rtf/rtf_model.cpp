@@ -1,4 +1,5 @@
 #include "platform/rtf/rtf_model.h"
+#include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
 #include <QCryptographicHash>
@@ -47,22 +48,26 @@ QString roman(int number, bool upper)
 
 namespace {
 
-struct UnderlineRow {
-    const char *word;
-    QTextCharFormat::UnderlineStyle shown;
-};
-
-// By RtfModel::Underline.
-constexpr UnderlineRow kUnderlines[] = {
-    {"\\ulnone", QTextCharFormat::NoUnderline},    {"\\ul", QTextCharFormat::SingleUnderline},
-    {"\\uld", QTextCharFormat::DotLine},           {"\\uldash", QTextCharFormat::DashUnderline},
-    {"\\uldashd", QTextCharFormat::DashDotLine},   {"\\uldashdd", QTextCharFormat::DashDotDotLine},
-    {"\\ulwave", QTextCharFormat::WaveUnderline},  {"\\uldb", QTextCharFormat::SingleUnderline},
-    {"\\ulth", QTextCharFormat::SingleUnderline},  {"\\ulw", QTextCharFormat::SingleUnderline},
-    {"\\ulhwave", QTextCharFormat::WaveUnderline}, {"\\ululdbwave", QTextCharFormat::WaveUnderline},
-    {"\\ulthd", QTextCharFormat::DotLine},         {"\\ulthdash", QTextCharFormat::DashUnderline},
-    {"\\ulldash", QTextCharFormat::DashUnderline}, {"\\ulthldash", QTextCharFormat::DashUnderline},
-    {"\\ulthdashd", QTextCharFormat::DashDotLine}, {"\\ulthdashdd", QTextCharFormat::DashDotDotLine},
+// How the text area shows each RtfModel::Underline.
+constexpr QTextCharFormat::UnderlineStyle kUnderlines[] = {
+    QTextCharFormat::NoUnderline,     // \ulnone
+    QTextCharFormat::SingleUnderline, // \ul
+    QTextCharFormat::DotLine,         // \uld
+    QTextCharFormat::DashUnderline,   // \uldash
+    QTextCharFormat::DashDotLine,     // \uldashd
+    QTextCharFormat::DashDotDotLine,  // \uldashdd
+    QTextCharFormat::WaveUnderline,   // \ulwave
+    QTextCharFormat::SingleUnderline, // \uldb
+    QTextCharFormat::SingleUnderline, // \ulth
+    QTextCharFormat::SingleUnderline, // \ulw
+    QTextCharFormat::WaveUnderline,   // \ulhwave
+    QTextCharFormat::WaveUnderline,   // \ululdbwave
+    QTextCharFormat::DotLine,         // \ulthd
+    QTextCharFormat::DashUnderline,   // \ulthdash
+    QTextCharFormat::DashUnderline,   // \ulldash
+    QTextCharFormat::DashUnderline,   // \ulthldash
+    QTextCharFormat::DashDotLine,     // \ulthdashd
+    QTextCharFormat::DashDotDotLine,  // \ulthdashdd
 };
 static_assert(std::size(kUnderlines) == RtfModel::UnderlineKinds);
 
@@ -70,12 +75,23 @@ static_assert(std::size(kUnderlines) == RtfModel::UnderlineKinds);
 
 QTextCharFormat::UnderlineStyle RtfModel::shownUnderline(int kind)
 {
-    return kind > 0 && kind < UnderlineKinds ? kUnderlines[kind].shown : QTextCharFormat::NoUnderline;
+    return kind > 0 && kind < UnderlineKinds ? kUnderlines[kind] : QTextCharFormat::NoUnderline;
 }
 
-const char *RtfModel::underlineWord(int kind)
+QByteArray RtfModel::underlineWord(int kind)
 {
-    return kind > 0 && kind < UnderlineKinds ? kUnderlines[kind].word : kUnderlines[0].word;
+    const std::string_view name = kind > 0 && kind < UnderlineKinds
+                                      ? RtfKeywords::nameOf(RtfKeywords::Char::Underline, char16_t(kind))
+                                      : RtfKeywords::nameOf(RtfKeywords::Char::NoUnderline);
+    return '\\' + QByteArray(name.data(), qsizetype(name.size()));
+}
+
+QByteArray RtfModel::tabLeaderWord(int leader)
+{
+    const std::string_view name =
+        leader > 0 && leader < 10 ? RtfKeywords::nameOf(RtfKeywords::Para::TabLeader, char16_t('0' + leader))
+                                  : std::string_view();
+    return name.empty() ? QByteArray() : '\\' + QByteArray(name.data(), qsizetype(name.size()));
 }
 
 int RtfModel::underlineKind(QTextCharFormat::UnderlineStyle shown, const QVariant &kept)
@@ -84,12 +100,12 @@ int RtfModel::underlineKind(QTextCharFormat::UnderlineStyle shown, const QVarian
         return NoUnderline;
     if (kept.isValid()) {
         const int kind = kept.toInt();
-        if (kind > 0 && kind < UnderlineKinds && kUnderlines[kind].shown == shown)
+        if (kind > 0 && kind < UnderlineKinds && kUnderlines[kind] == shown)
             return kind;
     }
     // The first kind shown so is the one the text area's own stands for.
     for (int kind = 1; kind < UnderlineKinds; ++kind) {
-        if (kUnderlines[kind].shown == shown)
+        if (kUnderlines[kind] == shown)
             return kind;
     }
     return SingleUnderline; // Qt's spell-check line

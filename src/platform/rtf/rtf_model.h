@@ -66,7 +66,7 @@ public:
         ParagraphStyle, // int: the file's paragraph style (\sN), absent for none and for 0
         ParagraphWords, // QString: the file's paragraph words the text area does not show (\keepn,
                         // borders, bar tabs), sorted, one entry for each word or border
-        TabLeaders,     // QString: for each tab stop its leader, a digit of kTabLeaderWords
+        TabLeaders,     // QString: for each tab stop its leader, a digit of tabLeaderWord()
         SectionRtf,     // QByteArray: the paragraph starts a section of the file: that section's
                         // settings as the file gives them after \sect ("\sectd\sbknone\cols2 ")
 
@@ -101,8 +101,9 @@ public:
         UnderlineKinds
     };
     static QTextCharFormat::UnderlineStyle shownUnderline(int kind);
-    // The file's word for an underline, \ulnone for none.
-    static const char *underlineWord(int kind);
+    // The file's word for an underline, \ulnone for none, as the keyword
+    // table reads it.
+    static QByteArray underlineWord(int kind);
     // The underline the file gives for one the text area shows: the kept one
     // where it still shows so, the shown one's own otherwise.
     static int underlineKind(QTextCharFormat::UnderlineStyle shown, const QVariant &kept);
@@ -114,9 +115,9 @@ public:
         ShadingBackground,   // \chcbpat
     };
 
-    // A tab stop's leader words by the digit TabLeaders holds.
-    static constexpr const char *kTabLeaderWords[] = {"",       "\\tldot", "\\tlmdot", "\\tlhyph",
-                                                      "\\tlul", "\\tlth",  "\\tleq"};
+    // A tab stop's leader word by the digit TabLeaders holds, as the keyword
+    // table reads it; empty for none.
+    static QByteArray tabLeaderWord(int leader);
 
     // Twips, the file's unit, to the text area's pixels (96 to the inch) and back.
     static double pixels(int twips) { return twips / 15.0; }

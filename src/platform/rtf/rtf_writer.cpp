@@ -673,8 +673,7 @@ void Writer::switchPara(const Para &p)
             put("\\tqdec");
         if (!p.leaders.isEmpty()) {
             const int leader = p.leaders.at(qsizetype(i)).unicode() - '0';
-            if (leader > 0 && leader < int(std::size(RtfModel::kTabLeaderWords)))
-                put(RtfModel::kTabLeaderWords[leader]);
+            m_out.append(RtfModel::tabLeaderWord(leader));
         }
         word("\\tx", position);
     }
