@@ -194,43 +194,7 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align)
         && m_cachedBlockPara == m_para)
         return m_cachedBlock;
     QTextBlockFormat block;
-    if (align != Qt::AlignLeft)
-        block.setAlignment(align);
-    if (p.li && !listed)
-        block.setLeftMargin(RtfModel::pixels(p.li));
-    if (p.fi && !listed)
-        block.setTextIndent(RtfModel::pixels(p.fi));
-    if (p.ri)
-        block.setRightMargin(RtfModel::pixels(p.ri));
-    if (p.sb)
-        block.setTopMargin(RtfModel::pixels(p.sb));
-    if (p.sa)
-        block.setBottomMargin(RtfModel::pixels(p.sa));
-    if (p.sl != 0) {
-        if (p.slmult && p.sl > 0)
-            block.setLineHeight(std::clamp(p.sl / 2.4, 1.0, 1000.0), QTextBlockFormat::ProportionalHeight);
-        else if (!p.slmult)
-            block.setLineHeight(RtfModel::pixels(std::abs(p.sl)),
-                                p.sl < 0 ? QTextBlockFormat::FixedHeight : QTextBlockFormat::MinimumHeight);
-    }
-    if (!p.tabs.empty()) {
-        QList<QTextOption::Tab> tabs;
-        QString leaders;
-        bool leadered = false;
-        for (const RtfTabStop &tab : p.tabs) {
-            tabs << QTextOption::Tab(RtfModel::pixels(tab.position), QTextOption::TabType(tab.type));
-            leaders += QLatin1Char(tab.leader);
-            leadered = leadered || tab.leader != '0';
-        }
-        block.setTabPositions(tabs);
-        // The text area's tab stops have no leaders: they stay beside them.
-        if (leadered)
-            block.setProperty(RtfModel::TabLeaders, leaders);
-    }
-    if (p.style > 0)
-        block.setProperty(RtfModel::ParagraphStyle, p.style);
-    if (!p.words.isEmpty())
-        block.setProperty(RtfModel::ParagraphWords, QString::fromLatin1(p.words));
+    RtfParagraphFormat::toQt(p, align, listed, &block);
     m_cachedBlock = block;
     m_cachedBlockAlign = align;
     m_cachedBlockPara = m_para;

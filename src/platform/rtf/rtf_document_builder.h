@@ -3,6 +3,7 @@
 #include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_lists.h"
+#include "platform/rtf/rtf_paragraph_format.h"
 #include "platform/rtf/rtf_tables.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
@@ -17,36 +18,6 @@
 #include <vector>
 
 class QTextDocument;
-
-// A paragraph's tab stop: its position in twips, its QTextOption::TabType and
-// its leader, a digit of RtfModel::tabLeaderWord().
-struct RtfTabStop {
-    int position = 0;
-    std::uint8_t type = 0;
-    char leader = '0';
-
-    bool operator==(const RtfTabStop &) const = default;
-};
-
-// A paragraph's format as the file states it, beyond its alignment: indents
-// and spacing in twips, tab stops, its list and its table depth.
-struct RtfParaState {
-    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
-    int sl = 0;
-    bool slmult = false;
-    std::vector<RtfTabStop> tabs;
-    int pendingTabType = 0;   // \tqr and the like, for the next \tx
-    char pendingLeader = '0'; // \tldot and the like, for the next \tx or \tb
-    int ls = 0, ilvl = 0;
-    QByteArray pn; // the old numbering's "{\*\pn ...}"
-    int depth = 0; // table nesting: \intbl, \itap
-    int style = 0; // the file's paragraph style, \s; 0 for none
-    // The words kept as the file has them, as RtfModel::ParagraphWords holds
-    // them; a border is one entry of its side's word and those after it.
-    QByteArray words;
-
-    bool operator==(const RtfParaState &) const = default;
-};
 
 // Builds the document the reader reads: collects text in runs of one format
 // and inserts each run with one QTextCursor call, starts paragraphs lazily so

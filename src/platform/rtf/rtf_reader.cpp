@@ -1018,92 +1018,20 @@ void Reading::breakWord(const Keyword &keyword)
     }
 }
 
-// The paragraph's mark, alignment, indents, spacing, tab stops, style and
-// borders.
+// The paragraph's mark, its borders, and its format.
 void Reading::paragraphWord(const Keyword &keyword, BorderScope borderScope)
 {
     GroupState &g = top();
-    RtfParaState &p = g.para;
-    const int twips = std::clamp(param(), -RtfTokenizer::kMaxTwips, RtfTokenizer::kMaxTwips);
-    using Words::Para;
-    switch (Para(keyword.code)) {
-    case Para::Mark:
+    if (keyword.is(Words::Para::Mark)) {
         m_builder.paragraph(g.chr, g.align);
-        return;
-    case Para::Reset:
-        g.align = Qt::AlignLeft;
-        g.para = RtfParaState{};
-        break;
-    case Para::Left:
-        g.align = Qt::AlignLeft;
-        return;
-    case Para::Centre:
-        g.align = Qt::AlignHCenter;
-        return;
-    case Para::Right:
-        g.align = Qt::AlignRight;
-        return;
-    case Para::Justify:
-        g.align = Qt::AlignJustify;
-        return;
-    case Para::LeftIndent:
-        p.li = twips;
-        break;
-    case Para::RightIndent:
-        p.ri = twips;
-        break;
-    case Para::FirstIndent:
-        p.fi = twips;
-        break;
-    case Para::SpaceBefore:
-        p.sb = std::max(0, twips);
-        break;
-    case Para::SpaceAfter:
-        p.sa = std::max(0, twips);
-        break;
-    case Para::LineSpacing:
-        p.sl = twips;
-        break;
-    case Para::LineMultiple:
-        p.slmult = on();
-        break;
-    case Para::RightTab:
-        p.pendingTabType = QTextOption::RightTab;
-        break;
-    case Para::CentreTab:
-        p.pendingTabType = QTextOption::CenterTab;
-        break;
-    case Para::DecimalTab:
-        p.pendingTabType = QTextOption::DelimiterTab;
-        break;
-    case Para::TabLeader:
-        p.pendingLeader = char(keyword.character);
-        break;
-    case Para::Tab:
-        if (p.tabs.size() < RtfTokenizer::kMaxTabStops)
-            p.tabs.push_back(RtfTabStop{std::max(0, twips), std::uint8_t(std::exchange(p.pendingTabType, 0)),
-                                        std::exchange(p.pendingLeader, '0')});
-        break;
-    case Para::BarTab: {
-        // A bar tab, which stops no text: kept with the paragraph's words,
-        // without a kind or leader.
-        p.pendingTabType = 0;
-        p.pendingLeader = '0';
-        const QByteArrayView entry = RtfKeptWords::wordEntry(m_entry, "tb", true, std::max(0, twips));
-        RtfKeptWords::set(&p.words, entry, entry);
-        break;
-    }
-    case Para::Style:
-        p.style = std::max(0, param());
-        break;
-    case Para::Border:
-        startBorder(&p.words, BorderScope::Paragraph);
-        break;
-    case Para::BorderWord:
+    } else if (keyword.is(Words::Para::Border)) {
+        startBorder(&g.para.words, BorderScope::Paragraph);
+        paragraphChanged();
+    } else if (keyword.is(Words::Para::BorderWord)) {
         borderWord(keyword, borderScope);
-        return;
+    } else if (RtfParagraphFormat::read(keyword, m_tokens.hasParam(), param(), &g.para, &g.align)) {
+        paragraphChanged();
     }
-    paragraphChanged();
 }
 
 // A word of the border the word before it started: the paragraph's, the

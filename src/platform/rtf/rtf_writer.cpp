@@ -5,6 +5,7 @@
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_model.h"
+#include "platform/rtf/rtf_paragraph_format.h"
 #include "platform/rtf/rtf_picture.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
@@ -33,6 +34,7 @@ namespace {
 
 using RtfCharacterFormat::Run;
 using RtfCharacterFormat::VerticalPosition;
+using RtfParagraphFormat::Para;
 
 constexpr qsizetype kChunk = 64 * 1024;
 // The width a table without widths of its own is spread over: the text width
@@ -47,22 +49,6 @@ constexpr const char *kSectionEnd = "\\sect";
 // question mark, as an escape, since some readers skip the character after a
 // literal fallback.
 constexpr const char *kFallback = "\\'3f";
-
-// A paragraph's format as the file states it, in twips.
-struct Para {
-    Qt::Alignment align = Qt::AlignLeft;
-    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
-    int sl = 0;
-    bool slmult = false;
-    std::vector<std::pair<int, int>> tabs; // position, QTextOption::TabType
-    QString leaders;                       // RtfModel::TabLeaders, one for each tab stop
-    int ls = 0, ilvl = 0;
-    int depth = 0;    // table nesting
-    int style = 0;    // the file's paragraph style, 0 for none
-    QByteArray words; // the file's words kept as they were, RtfModel::ParagraphWords
-
-    bool operator==(const Para &) const = default;
-};
 
 // One level of a list as the list table states it.
 struct ListLevel {
@@ -573,39 +559,7 @@ void Writer::text(const QString &text)
 Para Writer::paraFor(const QTextBlock &block, int depth)
 {
     const QTextBlockFormat f = block.blockFormat();
-    Para p;
-    Qt::Alignment align = f.alignment() & Qt::AlignHorizontal_Mask;
-    if (align == Qt::AlignCenter || align == Qt::AlignHCenter)
-        p.align = Qt::AlignHCenter;
-    else if (align == Qt::AlignRight || align == Qt::AlignJustify)
-        p.align = align;
-    p.li = RtfModel::twips(f.leftMargin());
-    p.ri = RtfModel::twips(f.rightMargin());
-    p.fi = RtfModel::twips(f.textIndent());
-    p.sb = RtfModel::twips(f.topMargin());
-    p.sa = RtfModel::twips(f.bottomMargin());
-    switch (f.lineHeightType()) {
-    case QTextBlockFormat::ProportionalHeight:
-        if (std::lround(f.lineHeight()) != 100) {
-            p.sl = int(std::lround(std::clamp(f.lineHeight(), 1.0, 1000.0) * 2.4));
-            p.slmult = true;
-        }
-        break;
-    case QTextBlockFormat::FixedHeight:
-        p.sl = -std::abs(RtfModel::twips(f.lineHeight()));
-        break;
-    case QTextBlockFormat::MinimumHeight:
-        p.sl = std::abs(RtfModel::twips(f.lineHeight()));
-        break;
-    default:
-        break;
-    }
-    for (const QTextOption::Tab &tab : f.tabPositions())
-        p.tabs.emplace_back(RtfModel::twips(tab.position), int(tab.type));
-    // Each tab stop's leader, while the stops are those the leaders were read with.
-    p.leaders = f.stringProperty(RtfModel::TabLeaders);
-    if (p.leaders.size() != qsizetype(p.tabs.size()))
-        p.leaders.clear();
+    Para p = RtfParagraphFormat::fromQt(f);
     if (const QTextList *list = block.textList()) {
         const int index = m_listOfQList.value(list, -1);
         if (index >= 0) {
@@ -622,8 +576,6 @@ Para Writer::paraFor(const QTextBlock &block, int depth)
         }
     }
     p.depth = depth;
-    p.style = std::max(0, f.intProperty(RtfModel::ParagraphStyle));
-    p.words = RtfKeptWords::checked(f.stringProperty(RtfModel::ParagraphWords));
     return p;
 }
 
@@ -631,54 +583,7 @@ void Writer::switchPara(const Para &p)
 {
     if (m_paraWritten && p == m_para)
         return;
-    put("\\pard");
-    if (p.style > 0)
-        word("\\s", p.style);
-    if (p.depth > 0)
-        put("\\intbl");
-    if (p.depth > 1)
-        word("\\itap", p.depth);
-    if (p.align == Qt::AlignHCenter)
-        put("\\qc");
-    else if (p.align == Qt::AlignRight)
-        put("\\qr");
-    else if (p.align == Qt::AlignJustify)
-        put("\\qj");
-    if (p.ls > 0) {
-        word("\\ls", p.ls);
-        if (p.ilvl > 0)
-            word("\\ilvl", p.ilvl);
-    }
-    if (p.li)
-        word("\\li", p.li);
-    if (p.ri)
-        word("\\ri", p.ri);
-    if (p.fi)
-        word("\\fi", p.fi);
-    if (p.sb)
-        word("\\sb", p.sb);
-    if (p.sa)
-        word("\\sa", p.sa);
-    if (p.sl) {
-        word("\\sl", p.sl);
-        word("\\slmult", p.slmult ? 1 : 0);
-    }
-    for (size_t i = 0; i < p.tabs.size(); ++i) {
-        const auto &[position, type] = p.tabs[i];
-        if (type == QTextOption::RightTab)
-            put("\\tqr");
-        else if (type == QTextOption::CenterTab)
-            put("\\tqc");
-        else if (type == QTextOption::DelimiterTab)
-            put("\\tqdec");
-        if (!p.leaders.isEmpty()) {
-            const int leader = p.leaders.at(qsizetype(i)).unicode() - '0';
-            m_out.append(RtfModel::tabLeaderWord(leader));
-        }
-        word("\\tx", position);
-    }
-    m_out.append(p.words);
-    m_out.append(' ');
+    RtfParagraphFormat::write(p, &m_out);
     m_para = p;
     m_paraWritten = true;
 }
