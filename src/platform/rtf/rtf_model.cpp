@@ -25,7 +25,9 @@ QString letters(int number, bool upper)
     return text;
 }
 
-QString roman(int number, bool upper)
+} // namespace
+
+QString RtfModel::romanNumber(int number, bool upper)
 {
     if (number <= 0 || number >= 4000)
         return QString::number(number);
@@ -43,8 +45,6 @@ QString roman(int number, bool upper)
     }
     return upper ? text.toUpper() : text;
 }
-
-} // namespace
 
 namespace {
 
@@ -155,10 +155,10 @@ QString RtfModel::listMarker(const QTextBlock &block)
         text = letters(number, true);
         break;
     case QTextListFormat::ListLowerRoman:
-        text = roman(number, false);
+        text = romanNumber(number, false);
         break;
     case QTextListFormat::ListUpperRoman:
-        text = roman(number, true);
+        text = romanNumber(number, true);
         break;
     case QTextListFormat::ListCircle:
         return format.hasProperty(ListBullet) ? format.stringProperty(ListBullet) : QStringLiteral("\u25E6");

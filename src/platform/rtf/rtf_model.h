@@ -135,6 +135,10 @@ public:
     // prefix and suffix ("3.", "c)", "iv."); empty for a paragraph in no list.
     static QString listMarker(const QTextBlock &block);
 
+    // A number in roman numerals, lower or upper case, for 1 to 3999; in
+    // digits beyond.
+    static QString romanNumber(int number, bool upper);
+
     // What a copy of part of a document takes of the whole: the file's fonts,
     // colours, default font and list tables, to which its kept RTF and its
     // lists refer.

@@ -6,6 +6,7 @@
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_model.h"
+#include "platform/rtf/rtf_notes.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
 #include <QHash>
@@ -154,7 +155,6 @@ private:
     void text(std::string_view bytes);
 
     void noteMark();
-    bool nextGroupIsEndnote() const;
     void appendChar(char16_t c);
     void appendCodePoint(char32_t c);
     void appendByte(unsigned char byte);
@@ -201,13 +201,9 @@ private:
     // Document settings
     int m_docCodePage = 1252;
     int m_deff = 0;
-    int m_noteMarks = 0; // note marks so far
-    int m_footnoteNumber = 1;
-    int m_endnoteNumber = 1;
+    RtfNotes m_notes;
     char m_entry[RtfKeptWords::kWordEntrySize] = {}; // the entry keptEntry() gives
-    char16_t m_footnoteStyle = '1';
-    char16_t m_endnoteStyle = 'i';
-    QHash<int, int> m_fontCodePages; // 0: the document's
+    QHash<int, int> m_fontCodePages;                 // 0: the document's
     bool m_colorHasPart = false;
     int m_red = 0, m_green = 0, m_blue = 0;
 
@@ -859,25 +855,8 @@ bool Reading::noteWord(const Keyword &keyword)
     default:
         break;
     }
-    if (m_noteMarks > 0 || g.dest != Dest::Text)
-        return true;
-    switch (Note(keyword.code)) {
-    case Note::FootnoteStart:
-        m_footnoteNumber = std::clamp(param(), 0, RtfTokenizer::kMaxNoteNumber);
-        break;
-    case Note::EndnoteStart:
-        m_endnoteNumber = std::clamp(param(), 0, RtfTokenizer::kMaxNoteNumber);
-        break;
-    case Note::FootnoteStyle:
-        m_footnoteStyle = keyword.character;
-        break;
-    case Note::EndnoteStyle:
-        m_endnoteStyle = keyword.character;
-        break;
-    default:
-        break;
-    }
-    m_builder.keepForDocument(lastWord());
+    if (g.dest == Dest::Text && m_notes.readSetting(keyword, param()))
+        m_builder.keepForDocument(lastWord());
     return true;
 }
 
@@ -1409,39 +1388,6 @@ void Reading::appendChar(char16_t c)
     m_builder.appendUnit(c, top().chr, top().align);
 }
 
-// A note's number in the style \ftnn... or \aftnn... asks for.
-QString noteNumber(int number, char16_t style)
-{
-    switch (style) {
-    case 'a':
-    case 'A': {
-        // a to z, then aa to zz, ...
-        if (number < 1)
-            break;
-        const QChar letter(char16_t(style + (number - 1) % 26));
-        return QString((number - 1) / 26 + 1 > 64 ? 1 : (number - 1) / 26 + 1, letter);
-    }
-    case 'i':
-    case 'I': {
-        if (number < 1 || number > 3999)
-            break;
-        static const char *const kOnes[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix"};
-        static const char *const kTens[] = {"", "x", "xx", "xxx", "xl", "l", "lx", "lxx", "lxxx", "xc"};
-        static const char *const kHundreds[] = {"", "c", "cc", "ccc", "cd", "d", "dc", "dcc", "dccc", "cm"};
-        QString roman = QString(number / 1000, QLatin1Char('m')) + QLatin1String(kHundreds[number / 100 % 10])
-                        + QLatin1String(kTens[number / 10 % 10]) + QLatin1String(kOnes[number % 10]);
-        return style == 'I' ? roman.toUpper() : roman;
-    }
-    case '*':
-        if (number >= 1 && number <= 64)
-            return QString(number, QLatin1Char('*'));
-        break;
-    default:
-        break;
-    }
-    return QString::number(number);
-}
-
 // \chftn: the number of the note that follows, footnotes and endnotes each
 // counted in order.
 void Reading::noteMark()
@@ -1450,9 +1396,7 @@ void Reading::noteMark()
     // no note's number.
     if (m_builder.inListText())
         return;
-    const bool endnote = nextGroupIsEndnote();
-    const QString number = endnote ? noteNumber(m_endnoteNumber++, m_endnoteStyle)
-                                   : noteNumber(m_footnoteNumber++, m_footnoteStyle);
+    const QString number = m_notes.nextMark(RtfNotes::endnoteFollows(m_tokens));
     flushBytes();
     // Half a surrogate pair before it is text of its own, not of the mark.
     m_builder.endSurrogate(top().chr, top().align);
@@ -1460,55 +1404,11 @@ void Reading::noteMark()
     // before it.
     m_builder.formatMayChange();
     RtfCharState mark = top().chr;
-    mark.noteMark = ++m_noteMarks;
+    mark.noteMark = m_notes.marks();
     for (const QChar c : number)
         m_builder.appendUnit(c.unicode(), mark, top().align);
     // The text after the mark is in the group's own format.
     m_builder.formatMayChange();
-}
-
-// Whether the note after the mark, {\footnote ...} with \ftnalt among its
-// first words, is an endnote. The note must start within kNoteLookahead bytes
-// and \ftnalt stand within kNoteWords bytes of \footnote, before the first
-// group inside the note.
-bool Reading::nextGroupIsEndnote() const
-{
-    constexpr qsizetype kNoteLookahead = 256;
-    constexpr qsizetype kNoteWords = 64;
-    const qsizetype from = m_tokens.offset();
-    RtfTokenizer look = m_tokens;
-    const auto spaces = [&look] { return look.text().find_first_not_of(' ') == std::string_view::npos; };
-    Token t = look.next();
-    while (t == Token::CloseGroup || (t == Token::Text && spaces()))
-        t = look.next();
-    if (t != Token::OpenGroup)
-        return false;
-    // Only a whole note is kept, and so written back with its mark.
-    RtfTokenizer note = look;
-    for (t = look.next(); t == Token::Text && spaces();)
-        t = look.next();
-    if (t == Token::Symbol && look.symbol() == '*') {
-        for (t = look.next(); t == Token::Text && spaces();)
-            t = look.next();
-    }
-    if (t != Token::Word || look.word() != "footnote")
-        return false;
-    const qsizetype words = look.tokenOffset() + qsizetype(sizeof "\\footnote" - 1);
-    const qsizetype end = std::min(from + kNoteLookahead, words + kNoteWords);
-    bool endnote = false;
-    for (t = look.next(); t != Token::End && t != Token::OpenGroup && t != Token::CloseGroup;
-         t = look.next()) {
-        if (look.offset() > end)
-            break;
-        if (t == Token::Word && look.word() == "ftnalt") {
-            endnote = true;
-            break;
-        }
-    }
-    if (!endnote)
-        return false;
-    note.skipGroup();
-    return note.groupClosed();
 }
 
 void Reading::appendCodePoint(char32_t c)

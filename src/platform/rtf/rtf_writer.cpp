@@ -5,6 +5,7 @@
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_model.h"
+#include "platform/rtf/rtf_notes.h"
 #include "platform/rtf/rtf_paragraph_format.h"
 #include "platform/rtf/rtf_picture.h"
 #include "platform/rtf/rtf_tokenizer.h"
@@ -686,11 +687,7 @@ void Writer::fragment(const QTextFragment &fragment)
         for (qsizetype i = 0; i < fragment.length(); ++i)
             picture(image);
     } else if (format.boolProperty(RtfModel::NoteMark)) {
-        // One mark may lie in several fragments.
-        const int id = format.intProperty(RtfModel::NoteId);
-        if (!id || id != m_lastNoteId)
-            put("\\chftn ");
-        m_lastNoteId = id;
+        RtfNotes::writeMark(format, &m_lastNoteId, &m_out);
     } else {
         text(fragment.text());
     }
