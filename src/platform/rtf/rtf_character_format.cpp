@@ -8,13 +8,13 @@
 #include <QHash>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace RtfCharacterFormat {
 
 namespace {
 
+using RtfKeywords::appendWord;
 using RtfKeywords::Char;
 using RtfKeywords::Keyword;
 
@@ -28,14 +28,6 @@ QByteArray backgroundWord(int how)
                                                       : how == RtfModel::PlainBackground ? Char::Background
                                                                                          : Char::Highlight);
     return '\\' + QByteArray(name.data(), qsizetype(name.size()));
-}
-
-void word(QByteArray *out, QByteArrayView name, int value)
-{
-    out->append(name);
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out->append(buffer, result.ptr - buffer);
 }
 
 } // namespace
@@ -278,18 +270,18 @@ void write(const Run &run, const Run &current, int defaultFont, QByteArray *out)
         out->append("\\plain");
     const Run &c = ended ? plain : current;
     if (run.style > 0 && run.style != c.style)
-        word(out, "\\cs", run.style);
+        appendWord(out, "\\cs", run.style);
     if (run.font != c.font)
-        word(out, "\\f", run.font);
+        appendWord(out, "\\f", run.font);
     if (run.halfPoints != c.halfPoints)
-        word(out, "\\fs", run.halfPoints);
+        appendWord(out, "\\fs", run.halfPoints);
     if (run.fg != c.fg)
-        word(out, "\\cf", run.fg);
+        appendWord(out, "\\cf", run.fg);
     if (run.bg != c.bg || (run.bg && run.bgWord != c.bgWord)) {
         if (c.bg && (!run.bg || run.bgWord != c.bgWord))
-            word(out, backgroundWord(c.bgWord), 0);
+            appendWord(out, backgroundWord(c.bgWord), 0);
         if (run.bg)
-            word(out, backgroundWord(run.bgWord), run.bg);
+            appendWord(out, backgroundWord(run.bgWord), run.bg);
     }
     if (run.bold != c.bold)
         out->append(run.bold ? "\\b" : "\\b0");
@@ -320,8 +312,8 @@ void write(const Run &run, const Run &current, int defaultFont, QByteArray *out)
     }
     if (run.spacing != c.spacing) {
         // Quarter points for readers that know only those, then the twips.
-        word(out, "\\expnd", run.spacing / 5);
-        word(out, "\\expndtw", run.spacing);
+        appendWord(out, "\\expnd", run.spacing / 5);
+        appendWord(out, "\\expndtw", run.spacing);
     }
     if (run.vpos != c.vpos)
         out->append(run.vpos == VerticalPosition::Superscript ? "\\super"

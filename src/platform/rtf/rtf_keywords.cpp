@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 
 namespace RtfKeywords {
@@ -691,6 +692,14 @@ std::string_view nameOf(Feature feature, std::uint8_t code, char16_t character)
         return names;
     }();
     return kNames.value(key(feature, code, character));
+}
+
+void appendWord(QByteArray *out, QByteArrayView name, int value)
+{
+    out->append(name);
+    char buffer[16];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out->append(buffer, result.ptr - buffer);
 }
 
 char16_t controlSymbol(char symbol)

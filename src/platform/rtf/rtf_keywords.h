@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
+
 #include <cstdint>
 #include <string_view>
 
@@ -280,6 +283,10 @@ template <typename Code> std::string_view nameOf(Code code, char16_t character =
 {
     return nameOf(featureOf(code), std::uint8_t(code), character);
 }
+
+// Appends a control word with its number, \name and the digits, to RTF
+// being written.
+void appendWord(QByteArray *out, QByteArrayView name, int value);
 
 // The character a control symbol (\~, \-, \_, ...) stands for, 0 for none.
 char16_t controlSymbol(char symbol);

@@ -7,22 +7,14 @@
 #include <QTextOption>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace RtfParagraphFormat {
 
 namespace {
 
+using RtfKeywords::appendWord;
 using Word = RtfKeywords::Para;
-
-void word(QByteArray *out, const char *name, int value)
-{
-    out->append(name);
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out->append(buffer, result.ptr - buffer);
-}
 
 } // namespace
 
@@ -191,11 +183,11 @@ void write(const Para &p, QByteArray *out)
 {
     out->append("\\pard");
     if (p.style > 0)
-        word(out, "\\s", p.style);
+        appendWord(out, "\\s", p.style);
     if (p.depth > 0)
         out->append("\\intbl");
     if (p.depth > 1)
-        word(out, "\\itap", p.depth);
+        appendWord(out, "\\itap", p.depth);
     if (p.align == Qt::AlignHCenter)
         out->append("\\qc");
     else if (p.align == Qt::AlignRight)
@@ -203,23 +195,23 @@ void write(const Para &p, QByteArray *out)
     else if (p.align == Qt::AlignJustify)
         out->append("\\qj");
     if (p.ls > 0) {
-        word(out, "\\ls", p.ls);
+        appendWord(out, "\\ls", p.ls);
         if (p.ilvl > 0)
-            word(out, "\\ilvl", p.ilvl);
+            appendWord(out, "\\ilvl", p.ilvl);
     }
     if (p.li)
-        word(out, "\\li", p.li);
+        appendWord(out, "\\li", p.li);
     if (p.ri)
-        word(out, "\\ri", p.ri);
+        appendWord(out, "\\ri", p.ri);
     if (p.fi)
-        word(out, "\\fi", p.fi);
+        appendWord(out, "\\fi", p.fi);
     if (p.sb)
-        word(out, "\\sb", p.sb);
+        appendWord(out, "\\sb", p.sb);
     if (p.sa)
-        word(out, "\\sa", p.sa);
+        appendWord(out, "\\sa", p.sa);
     if (p.sl) {
-        word(out, "\\sl", p.sl);
-        word(out, "\\slmult", p.slmult ? 1 : 0);
+        appendWord(out, "\\sl", p.sl);
+        appendWord(out, "\\slmult", p.slmult ? 1 : 0);
     }
     for (size_t i = 0; i < p.tabs.size(); ++i) {
         const auto &[position, type] = p.tabs[i];
@@ -231,7 +223,7 @@ void write(const Para &p, QByteArray *out)
             out->append("\\tqdec");
         if (!p.leaders.isEmpty())
             out->append(RtfModel::tabLeaderWord(p.leaders.at(qsizetype(i)).unicode() - '0'));
-        word(out, "\\tx", position);
+        appendWord(out, "\\tx", position);
     }
     out->append(p.words);
     out->append(' ');

@@ -4,6 +4,7 @@
 #include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_kept_words.h"
+#include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_notes.h"
 #include "platform/rtf/rtf_paragraph_format.h"
@@ -395,9 +396,7 @@ void Writer::collect()
 
 void Writer::number(int value)
 {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, result.ptr - buffer);
+    RtfKeywords::appendWord(&m_out, {}, value);
 }
 
 void Writer::fontName(const QString &name)
