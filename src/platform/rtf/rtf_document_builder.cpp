@@ -433,19 +433,7 @@ void RtfDocumentBuilder::appendPicture(const QByteArray &rtf, QByteArrayView pic
 {
     beginText(format, align);
     flushRun();
-    const RtfPicture picture = RtfPicture::parse(pict);
-    const QString name = RtfModel::pictureName(rtf);
-    QTextDocument *document = m_cursor.document();
-    const QUrl url(name);
-    if (!document->resource(QTextDocument::ImageResource, url).isValid())
-        document->addResource(QTextDocument::ImageResource, url, picture.image());
-    QTextImageFormat image;
-    image.merge(qtFormat(format));
-    image.setName(name);
-    const QSize twips = picture.twipsSize();
-    image.setWidth(RtfModel::pixels(twips.width()));
-    image.setHeight(RtfModel::pixels(twips.height()));
-    image.setProperty(RtfModel::PictureRtf, rtf);
+    QTextImageFormat image = RtfPicture::toQt(rtf, pict, qtFormat(format), m_cursor.document());
     if (!m_pendingKept.isEmpty()) {
         image.setProperty(RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
         keepApart(&image, m_cursor.position());

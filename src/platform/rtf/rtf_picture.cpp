@@ -1,10 +1,14 @@
 #include "platform/rtf/rtf_picture.h"
 #include "platform/rtf/rtf_characters.h"
+#include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QPixmap>
+#include <QTextDocument>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstring>
@@ -234,4 +238,43 @@ QByteArray RtfPicture::rtfFor(const QImage &image, QSize twips)
     }
     rtf += '}';
     return rtf;
+}
+
+QTextImageFormat RtfPicture::toQt(const QByteArray &rtf, QByteArrayView pict, const QTextCharFormat &base,
+                                  QTextDocument *document)
+{
+    const RtfPicture picture = parse(pict);
+    const QString name = RtfModel::pictureName(rtf);
+    const QUrl url(name);
+    if (!document->resource(QTextDocument::ImageResource, url).isValid())
+        document->addResource(QTextDocument::ImageResource, url, picture.image());
+    QTextImageFormat image;
+    image.merge(base);
+    image.setName(name);
+    const QSize twips = picture.twipsSize();
+    image.setWidth(RtfModel::pixels(twips.width()));
+    image.setHeight(RtfModel::pixels(twips.height()));
+    image.setProperty(RtfModel::PictureRtf, rtf);
+    return image;
+}
+
+QByteArray RtfPicture::write(const QTextImageFormat &format, const QTextDocument *document)
+{
+    const QByteArray kept = format.property(RtfModel::PictureRtf).toByteArray();
+    if (!kept.isEmpty())
+        return kept;
+    // A picture from elsewhere (pasted): its image as PNG.
+    const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(format.name()));
+    QImage image;
+    if (resource.canConvert<QImage>())
+        image = resource.value<QImage>();
+    else if (resource.canConvert<QPixmap>())
+        image = resource.value<QPixmap>().toImage();
+    else if (resource.canConvert<QByteArray>())
+        image.loadFromData(resource.toByteArray());
+    if (image.isNull())
+        return {};
+    const double w = format.width() > 0 ? format.width() : image.width();
+    const double h = format.height() > 0 ? format.height() : image.height();
+    return rtfFor(image, QSize(RtfModel::twips(w), RtfModel::twips(h)));
 }

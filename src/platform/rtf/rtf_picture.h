@@ -6,6 +6,9 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QSize>
+#include <QTextCharFormat>
+
+class QTextDocument;
 
 #include <string_view>
 
@@ -33,6 +36,17 @@ public:
     // RTF for an image that has none of its own: a PNG picture shown at size
     // (in twips).
     static QByteArray rtfFor(const QImage &image, QSize twips);
+
+    // The picture of the file's RTF rtf (a \pict group, or Word's \shppict
+    // with the \pict at pict) as the document shows it: an image format over
+    // the characters' format base, named by the picture, whose image the
+    // document holds as its resource.
+    static QTextImageFormat toQt(const QByteArray &rtf, QByteArrayView pict, const QTextCharFormat &base,
+                                 QTextDocument *document);
+    // The RTF a picture of the document is written as: the file's own, or a
+    // PNG of the image of one from elsewhere (pasted); empty when there is no
+    // image.
+    static QByteArray write(const QTextImageFormat &format, const QTextDocument *document);
 
     // Pictures with more data than this keep their RTF but are not decoded.
     static constexpr qsizetype kMaxDataBytes = RtfTokenizer::kMaxPictureBytes;

@@ -14,18 +14,14 @@
 #include <QColor>
 #include <QHash>
 #include <QIODevice>
-#include <QImage>
-#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -635,25 +631,7 @@ void Writer::closeField()
 
 void Writer::picture(const QTextImageFormat &format)
 {
-    const QByteArray kept = format.property(RtfModel::PictureRtf).toByteArray();
-    if (!kept.isEmpty()) {
-        m_out.append(kept);
-        return;
-    }
-    // A picture from elsewhere (pasted): its image as PNG.
-    const QVariant resource = m_document->resource(QTextDocument::ImageResource, QUrl(format.name()));
-    QImage image;
-    if (resource.canConvert<QImage>())
-        image = resource.value<QImage>();
-    else if (resource.canConvert<QPixmap>())
-        image = resource.value<QPixmap>().toImage();
-    else if (resource.canConvert<QByteArray>())
-        image.loadFromData(resource.toByteArray());
-    if (image.isNull())
-        return;
-    const double w = format.width() > 0 ? format.width() : image.width();
-    const double h = format.height() > 0 ? format.height() : image.height();
-    m_out.append(RtfPicture::rtfFor(image, QSize(RtfModel::twips(w), RtfModel::twips(h))));
+    m_out.append(RtfPicture::write(format, m_document));
 }
 
 void Writer::fragment(const QTextFragment &fragment)
