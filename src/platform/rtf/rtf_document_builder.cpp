@@ -176,10 +176,7 @@ QTextBlockFormat RtfDocumentBuilder::blockFormatWithBreak(Qt::Alignment align)
     if (!m_blockBreak.any())
         return blockFormat(align);
     QTextBlockFormat block = blockFormat(align);
-    if (m_blockBreak.page)
-        block.setPageBreakPolicy(block.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-    if (m_blockBreak.section)
-        block.setProperty(RtfModel::SectionRtf, m_blockBreak.sectionRtf);
+    RtfBreaks::toQt(m_blockBreak, &block);
     return block;
 }
 
@@ -209,13 +206,13 @@ void RtfDocumentBuilder::materializeParagraph(const RtfCharState &format, Qt::Al
     // A break before the paragraph starts it; one before a table starts the
     // table's first cell, where it is written back before the table. In the
     // midst of a table it is not kept.
-    m_blockBreak = std::exchange(m_pendingBreak, Break{});
+    m_blockBreak = std::exchange(m_pendingBreak, RtfBreaks::Break{});
     if (m_blockBreak.any() && m_para.depth > 0 && !(m_para.depth == 1 && m_tables.depth() == 0)) {
         if (m_blockBreak.page)
             lost(QStringLiteral("konce stránek"));
         if (m_blockBreak.section)
             lost(QStringLiteral("konce oddílů"));
-        m_blockBreak = Break{};
+        m_blockBreak = RtfBreaks::Break{};
     }
     if (m_blockBreak.section)
         RtfKeptWords::delimitLastWord(&m_blockBreak.sectionRtf);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtf/rtf_breaks.h"
 #include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_lists.h"
@@ -156,15 +157,6 @@ private:
         QByteArray objectRtf;
     };
 
-    // What starts a paragraph beyond its format: a page break before it, and
-    // the settings of the section it begins.
-    struct Break {
-        bool page = false;
-        bool section = false;
-        QByteArray sectionRtf;
-        bool any() const { return page || section; }
-    };
-
     void ensureParagraph(const RtfCharState &format, Qt::Alignment align);
     QTextBlockFormat blockFormatWithBreak(Qt::Alignment align);
     void markParagraph(const RtfCharState &format, Qt::Alignment align);
@@ -221,8 +213,8 @@ private:
     RtfParaState m_cachedBlockPara;
     bool m_cachedBlockListed = false;
     bool m_cachedBlockValid = false;
-    Break m_pendingBreak; // for the next paragraph
-    Break m_blockBreak;   // of the paragraph being read
+    RtfBreaks::Break m_pendingBreak; // for the next paragraph
+    RtfBreaks::Break m_blockBreak;   // of the paragraph being read
     RtfTables m_tables;
     RtfLists m_lists;
     std::vector<Field> m_fields;

@@ -1,6 +1,7 @@
 #include "platform/rtf/rtf_writer.h"
 
 #include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_breaks.h"
 #include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_kept_words.h"
@@ -39,9 +40,6 @@ constexpr qsizetype kChunk = 64 * 1024;
 // of a Letter or A4 page with the usual margins.
 constexpr int kTableTwips = 9360;
 constexpr int kListLevels = 9;
-// How a paragraph before a page break ends, and one before a section break.
-constexpr const char *kPageEnd = "\\page";
-constexpr const char *kSectionEnd = "\\sect";
 
 // What a reader without Unicode shows for a character outside windows-1250: a
 // question mark, as an escape, since some readers skip the character after a
@@ -103,8 +101,6 @@ private:
     void table(const QTextTable *table, int depth);
     QByteArray rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges);
     void block(const QTextBlock &block, int depth, const char *end);
-    void sectionStart(const QTextBlockFormat &format);
-    void pageBreak(const QTextBlockFormat &format);
     Para paraFor(const QTextBlock &block, int depth);
     void switchPara(const Para &para);
     void listText(const QTextBlock &block);
@@ -148,13 +144,7 @@ private:
     QHash<const QTextList *, int> m_listOfQList; // to m_lists
     Para m_para;
     bool m_paraWritten = false;
-    // Whether a paragraph or table of the document's own has been written:
-    // a page or section break before the first means nothing.
-    bool m_started = false;
-    // The paragraph before ended with \page: the next starts a page.
-    bool m_pageEnded = false;
-    // The paragraph before ended with \sect: the section's settings follow.
-    bool m_sectionEnded = false;
+    RtfBreaks::Writing m_breaks;
 
     // The field whose result is being written: its key, and the format that
     // its group restores when it closes.
@@ -673,34 +663,6 @@ void Writer::fragment(const QTextFragment &fragment)
     m_out.append(format.property(RtfModel::KeptAfter).toByteArray());
 }
 
-// The section that the paragraph starts, at the document's level: \sect and
-// the section's settings.
-void Writer::sectionStart(const QTextBlockFormat &format)
-{
-    const bool ended = std::exchange(m_sectionEnded, false);
-    if (!m_started || !format.hasProperty(RtfModel::SectionRtf))
-        return;
-    const QByteArray settings = format.property(RtfModel::SectionRtf).toByteArray();
-    if (!ended) {
-        put("\\sect");
-        if (settings.isEmpty() || (settings.front() != '\\' && settings.front() != '{'))
-            put(" ");
-    }
-    m_out.append(settings);
-    // Settings from elsewhere may end in a word without its delimiter.
-    if (!settings.isEmpty() && settings.back() != ' ' && settings.back() != '}')
-        put(" ");
-}
-
-// A page break before the paragraph, at the document's level, where the one
-// before did not end with it.
-void Writer::pageBreak(const QTextBlockFormat &format)
-{
-    if (m_started && !m_pageEnded && (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
-        put("\\page ");
-    m_pageEnded = false;
-}
-
 // The format of a table's first paragraph, in its first cell.
 static QTextBlockFormat firstCellFormat(const QTextTable *table)
 {
@@ -724,11 +686,8 @@ void Writer::block(const QTextBlock &block, int depth, const char *end)
     // The breaks after the paragraph's words, which end a table's before them.
     const QTextBlockFormat paragraph = block.blockFormat();
     switchPara(paraFor(block, depth));
-    if (depth == 0) {
-        sectionStart(paragraph);
-        pageBreak(paragraph);
-        m_started = true;
-    }
+    if (depth == 0)
+        m_breaks.start(paragraph, &m_out);
     bool empty = true;
     bool marker = block.textList() != nullptr;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -753,8 +712,7 @@ void Writer::block(const QTextBlock &block, int depth, const char *end)
     }
     put(end);
     put("\r\n");
-    m_pageEnded = end == kPageEnd;
-    m_sectionEnded = end == kSectionEnd;
+    m_breaks.ended(end);
     flush(false);
 }
 
@@ -774,23 +732,11 @@ void Writer::item(QTextFrame::iterator it, int depth, const char *end)
 void Writer::frame(const QTextFrame *frame, int depth)
 {
     for (auto it = frame->begin(); !it.atEnd() && !m_failed; ++it) {
-        // A paragraph of text before a section or page break ends with it:
-        // readers start the next paragraph in the new section or on the new
-        // page, also an empty one. After an empty paragraph the break starts
-        // the next paragraph instead, and a page break in a new section
-        // follows the section's settings.
         QTextFrame::iterator next = it;
         ++next;
         const char *end = "\\par";
-        if (depth == 0 && !it.currentFrame() && it.currentBlock().length() > 1 && !next.atEnd()) {
-            const QTextBlockFormat nextFormat = startFormat(next);
-            if (nextFormat.hasProperty(RtfModel::SectionRtf))
-                end = kSectionEnd;
-            else if ((nextFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-                     || (it.currentBlock().blockFormat().pageBreakPolicy()
-                         & QTextFormat::PageBreak_AlwaysAfter))
-                end = kPageEnd;
-        }
+        if (depth == 0 && !it.currentFrame() && !next.atEnd())
+            end = RtfBreaks::Writing::end(it.currentBlock(), startFormat(next));
         item(it, depth, end);
     }
 }
@@ -843,12 +789,8 @@ void Writer::table(const QTextTable *table, int depth)
     }
     const char *end = depth > 1 ? "\\nestcell" : "\\cell";
     // A break before the table is its first cell's, as the reader has it.
-    if (depth == 1) {
-        const QTextBlockFormat first = firstCellFormat(table);
-        sectionStart(first);
-        pageBreak(first);
-        m_started = true;
-    }
+    if (depth == 1)
+        m_breaks.start(firstCellFormat(table), &m_out);
     for (int row = 0; row < table->rows() && !m_failed; ++row) {
         const QByteArray definition = rowDefinition(table, row, edges);
         if (depth == 1) {
