@@ -522,7 +522,7 @@ void RtfDocumentBuilder::keepForDocument(QByteArrayView rtf)
 
 int RtfDocumentBuilder::addField(const QByteArray &fieldRtf, const QString &href, const QByteArray &objectRtf)
 {
-    m_fields.push_back(Field{fieldRtf, href, objectRtf});
+    m_fields.push_back(RtfFields::Field{fieldRtf, href, objectRtf});
     return int(m_fields.size()) - 1;
 }
 
@@ -671,17 +671,7 @@ const QTextCharFormat &RtfDocumentBuilder::qtFormat(const RtfCharState &c)
         f.setProperty(RtfModel::NoteMark, true);
         f.setProperty(RtfModel::NoteId, c.noteMark);
     }
-    if (c.field >= 0 && size_t(c.field) < m_fields.size()) {
-        const Field &field = m_fields[c.field];
-        f.setProperty(RtfModel::FieldId, c.field + 1);
-        if (!field.objectRtf.isEmpty())
-            f.setProperty(RtfModel::ObjectRtf, field.objectRtf);
-        else
-            f.setProperty(RtfModel::FieldInstruction, field.fieldRtf);
-        if (!field.href.isEmpty()) {
-            f.setAnchor(true);
-            f.setAnchorHref(field.href);
-        }
-    }
+    if (c.field >= 0 && size_t(c.field) < m_fields.size())
+        RtfFields::toQt(m_fields[c.field], c.field + 1, &f);
     return *m_formats.insert(c, f);
 }

@@ -3,6 +3,7 @@
 #include "platform/rtf/rtf_breaks.h"
 #include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
+#include "platform/rtf/rtf_fields.h"
 #include "platform/rtf/rtf_lists.h"
 #include "platform/rtf/rtf_paragraph_format.h"
 #include "platform/rtf/rtf_tables.h"
@@ -151,12 +152,6 @@ public:
     static bool plain(char16_t c);
 
 private:
-    struct Field {
-        QByteArray fieldRtf;
-        QString href;
-        QByteArray objectRtf;
-    };
-
     void ensureParagraph(const RtfCharState &format, Qt::Alignment align);
     QTextBlockFormat blockFormatWithBreak(Qt::Alignment align);
     void markParagraph(const RtfCharState &format, Qt::Alignment align);
@@ -217,7 +212,7 @@ private:
     RtfBreaks::Break m_blockBreak;   // of the paragraph being read
     RtfTables m_tables;
     RtfLists m_lists;
-    std::vector<Field> m_fields;
+    std::vector<RtfFields::Field> m_fields;
     QByteArray m_pendingKept; // goes with the next character
     bool m_keptRun = false;   // the run is the one character kept RTF goes with
     bool m_markKept = false;  // the last paragraph mark took kept RTF

@@ -3,6 +3,7 @@
 #include "platform/rtf/rtf_characters.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_document_builder.h"
+#include "platform/rtf/rtf_fields.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_model.h"
@@ -75,27 +76,6 @@ struct Codec {
     const RtfCodePage::ByteTable *shown = nullptr; // 0 for bytes that show nothing
     std::unique_ptr<QStringDecoder> decoder;
 };
-
-// A field's own words before its instruction (\\flddirty, \\fldlock), without
-// the spaces between them; empty when anything else stands there, such as
-// text, which is shown and not kept.
-QByteArray fieldWords(std::string_view rtf)
-{
-    QByteArray words;
-    RtfTokenizer tokens(QByteArrayView(rtf.data(), qsizetype(rtf.size())));
-    for (Token t = tokens.next(); t != Token::End; t = tokens.next()) {
-        if (t == Token::Text && tokens.text().find_first_not_of(' ') == std::string_view::npos)
-            continue;
-        QByteArrayView word(tokens.tokenStart(), tokens.position() - tokens.tokenStart());
-        // A backslash before a line end is a paragraph mark, no word.
-        if (t != Token::Word || !RtfCharacters::isLetter(word.at(1)))
-            return {};
-        if (word.endsWith(' '))
-            word.chop(1);
-        words.append(word);
-    }
-    return words;
-}
 
 // One reading of one file: takes the tokens in order, keeps the group states
 // on a stack, follows the destinations (shown text, font table, colour table,
@@ -924,27 +904,14 @@ void Reading::fieldInstruction()
     GroupState &field = top();
     if (field.kind != GroupKind::Field || field.afterWord < 0 || rtf.isEmpty())
         return;
-    // The instruction's words: HYPERLINK "address" makes a link.
-    QString href;
-    const QByteArray text = rtf.toByteArray();
-    const qsizetype at = text.indexOf("HYPERLINK");
-    if (at >= 0) {
-        const qsizetype open = text.indexOf('"', at);
-        const qsizetype close = open >= 0 ? text.indexOf('"', open + 1) : -1;
-        if (close > open)
-            href = QString::fromLatin1(text.mid(open + 1, close - open - 1)).remove(QLatin1Char('\\'));
-        else
-            href = QString::fromLatin1(text.mid(at + 9).trimmed()).section(QLatin1Char(' '), 0, 0);
-        href.remove(QLatin1Char('}'));
-    }
     // The field's own words before the instruction (\\flddirty, \\fldlock)
     // go with it, without the spaces between them; anything else there is
     // not kept twice.
     const std::string_view words =
         m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart));
     QByteArray before = rtf.toByteArray();
-    before.prepend(fieldWords(words));
-    field.field = m_builder.addField(before, href, {});
+    before.prepend(RtfFields::ownWords(words));
+    field.field = m_builder.addField(before, RtfFields::linkOf(rtf), {});
 }
 
 // The list tables, a list item's marker as text, the old numbering, and a

@@ -4,6 +4,7 @@
 #include "platform/rtf/rtf_breaks.h"
 #include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
+#include "platform/rtf/rtf_fields.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_model.h"
@@ -588,33 +589,14 @@ void Writer::listText(const QTextBlock &block)
 void Writer::openField(const QTextCharFormat &format)
 {
     m_beforeField = m_current;
-    const QByteArray object = format.property(RtfModel::ObjectRtf).toByteArray();
-    if (!object.isEmpty()) {
-        put("{\\object");
-        // Its words go on after a delimiter where they would lengthen \object.
-        if (object.front() != '\\' && object.front() != '{' && object.front() != '}')
-            put(" ");
-        m_out.append(object);
-        put("{\\result ");
-        return;
-    }
-    put("{\\field");
-    const QByteArray instruction = format.property(RtfModel::FieldInstruction).toByteArray();
-    if (!instruction.isEmpty()) {
-        m_out.append(instruction);
-    } else {
-        put("{\\*\\fldinst HYPERLINK \"");
-        m_out.append(escaped(format.anchorHref()));
-        put("\"}");
-    }
-    put("{\\fldrslt ");
+    m_out.append(RtfFields::open(format, escaped(format.anchorHref())));
 }
 
 void Writer::closeField()
 {
     if (m_fieldKey.isEmpty())
         return;
-    put("}}");
+    put(RtfFields::kClose);
     m_current = m_beforeField;
     m_fieldKey.clear();
 }
@@ -627,11 +609,7 @@ void Writer::picture(const QTextImageFormat &format)
 void Writer::fragment(const QTextFragment &fragment)
 {
     const QTextCharFormat format = fragment.charFormat();
-    QString key;
-    if (format.hasProperty(RtfModel::FieldId))
-        key = QStringLiteral("field ") + QString::number(format.intProperty(RtfModel::FieldId));
-    else if (format.isAnchor() && !format.anchorHref().isEmpty())
-        key = QStringLiteral("link ") + format.anchorHref();
+    const QString key = RtfFields::key(format);
     if (key != m_fieldKey) {
         closeField();
         if (!key.isEmpty()) {
