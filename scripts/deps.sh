@@ -7,7 +7,7 @@ packages=(g++ cmake ninja-build qt6-base-dev qt6-base-dev-tools libgl-dev
 if [ "${1:-run}" = test ]; then
   packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils
              desktop-file-utils appstream dpkg-dev file
-             libreoffice-writer openbox weston qt6-wayland x11-xkb-utils)
+             libreoffice-writer openbox weston qt6-wayland x11-xkb-utils locales)
 fi
 missing=()
 for p in "${packages[@]}"; do
