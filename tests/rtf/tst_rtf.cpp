@@ -595,6 +595,8 @@ void RtfTest::constructsSurviveRoundTrip_data()
                                                         << QStringLiteral("a5b6");
     QTest::newRow("endnote left open")
         << QByteArray("{\\rtf1 a{\\chftn}{\\footnote\\ftnalt x") << QStringLiteral("a1");
+    QTest::newRow("a word the reader acts on among a field's own words")
+        << QByteArray("{\\rtf1 {\\field\\cell{\\*\\fldinst x}{\\fldrslt y}}}") << QStringLiteral("\ty");
     QTest::newRow("object with two results")
         << QByteArray("{\\rtf1 a{\\object{\\*\\objdata 01}{\\result b}{\\result c}}d}")
         << QStringLiteral("abd");

@@ -1,6 +1,7 @@
 #include "platform/rtf/rtf_fields.h"
 
 #include "platform/rtf/rtf_characters.h"
+#include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
@@ -33,8 +34,10 @@ QByteArray ownWords(std::string_view rtf)
         if (t == Token::Text && tokens.text().find_first_not_of(' ') == std::string_view::npos)
             continue;
         QByteArrayView word(tokens.tokenStart(), tokens.position() - tokens.tokenStart());
-        // A backslash before a line end is a paragraph mark, no word.
-        if (t != Token::Word || !RtfCharacters::isLetter(word.at(1)))
+        // A backslash before a line end is a paragraph mark, no word; a word
+        // the reader knows has been read already and would be read twice.
+        if (t != Token::Word || !RtfCharacters::isLetter(word.at(1))
+            || RtfKeywords::lookup(tokens.word()).kind != RtfKeywords::Kind::Unknown)
             return {};
         if (word.endsWith(' '))
             word.chop(1);

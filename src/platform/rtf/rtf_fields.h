@@ -27,7 +27,8 @@ struct Field {
 QString linkOf(QByteArrayView instruction);
 // A field's own words before its instruction (\flddirty, \fldlock), without
 // the spaces between them; empty when anything else stands there, such as
-// text, which is shown and not kept.
+// text, which is shown and not kept, or a word the reader knows (\cell,
+// \b), which it has read.
 QByteArray ownWords(std::string_view rtf);
 
 // The result's characters' part of Qt's format; id tells one field's
