@@ -6,7 +6,7 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl
           qt6-translations-l10n fonts-liberation2 libhunspell-dev hunspell-cs)
 if [ "${1:-run}" = test ]; then
   packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils
-             desktop-file-utils appstream dpkg-dev file libglib2.0-bin
+             desktop-file-utils appstream dpkg-dev file libglib2.0-bin locales
              libreoffice-writer openbox weston qt6-wayland x11-xkb-utils poppler-utils)
 fi
 missing=()

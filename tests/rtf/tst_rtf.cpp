@@ -26,7 +26,10 @@
 #include <QTextTable>
 #include <QtTest>
 
+#include <cctype>
+#include <clocale>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -226,6 +229,8 @@ private Q_SLOTS:
     void readsProducedFileFormats();
     void constructsSurviveRoundTrip_data();
     void constructsSurviveRoundTrip();
+    void readsAlikeUnderAnEightBitLocale_data();
+    void readsAlikeUnderAnEightBitLocale();
     void readsConstructs_data();
     void readsConstructs();
     void readsCharacterFormats_data();
@@ -590,6 +595,8 @@ void RtfTest::constructsSurviveRoundTrip_data()
                                                         << QStringLiteral("a5b6");
     QTest::newRow("endnote left open")
         << QByteArray("{\\rtf1 a{\\chftn}{\\footnote\\ftnalt x") << QStringLiteral("a1");
+    QTest::newRow("a word the reader acts on among a field's own words")
+        << QByteArray("{\\rtf1 {\\field\\cell{\\*\\fldinst x}{\\fldrslt y}}}") << QStringLiteral("\ty");
     QTest::newRow("object with two results")
         << QByteArray("{\\rtf1 a{\\object{\\*\\objdata 01}{\\result b}{\\result c}}d}")
         << QStringLiteral("abd");
@@ -605,6 +612,46 @@ void RtfTest::constructsSurviveRoundTrip()
     const auto second = readRtf(writeRtf(first.get()));
     QVERIFY(second);
     QCOMPARE(plainText(second.get()), text);
+}
+
+// Nivra's Czech formats may give the C library a locale whose letters include
+// bytes above 0x7F; RTF's letters stay a to z.
+void RtfTest::readsAlikeUnderAnEightBitLocale_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("an endnote whose text starts with a letter of the locale")
+        << QByteArray("{\\rtf1 a{\\chftn}{\\footnote\\ftnalt\xe1 x}b}") << QStringLiteral("aib");
+}
+
+void RtfTest::readsAlikeUnderAnEightBitLocale()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QTemporaryDir locales;
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("cs_CZ"), QStringLiteral("-f"),
+                     QStringLiteral("ISO-8859-2"), locales.filePath(QStringLiteral("cs_CZ.ISO-8859-2"))});
+    if (!localedef.waitForFinished(60000) || localedef.exitStatus() != QProcess::NormalExit
+        || localedef.exitCode() != 0)
+        QSKIP("localedef cannot make the Czech ISO 8859-2 locale here");
+    const QByteArray oldPath = qgetenv("LOCPATH");
+    const std::string oldLocale = std::setlocale(LC_CTYPE, nullptr);
+    const auto restore = qScopeGuard([&] {
+        std::setlocale(LC_CTYPE, oldLocale.c_str());
+        if (oldPath.isNull())
+            qunsetenv("LOCPATH");
+        else
+            qputenv("LOCPATH", oldPath);
+    });
+    qputenv("LOCPATH", QFile::encodeName(locales.path()));
+    if (!std::setlocale(LC_CTYPE, "cs_CZ.ISO-8859-2"))
+        QSKIP("the Czech ISO 8859-2 locale does not load");
+    QVERIFY(std::isalpha(0xE1)); // what makes the locale a test at all
+    const auto document = readRtf(rtf);
+    QVERIFY(document);
+    QCOMPARE(plainText(document.get()), text);
 }
 
 void RtfTest::readsConstructs_data()

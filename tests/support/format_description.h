@@ -105,8 +105,8 @@ inline QString paragraph(const QTextBlockFormat &f)
         QString tab =
             QStringLiteral("%1/%2").arg(RtfModel::twips(stops.at(i).position)).arg(int(stops.at(i).type));
         const int leader = i < leaders.size() ? leaders.at(i).unicode() - '0' : 0;
-        if (leader > 0 && leader < int(std::size(RtfModel::kTabLeaderWords)))
-            tab += QLatin1Char('/') + QLatin1String(RtfModel::kTabLeaderWords[leader]);
+        if (const QByteArray word = RtfModel::tabLeaderWord(leader); !word.isEmpty())
+            tab += QLatin1Char('/') + QLatin1String(word);
         tabs << tab;
     }
     if (!tabs.isEmpty())

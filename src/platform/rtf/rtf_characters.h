@@ -2,8 +2,8 @@
 
 #include <array>
 
-// The character classes of RTF's syntax, shared by the tokenizer and the
-// parts that read a kept group's RTF again (the list tables, pictures).
+// The character classes of RTF's syntax, which hold under every C library
+// locale; shared by the tokenizer and every part that looks at RTF bytes.
 namespace RtfCharacters {
 
 inline bool isLetter(char c)
@@ -14,6 +14,12 @@ inline bool isLetter(char c)
 inline bool isDigit(char c)
 {
     return unsigned(c - '0') < 10;
+}
+
+// The white space a file may have before its first brace: the C locale's.
+inline bool isSpace(char c)
+{
+    return c == ' ' || unsigned(c - '\t') < 5;
 }
 
 // The value of each hex digit, -1 for a byte that is none.

@@ -1,83 +1,14 @@
 #include "platform/rtf/rtf_document_builder.h"
 
+#include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_picture.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
-#include <QVarLengthArray>
 
 #include <algorithm>
-
-#include <cctype>
-
-namespace {
-
-// Kept words written back before other RTF end with their delimiter, so that
-// text after them stays text.
-void delimitLastWord(QByteArray *rtf)
-{
-    const qsizetype slash = rtf->lastIndexOf('\\');
-    if (slash < 0 || slash + 1 >= rtf->size()
-        || !std::isalpha(static_cast<unsigned char>(rtf->at(slash + 1))))
-        return;
-    for (qsizetype i = slash + 1; i < rtf->size(); ++i) {
-        const auto c = static_cast<unsigned char>(rtf->at(i));
-        if (!std::isalnum(c) && c != '-')
-            return;
-    }
-    rtf->append(' ');
-}
-
-} // namespace
-
-size_t qHash(const RtfCharState &c, size_t seed)
-{
-    return qHashMulti(seed, c.font, c.halfPoints, c.fg, c.bg, c.spacing, c.bold, c.italic, c.strike,
-                      c.doubleStrike, c.underline, c.vpos, c.caps, c.bgWord, c.field, c.noteMark, c.style,
-                      c.words);
-}
-
-void setKeptWord(QByteArray *words, QByteArrayView key, QByteArrayView entry)
-{
-    // Most often the one entry there is set again (\lang before each run).
-    if (!entry.isEmpty() && QByteArrayView(*words) == entry)
-        return;
-    // The entries are few: they are put together anew when one changes.
-    QVarLengthArray<QByteArrayView, 32> entries;
-    bool found = false;
-    for (qsizetype at = 0; at < words->size();) {
-        qsizetype end = words->indexOf(' ', at);
-        if (end < 0)
-            end = words->size();
-        const QByteArrayView current = QByteArrayView(*words).sliced(at, end - at);
-        if (RtfModel::keptWordKey(current) == key) {
-            if (current == entry)
-                return;
-            found = true;
-        } else {
-            entries.append(current);
-        }
-        at = end + 1;
-    }
-    if (!found && entry.isEmpty())
-        return;
-    // Words beyond a few kilobytes are no format a file gives: they are dropped.
-    if (!entry.isEmpty() && words->size() + entry.size() > 2048)
-        return;
-    if (!entry.isEmpty())
-        entries.append(entry);
-    std::sort(entries.begin(), entries.end());
-    QByteArray joined;
-    joined.reserve(words->size() + entry.size() + 1);
-    for (const QByteArrayView part : entries) {
-        if (!joined.isEmpty())
-            joined.append(' ');
-        joined.append(part.data(), part.size());
-    }
-    *words = joined;
-}
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument *document)
     : m_cursor(document)
@@ -245,10 +176,7 @@ QTextBlockFormat RtfDocumentBuilder::blockFormatWithBreak(Qt::Alignment align)
     if (!m_blockBreak.any())
         return blockFormat(align);
     QTextBlockFormat block = blockFormat(align);
-    if (m_blockBreak.page)
-        block.setPageBreakPolicy(block.pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
-    if (m_blockBreak.section)
-        block.setProperty(RtfModel::SectionRtf, m_blockBreak.sectionRtf);
+    RtfBreaks::toQt(m_blockBreak, &block);
     return block;
 }
 
@@ -263,43 +191,7 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align)
         && m_cachedBlockPara == m_para)
         return m_cachedBlock;
     QTextBlockFormat block;
-    if (align != Qt::AlignLeft)
-        block.setAlignment(align);
-    if (p.li && !listed)
-        block.setLeftMargin(RtfModel::pixels(p.li));
-    if (p.fi && !listed)
-        block.setTextIndent(RtfModel::pixels(p.fi));
-    if (p.ri)
-        block.setRightMargin(RtfModel::pixels(p.ri));
-    if (p.sb)
-        block.setTopMargin(RtfModel::pixels(p.sb));
-    if (p.sa)
-        block.setBottomMargin(RtfModel::pixels(p.sa));
-    if (p.sl != 0) {
-        if (p.slmult && p.sl > 0)
-            block.setLineHeight(std::clamp(p.sl / 2.4, 1.0, 1000.0), QTextBlockFormat::ProportionalHeight);
-        else if (!p.slmult)
-            block.setLineHeight(RtfModel::pixels(std::abs(p.sl)),
-                                p.sl < 0 ? QTextBlockFormat::FixedHeight : QTextBlockFormat::MinimumHeight);
-    }
-    if (!p.tabs.empty()) {
-        QList<QTextOption::Tab> tabs;
-        QString leaders;
-        bool leadered = false;
-        for (const RtfTabStop &tab : p.tabs) {
-            tabs << QTextOption::Tab(RtfModel::pixels(tab.position), QTextOption::TabType(tab.type));
-            leaders += QLatin1Char(tab.leader);
-            leadered = leadered || tab.leader != '0';
-        }
-        block.setTabPositions(tabs);
-        // The text area's tab stops have no leaders: they stay beside them.
-        if (leadered)
-            block.setProperty(RtfModel::TabLeaders, leaders);
-    }
-    if (p.style > 0)
-        block.setProperty(RtfModel::ParagraphStyle, p.style);
-    if (!p.words.isEmpty())
-        block.setProperty(RtfModel::ParagraphWords, QString::fromLatin1(p.words));
+    RtfParagraphFormat::toQt(p, align, listed, &block);
     m_cachedBlock = block;
     m_cachedBlockAlign = align;
     m_cachedBlockPara = m_para;
@@ -314,16 +206,16 @@ void RtfDocumentBuilder::materializeParagraph(const RtfCharState &format, Qt::Al
     // A break before the paragraph starts it; one before a table starts the
     // table's first cell, where it is written back before the table. In the
     // midst of a table it is not kept.
-    m_blockBreak = std::exchange(m_pendingBreak, Break{});
+    m_blockBreak = std::exchange(m_pendingBreak, RtfBreaks::Break{});
     if (m_blockBreak.any() && m_para.depth > 0 && !(m_para.depth == 1 && m_tables.depth() == 0)) {
         if (m_blockBreak.page)
             lost(QStringLiteral("konce stránek"));
         if (m_blockBreak.section)
             lost(QStringLiteral("konce oddílů"));
-        m_blockBreak = Break{};
+        m_blockBreak = RtfBreaks::Break{};
     }
     if (m_blockBreak.section)
-        delimitLastWord(&m_blockBreak.sectionRtf);
+        RtfKeptWords::delimitLastWord(&m_blockBreak.sectionRtf);
     // A new cell, or the paragraph after a table, is there already.
     if (m_tables.enter(m_para.depth)) {
         m_cursor.setBlockFormat(blockFormatWithBreak(align));
@@ -538,19 +430,7 @@ void RtfDocumentBuilder::appendPicture(const QByteArray &rtf, QByteArrayView pic
 {
     beginText(format, align);
     flushRun();
-    const RtfPicture picture = RtfPicture::parse(pict);
-    const QString name = RtfModel::pictureName(rtf);
-    QTextDocument *document = m_cursor.document();
-    const QUrl url(name);
-    if (!document->resource(QTextDocument::ImageResource, url).isValid())
-        document->addResource(QTextDocument::ImageResource, url, picture.image());
-    QTextImageFormat image;
-    image.merge(qtFormat(format));
-    image.setName(name);
-    const QSize twips = picture.twipsSize();
-    image.setWidth(RtfModel::pixels(twips.width()));
-    image.setHeight(RtfModel::pixels(twips.height()));
-    image.setProperty(RtfModel::PictureRtf, rtf);
+    QTextImageFormat image = RtfPicture::toQt(rtf, pict, qtFormat(format), m_cursor.document());
     if (!m_pendingKept.isEmpty()) {
         image.setProperty(RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
         keepApart(&image, m_cursor.position());
@@ -642,7 +522,7 @@ void RtfDocumentBuilder::keepForDocument(QByteArrayView rtf)
 
 int RtfDocumentBuilder::addField(const QByteArray &fieldRtf, const QString &href, const QByteArray &objectRtf)
 {
-    m_fields.push_back(Field{fieldRtf, href, objectRtf});
+    m_fields.push_back(RtfFields::Field{fieldRtf, href, objectRtf});
     return int(m_fields.size()) - 1;
 }
 
@@ -673,7 +553,7 @@ void RtfDocumentBuilder::lost(const QString &what)
 
 void RtfDocumentBuilder::keepFont(int index, const QString &family, int charset)
 {
-    if (m_fonts.size() >= 4096)
+    if (m_fonts.size() >= RtfTokenizer::kMaxTableEntries)
         return;
     QByteArray entry = "{\\f" + QByteArray::number(index) + "\\fnil";
     if (charset >= 0)
@@ -786,61 +666,12 @@ const QTextCharFormat &RtfDocumentBuilder::qtFormat(const RtfCharState &c)
             f.setProperty(QTextFormat::FontFamily, families->constFirst());
         }
     }
-    f.setFontPointSize(c.halfPoints / 2.0);
-    f.setFontWeight(c.bold ? QFont::Bold : QFont::Normal);
-    if (c.italic)
-        f.setFontItalic(true);
-    if (c.strike) {
-        f.setFontStrikeOut(true);
-        if (c.doubleStrike)
-            f.setProperty(RtfModel::DoubleStrike, true);
-    }
-    if (c.underline != RtfModel::NoUnderline) {
-        // A kind the text area shows as another is kept beside the one shown.
-        const QTextCharFormat::UnderlineStyle shown = RtfModel::shownUnderline(c.underline);
-        f.setUnderlineStyle(shown);
-        if (RtfModel::underlineKind(shown, QVariant()) != c.underline)
-            f.setProperty(RtfModel::UnderlineKind, int(c.underline));
-    }
-    if (c.caps == RtfCharState::AllCaps)
-        f.setFontCapitalization(QFont::AllUppercase);
-    else if (c.caps == RtfCharState::SmallCaps)
-        f.setFontCapitalization(QFont::SmallCaps);
-    if (c.spacing) {
-        f.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-        f.setFontLetterSpacing(RtfModel::pixels(c.spacing));
-    }
-    if (c.fg >= 0 && size_t(c.fg) < m_colors.size() && m_colors[c.fg].isValid())
-        f.setForeground(m_colors[c.fg]);
-    if (c.bg >= 0 && size_t(c.bg) < m_colors.size() && m_colors[c.bg].isValid()) {
-        f.setBackground(m_colors[c.bg]);
-        if (c.bgWord != RtfModel::HighlightBackground)
-            f.setProperty(RtfModel::BackgroundWord, int(c.bgWord));
-    }
-    // A string, which Qt's format collection hashes by its value.
-    if (!c.words.isEmpty())
-        f.setProperty(RtfModel::CharWords, QString::fromLatin1(c.words));
-    if (c.vpos == RtfCharState::Superscript)
-        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    else if (c.vpos == RtfCharState::Subscript)
-        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    if (c.style > 0)
-        f.setProperty(RtfModel::CharStyle, c.style);
+    RtfCharacterFormat::toQt(c, m_colors, &f);
     if (c.noteMark) {
         f.setProperty(RtfModel::NoteMark, true);
         f.setProperty(RtfModel::NoteId, c.noteMark);
     }
-    if (c.field >= 0 && size_t(c.field) < m_fields.size()) {
-        const Field &field = m_fields[c.field];
-        f.setProperty(RtfModel::FieldId, c.field + 1);
-        if (!field.objectRtf.isEmpty())
-            f.setProperty(RtfModel::ObjectRtf, field.objectRtf);
-        else
-            f.setProperty(RtfModel::FieldInstruction, field.fieldRtf);
-        if (!field.href.isEmpty()) {
-            f.setAnchor(true);
-            f.setAnchorHref(field.href);
-        }
-    }
+    if (c.field >= 0 && size_t(c.field) < m_fields.size())
+        RtfFields::toQt(m_fields[c.field], c.field + 1, &f);
     return *m_formats.insert(c, f);
 }

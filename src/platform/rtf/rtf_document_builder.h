@@ -1,7 +1,11 @@
 #pragma once
 
+#include "platform/rtf/rtf_breaks.h"
+#include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
+#include "platform/rtf/rtf_fields.h"
 #include "platform/rtf/rtf_lists.h"
+#include "platform/rtf/rtf_paragraph_format.h"
 #include "platform/rtf/rtf_tables.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
@@ -17,74 +21,12 @@
 
 class QTextDocument;
 
-// The character format in effect, as the file states it.
-struct RtfCharState {
-    enum VPos : std::uint8_t { Baseline, Superscript, Subscript };
-    enum Caps : std::uint8_t { NoCaps, AllCaps, SmallCaps };
-    static constexpr int kDefaultHalfPoints = 24;
-
-    int font = -1; // -1: the document's default font
-    int halfPoints = kDefaultHalfPoints;
-    int fg = -1; // colour table index, -1: auto
-    int bg = -1;
-    int spacing = 0; // letter spacing in twips
-    bool bold = false;
-    bool italic = false;
-    bool strike = false;
-    bool doubleStrike = false;
-    std::uint8_t underline = 0; // RtfModel::Underline
-    std::uint8_t vpos = Baseline;
-    std::uint8_t caps = NoCaps;
-    std::uint8_t bgWord = 0; // RtfModel::Background
-    int field = -1;          // the field or object whose result the text is, -1: none
-    int noteMark = 0;        // the text is a note's mark: which one in the file, 0 for none
-    int style = 0;           // the file's character style, \cs; 0 for none
-    // The words kept as the file has them, as RtfModel::CharWords holds them:
-    // entries apart by a space, sorted, one for each word.
-    QByteArray words;
-
-    bool operator==(const RtfCharState &) const = default;
-};
-
-// A paragraph's tab stop: its position in twips, its QTextOption::TabType and
-// its leader, a digit of RtfModel::kTabLeaderWords.
-struct RtfTabStop {
-    int position = 0;
-    std::uint8_t type = 0;
-    char leader = '0';
-
-    bool operator==(const RtfTabStop &) const = default;
-};
-
-// A paragraph's format as the file states it, beyond its alignment: indents
-// and spacing in twips, tab stops, its list and its table depth.
-struct RtfParaState {
-    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
-    int sl = 0;
-    bool slmult = false;
-    std::vector<RtfTabStop> tabs;
-    int pendingTabType = 0;   // \tqr and the like, for the next \tx
-    char pendingLeader = '0'; // \tldot and the like, for the next \tx or \tb
-    int ls = 0, ilvl = 0;
-    QByteArray pn; // the old numbering's "{\*\pn ...}"
-    int depth = 0; // table nesting: \intbl, \itap
-    int style = 0; // the file's paragraph style, \s; 0 for none
-    // The words kept as the file has them, as RtfModel::ParagraphWords holds
-    // them; a border is one entry of its side's word and those after it.
-    QByteArray words;
-
-    bool operator==(const RtfParaState &) const = default;
-};
-
-// Sets the entry of words (kept words as RtfCharState::words and
-// RtfParaState::words hold them) that key names to entry, or removes it for
-// an empty entry; the entries stay sorted.
-void setKeptWord(QByteArray *words, QByteArrayView key, QByteArrayView entry);
-
 // Builds the document the reader reads: collects text in runs of one format
 // and inserts each run with one QTextCursor call, starts paragraphs lazily so
-// that a last paragraph mark leaves no empty paragraph behind, turns table
-// cells into tab-separated text, and makes each distinct format once. It owns
+// that a last paragraph mark leaves no empty paragraph behind, puts table
+// cells into QTextTables (RtfTables) and list paragraphs into QTextLists
+// (RtfLists), places the file's kept RTF with the text it belongs to, and
+// makes each distinct format once. It owns
 // the font families and colours the formats refer to. The text it is given is
 // UTF-16; it pairs surrogates and drops what a document must not hold. All
 // inserts happen in one edit block, from begin() to end().
@@ -210,21 +152,6 @@ public:
     static bool plain(char16_t c);
 
 private:
-    struct Field {
-        QByteArray fieldRtf;
-        QString href;
-        QByteArray objectRtf;
-    };
-
-    // What starts a paragraph beyond its format: a page break before it, and
-    // the settings of the section it begins.
-    struct Break {
-        bool page = false;
-        bool section = false;
-        QByteArray sectionRtf;
-        bool any() const { return page || section; }
-    };
-
     void ensureParagraph(const RtfCharState &format, Qt::Alignment align);
     QTextBlockFormat blockFormatWithBreak(Qt::Alignment align);
     void markParagraph(const RtfCharState &format, Qt::Alignment align);
@@ -281,11 +208,11 @@ private:
     RtfParaState m_cachedBlockPara;
     bool m_cachedBlockListed = false;
     bool m_cachedBlockValid = false;
-    Break m_pendingBreak; // for the next paragraph
-    Break m_blockBreak;   // of the paragraph being read
+    RtfBreaks::Break m_pendingBreak; // for the next paragraph
+    RtfBreaks::Break m_blockBreak;   // of the paragraph being read
     RtfTables m_tables;
     RtfLists m_lists;
-    std::vector<Field> m_fields;
+    std::vector<RtfFields::Field> m_fields;
     QByteArray m_pendingKept; // goes with the next character
     bool m_keptRun = false;   // the run is the one character kept RTF goes with
     bool m_markKept = false;  // the last paragraph mark took kept RTF
@@ -296,5 +223,3 @@ private:
     QStringList m_fonts; // "number\nfamily\nentry"
     QStringList m_lost;
 };
-
-size_t qHash(const RtfCharState &c, size_t seed = 0);

@@ -3,6 +3,7 @@
 
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_model.h"
+#include "platform/rtf/rtf_tokenizer.h"
 
 #include <QRandomGenerator>
 #include <QTextBlock>
@@ -14,80 +15,68 @@
 
 namespace {
 
-using RtfCharacters::hexValue;
-using RtfCharacters::isDigit;
 using RtfCharacters::isLetter;
 
-// The tokens of a group's RTF, just enough for the list tables: groups,
-// control words with their number, \'hh bytes, \u characters and text.
+// The tokenizer's tokens of a group's RTF, as the list tables read them:
+// groups, control words with their number, \'hh bytes, and every other
+// character, plain or escaped, one at a time.
 struct Scanner {
     enum Kind { End, Open, Close, Word, Byte, Char };
+    using Token = RtfTokenizer::Token;
 
     explicit Scanner(QByteArrayView rtf)
-        : p(rtf.data())
-        , end(rtf.data() + rtf.size())
+        : tokens(rtf)
     {
     }
 
     Kind next()
     {
-        while (p < end) {
-            const char c = *p++;
-            if (c == '{')
-                return Open;
-            if (c == '}')
-                return Close;
-            if (c == '\r' || c == '\n')
-                continue;
-            if (c != '\\') {
-                value = static_cast<unsigned char>(c);
-                return Char;
-            }
-            if (p >= end)
+        if (!text.empty())
+            return nextChar();
+        for (;;) {
+            switch (tokens.next()) {
+            case Token::End:
                 return End;
-            if (*p == '\'') {
-                if (end - p >= 3 && hexValue(p[1]) >= 0 && hexValue(p[2]) >= 0) {
-                    value = hexValue(p[1]) * 16 + hexValue(p[2]);
-                    p += 3;
-                    return Byte;
-                }
-                ++p;
-                continue;
-            }
-            if (!isLetter(*p)) {
-                value = static_cast<unsigned char>(*p++);
+            case Token::OpenGroup:
+                return Open;
+            case Token::CloseGroup:
+                return Close;
+            case Token::Text:
+                text = tokens.text();
+                return nextChar();
+            case Token::Byte:
+                value = tokens.byte();
+                return Byte;
+            case Token::Symbol:
+                // An \' without its digits stands for nothing.
+                if (tokens.symbol() == '\'')
+                    continue;
+                value = static_cast<unsigned char>(tokens.symbol());
                 return Char;
+            case Token::Word:
+            case Token::Binary:
+                // A backslash before a line end is that character.
+                if (!isLetter(tokens.tokenStart()[1])) {
+                    value = static_cast<unsigned char>(tokens.tokenStart()[1]);
+                    return Char;
+                }
+                word = tokens.word();
+                hasValue = tokens.hasParam();
+                value = tokens.param();
+                return Word;
             }
-            const char *start = p;
-            while (p < end && isLetter(*p))
-                ++p;
-            word = std::string_view(start, size_t(p - start));
-            bool negative = false;
-            if (p < end && *p == '-') {
-                negative = true;
-                ++p;
-            }
-            long long v = 0;
-            hasValue = false;
-            while (p < end && isDigit(*p)) {
-                if (v < 100000000)
-                    v = v * 10 + (*p - '0');
-                hasValue = true;
-                ++p;
-            }
-            if (p < end && *p == ' ')
-                ++p;
-            value = int(negative ? -v : v);
-            // A \bin's bytes are data, as the tokenizer takes them.
-            if (word == "bin" && hasValue && value > 0)
-                p += std::min<qsizetype>(value, end - p);
-            return Word;
         }
-        return End;
     }
 
-    const char *p;
-    const char *end;
+    Kind nextChar()
+    {
+        value = static_cast<unsigned char>(text.front());
+        text.remove_prefix(1);
+        return Char;
+    }
+
+    RtfTokenizer tokens;
+    std::string_view text; // what is left of a span of text
     std::string_view word;
     int value = 0;
     bool hasValue = false;
@@ -191,7 +180,7 @@ void RtfLists::readListTable(QByteArrayView rtf)
                 levelDepth = -1;
             }
             if (depth == listDepth) {
-                if (listId != 0 && m_definitions.size() < 4096)
+                if (listId != 0 && m_definitions.size() < RtfTokenizer::kMaxTableEntries)
                     m_definitions.insert(listId, definition);
                 listDepth = -1;
             }
@@ -302,7 +291,7 @@ void RtfLists::readOverrideTable(QByteArrayView rtf)
                 levelDepth = -1;
             }
             if (depth == overrideDepth) {
-                if (ls != 0 && m_overrides.size() < 4096)
+                if (ls != 0 && m_overrides.size() < RtfTokenizer::kMaxTableEntries)
                     m_overrides.insert(ls, item);
                 overrideDepth = -1;
             }

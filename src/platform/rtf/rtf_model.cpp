@@ -1,4 +1,6 @@
 #include "platform/rtf/rtf_model.h"
+#include "platform/rtf/rtf_keywords.h"
+#include "platform/rtf/rtf_tokenizer.h"
 
 #include <QCryptographicHash>
 #include <QTextBlock>
@@ -23,7 +25,9 @@ QString letters(int number, bool upper)
     return text;
 }
 
-QString roman(int number, bool upper)
+} // namespace
+
+QString RtfModel::romanNumber(int number, bool upper)
 {
     if (number <= 0 || number >= 4000)
         return QString::number(number);
@@ -42,26 +46,28 @@ QString roman(int number, bool upper)
     return upper ? text.toUpper() : text;
 }
 
-} // namespace
-
 namespace {
 
-struct UnderlineRow {
-    const char *word;
-    QTextCharFormat::UnderlineStyle shown;
-};
-
-// By RtfModel::Underline.
-constexpr UnderlineRow kUnderlines[] = {
-    {"\\ulnone", QTextCharFormat::NoUnderline},    {"\\ul", QTextCharFormat::SingleUnderline},
-    {"\\uld", QTextCharFormat::DotLine},           {"\\uldash", QTextCharFormat::DashUnderline},
-    {"\\uldashd", QTextCharFormat::DashDotLine},   {"\\uldashdd", QTextCharFormat::DashDotDotLine},
-    {"\\ulwave", QTextCharFormat::WaveUnderline},  {"\\uldb", QTextCharFormat::SingleUnderline},
-    {"\\ulth", QTextCharFormat::SingleUnderline},  {"\\ulw", QTextCharFormat::SingleUnderline},
-    {"\\ulhwave", QTextCharFormat::WaveUnderline}, {"\\ululdbwave", QTextCharFormat::WaveUnderline},
-    {"\\ulthd", QTextCharFormat::DotLine},         {"\\ulthdash", QTextCharFormat::DashUnderline},
-    {"\\ulldash", QTextCharFormat::DashUnderline}, {"\\ulthldash", QTextCharFormat::DashUnderline},
-    {"\\ulthdashd", QTextCharFormat::DashDotLine}, {"\\ulthdashdd", QTextCharFormat::DashDotDotLine},
+// How the text area shows each RtfModel::Underline.
+constexpr QTextCharFormat::UnderlineStyle kUnderlines[] = {
+    QTextCharFormat::NoUnderline,     // \ulnone
+    QTextCharFormat::SingleUnderline, // \ul
+    QTextCharFormat::DotLine,         // \uld
+    QTextCharFormat::DashUnderline,   // \uldash
+    QTextCharFormat::DashDotLine,     // \uldashd
+    QTextCharFormat::DashDotDotLine,  // \uldashdd
+    QTextCharFormat::WaveUnderline,   // \ulwave
+    QTextCharFormat::SingleUnderline, // \uldb
+    QTextCharFormat::SingleUnderline, // \ulth
+    QTextCharFormat::SingleUnderline, // \ulw
+    QTextCharFormat::WaveUnderline,   // \ulhwave
+    QTextCharFormat::WaveUnderline,   // \ululdbwave
+    QTextCharFormat::DotLine,         // \ulthd
+    QTextCharFormat::DashUnderline,   // \ulthdash
+    QTextCharFormat::DashUnderline,   // \ulldash
+    QTextCharFormat::DashUnderline,   // \ulthldash
+    QTextCharFormat::DashDotLine,     // \ulthdashd
+    QTextCharFormat::DashDotDotLine,  // \ulthdashdd
 };
 static_assert(std::size(kUnderlines) == RtfModel::UnderlineKinds);
 
@@ -69,12 +75,23 @@ static_assert(std::size(kUnderlines) == RtfModel::UnderlineKinds);
 
 QTextCharFormat::UnderlineStyle RtfModel::shownUnderline(int kind)
 {
-    return kind > 0 && kind < UnderlineKinds ? kUnderlines[kind].shown : QTextCharFormat::NoUnderline;
+    return kind > 0 && kind < UnderlineKinds ? kUnderlines[kind] : QTextCharFormat::NoUnderline;
 }
 
-const char *RtfModel::underlineWord(int kind)
+QByteArray RtfModel::underlineWord(int kind)
 {
-    return kind > 0 && kind < UnderlineKinds ? kUnderlines[kind].word : kUnderlines[0].word;
+    const std::string_view name = kind > 0 && kind < UnderlineKinds
+                                      ? RtfKeywords::nameOf(RtfKeywords::Char::Underline, char16_t(kind))
+                                      : RtfKeywords::nameOf(RtfKeywords::Char::NoUnderline);
+    return '\\' + QByteArray(name.data(), qsizetype(name.size()));
+}
+
+QByteArray RtfModel::tabLeaderWord(int leader)
+{
+    const std::string_view name =
+        leader > 0 && leader < 10 ? RtfKeywords::nameOf(RtfKeywords::Para::TabLeader, char16_t('0' + leader))
+                                  : std::string_view();
+    return name.empty() ? QByteArray() : '\\' + QByteArray(name.data(), qsizetype(name.size()));
 }
 
 int RtfModel::underlineKind(QTextCharFormat::UnderlineStyle shown, const QVariant &kept)
@@ -83,12 +100,12 @@ int RtfModel::underlineKind(QTextCharFormat::UnderlineStyle shown, const QVarian
         return NoUnderline;
     if (kept.isValid()) {
         const int kind = kept.toInt();
-        if (kind > 0 && kind < UnderlineKinds && kUnderlines[kind].shown == shown)
+        if (kind > 0 && kind < UnderlineKinds && kUnderlines[kind] == shown)
             return kind;
     }
     // The first kind shown so is the one the text area's own stands for.
     for (int kind = 1; kind < UnderlineKinds; ++kind) {
-        if (kUnderlines[kind].shown == shown)
+        if (kUnderlines[kind] == shown)
             return kind;
     }
     return SingleUnderline; // Qt's spell-check line
@@ -96,7 +113,8 @@ int RtfModel::underlineKind(QTextCharFormat::UnderlineStyle shown, const QVarian
 
 int RtfModel::twips(double pixels)
 {
-    return int(std::lround(std::clamp(pixels * 15.0, -31680.0 * 4, 31680.0 * 4)));
+    return int(std::lround(
+        std::clamp(pixels * 15.0, -RtfTokenizer::kMaxTwips * 4.0, RtfTokenizer::kMaxTwips * 4.0)));
 }
 
 QString RtfModel::pictureName(QByteArrayView rtf)
@@ -174,10 +192,10 @@ QString RtfModel::listMarker(const QTextBlock &block)
         text = letters(number, true);
         break;
     case QTextListFormat::ListLowerRoman:
-        text = roman(number, false);
+        text = romanNumber(number, false);
         break;
     case QTextListFormat::ListUpperRoman:
-        text = roman(number, true);
+        text = romanNumber(number, true);
         break;
     case QTextListFormat::ListCircle:
         return format.hasProperty(ListBullet) ? format.stringProperty(ListBullet) : QStringLiteral("\u25E6");
@@ -192,28 +210,21 @@ QString RtfModel::listMarker(const QTextBlock &block)
     return format.numberPrefix() + text + suffix;
 }
 
-QByteArrayView RtfModel::keptWordKey(QByteArrayView entry)
+void RtfModel::copyFileTables(const QTextDocument *from, QTextDocument *to)
 {
-    qsizetype end = 1;
-    while (end < entry.size() && entry[end] >= 'a' && entry[end] <= 'z')
-        ++end;
-    if (entry.first(end) == "\\tb") {
-        while (end < entry.size() && entry[end] != ' ' && entry[end] != '\\')
-            ++end;
-    }
-    return entry.first(end);
+    for (const int property : {FileFonts, FileColors, FileDefaultFont, FileListTable, FileOverrideTable,
+                               FileListNumbers, FileListKey})
+        setDocumentProperty(to, property, documentProperty(from, property));
 }
 
-QByteArrayView RtfModel::keptWordEntry(QByteArrayView words, QByteArrayView key)
+bool RtfModel::dropCarriedStart(const QTextBlockFormat &before, QTextBlockFormat *format)
 {
-    for (qsizetype at = 0; at < words.size();) {
-        qsizetype end = words.indexOf(' ', at);
-        if (end < 0)
-            end = words.size();
-        const QByteArrayView entry = words.sliced(at, end - at);
-        if (keptWordKey(entry) == key)
-            return entry;
-        at = end + 1;
-    }
-    return {};
+    if (!format->hasProperty(QTextFormat::PageBreakPolicy) && !format->hasProperty(SectionRtf))
+        return false;
+    if (before.pageBreakPolicy() != format->pageBreakPolicy()
+        || before.property(SectionRtf) != format->property(SectionRtf))
+        return false;
+    format->clearProperty(QTextFormat::PageBreakPolicy);
+    format->clearProperty(SectionRtf);
+    return true;
 }

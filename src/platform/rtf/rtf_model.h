@@ -66,7 +66,7 @@ public:
         ParagraphStyle, // int: the file's paragraph style (\sN), absent for none and for 0
         ParagraphWords, // QString: the file's paragraph words the text area does not show (\keepn,
                         // borders, bar tabs), sorted, one entry for each word or border
-        TabLeaders,     // QString: for each tab stop its leader, a digit of kTabLeaderWords
+        TabLeaders,     // QString: for each tab stop its leader, a digit of tabLeaderWord()
         SectionRtf,     // QByteArray: the paragraph starts a section of the file: that section's
                         // settings as the file gives them after \sect ("\sectd\sbknone\cols2 ")
 
@@ -101,8 +101,9 @@ public:
         UnderlineKinds
     };
     static QTextCharFormat::UnderlineStyle shownUnderline(int kind);
-    // The file's word for an underline, \ulnone for none.
-    static const char *underlineWord(int kind);
+    // The file's word for an underline, \ulnone for none, as the keyword
+    // table reads it.
+    static QByteArray underlineWord(int kind);
     // The underline the file gives for one the text area shows: the kept one
     // where it still shows so, the shown one's own otherwise.
     static int underlineKind(QTextCharFormat::UnderlineStyle shown, const QVariant &kept);
@@ -114,16 +115,9 @@ public:
         ShadingBackground,   // \chcbpat
     };
 
-    // The key of an entry of kept words (CharWords, ParagraphWords): its first
-    // word's name, and for a word that may stand more than once (a bar tab)
-    // its number too.
-    static QByteArrayView keptWordKey(QByteArrayView entry);
-    // The entry of kept words whose key is key; empty for none.
-    static QByteArrayView keptWordEntry(QByteArrayView words, QByteArrayView key);
-
-    // A tab stop's leader words by the digit TabLeaders holds.
-    static constexpr const char *kTabLeaderWords[] = {"",       "\\tldot", "\\tlmdot", "\\tlhyph",
-                                                      "\\tlul", "\\tlth",  "\\tleq"};
+    // A tab stop's leader word by the digit TabLeaders holds, as the keyword
+    // table reads it; empty for none.
+    static QByteArray tabLeaderWord(int leader);
 
     // Twips, the file's unit, to the text area's pixels (96 to the inch) and back.
     static double pixels(int twips) { return twips / 15.0; }
@@ -150,4 +144,18 @@ public:
     // The marker a list item shows: its bullet, or its number with the list's
     // prefix and suffix ("3.", "c)", "iv."); empty for a paragraph in no list.
     static QString listMarker(const QTextBlock &block);
+
+    // A number in roman numerals, lower or upper case, for 1 to 3999; in
+    // digits beyond.
+    static QString romanNumber(int number, bool upper);
+
+    // What a copy of part of a document takes of the whole: the file's fonts,
+    // colours, default font and list tables, to which its kept RTF and its
+    // lists refer.
+    static void copyFileTables(const QTextDocument *from, QTextDocument *to);
+    // What a paragraph that Enter splits from another must not carry on: the
+    // page or the section that the other starts stays with it alone. Takes
+    // them out of format, the new paragraph's, and returns whether it held
+    // them.
+    static bool dropCarriedStart(const QTextBlockFormat &before, QTextBlockFormat *format);
 };

@@ -1,9 +1,14 @@
 #include "platform/rtf/rtf_picture.h"
 #include "platform/rtf/rtf_characters.h"
+#include "platform/rtf/rtf_model.h"
+#include "platform/rtf/rtf_tokenizer.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
+#include <QPixmap>
+#include <QTextDocument>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstring>
@@ -12,11 +17,9 @@
 namespace {
 
 using RtfCharacters::hexValue;
-using RtfCharacters::isDigit;
-using RtfCharacters::isLetter;
 
-// Shown sizes are clamped to this many twips (about 56 cm) each way.
-constexpr int kMaxTwips = 31680;
+// Shown sizes are clamped to this many twips each way.
+constexpr int kMaxTwips = RtfTokenizer::kMaxTwips;
 
 // A device-independent bitmap as a BMP file: the file header in front.
 QByteArray bmpFile(const QByteArray &dib)
@@ -51,115 +54,108 @@ QByteArray bmpFile(const QByteArray &dib)
 
 RtfPicture RtfPicture::parse(QByteArrayView rtf)
 {
+    using Token = RtfTokenizer::Token;
     RtfPicture picture;
-    const char *p = rtf.data();
-    const char *end = p + rtf.size();
-    if (p < end && *p == '{')
-        ++p;
     QByteArray &data = picture.m_data;
     bool tooLarge = false;
     int high = -1; // a hex digit waiting for its partner
-    int depth = 0; // inside a subgroup (\*\blipuid, \*\picprop), which holds no picture data
-    while (p < end) {
-        const char c = *p++;
-        if (c == '{') {
-            ++depth;
-            continue;
-        }
-        if (c == '}') {
-            if (depth-- == 0)
-                break;
-            continue;
-        }
-        if (c == '\\') {
-            if (p >= end)
-                break;
-            if (!isLetter(*p)) {
-                ++p;
+    // The picture's data are hex digits in its own group; subgroups
+    // (\*\blipuid, \*\picprop) hold none.
+    const auto hexDigits = [&](std::string_view text) {
+        for (const char c : text) {
+            const int nibble = hexValue(c);
+            if (nibble < 0)
+                continue;
+            if (high < 0) {
+                high = nibble;
                 continue;
             }
-            const char *start = p;
-            while (p < end && isLetter(*p))
-                ++p;
-            const std::string_view word(start, size_t(p - start));
-            bool negative = false;
-            if (p < end && *p == '-') {
-                negative = true;
-                ++p;
+            if (data.size() >= RtfPicture::kMaxDataBytes) {
+                tooLarge = true;
+                return;
             }
-            qint64 value = 0;
-            bool hasValue = false;
-            while (p < end && isDigit(*p)) {
-                if (value < (qint64(1) << 32))
-                    value = value * 10 + (*p - '0');
-                hasValue = true;
-                ++p;
+            data.append(char(high << 4 | nibble));
+            high = -1;
+        }
+    };
+    RtfTokenizer tokens(rtf);
+    if (tokens.next() != Token::OpenGroup)
+        return picture;
+    for (Token t = tokens.next(); t != Token::End; t = tokens.next()) {
+        const bool inPicture = tokens.depth() == 1;
+        switch (t) {
+        case Token::CloseGroup:
+            if (tokens.groupDepth() == 1)
+                return picture.finished(tooLarge);
+            break;
+        case Token::Binary:
+            if (inPicture) {
+                if (data.size() + qsizetype(tokens.text().size()) <= RtfPicture::kMaxDataBytes)
+                    data.append(tokens.text().data(), qsizetype(tokens.text().size()));
+                else
+                    tooLarge = true;
             }
-            if (p < end && *p == ' ')
-                ++p;
-            if (negative)
-                value = -value;
-            const int param = int(std::clamp<qint64>(value, -kMaxTwips * 100, kMaxTwips * 100));
-            if (word == "bin") {
-                const qint64 count = std::clamp<qint64>(value, 0, end - p);
-                if (depth == 0) {
-                    if (data.size() + count <= RtfPicture::kMaxDataBytes)
-                        data.append(p, qsizetype(count));
-                    else
-                        tooLarge = true;
-                }
-                p += count;
-                continue;
-            }
-            if (depth > 0)
-                continue;
-            if (word == "pngblip")
-                picture.m_kind = Kind::Png;
-            else if (word == "jpegblip")
-                picture.m_kind = Kind::Jpeg;
-            else if (word == "dibitmap" || word == "wbitmap")
-                picture.m_kind = Kind::Bitmap;
-            else if (word == "emfblip")
-                picture.m_kind = Kind::Emf;
-            else if (word == "wmetafile")
-                picture.m_kind = Kind::Wmf;
-            else if (word == "macpict")
-                picture.m_kind = Kind::MacPict;
-            else if (word == "pmmetafile")
-                picture.m_kind = Kind::Other;
-            else if (word == "picw" && hasValue)
-                picture.m_picw = param;
-            else if (word == "pich" && hasValue)
-                picture.m_pich = param;
-            else if (word == "picwgoal" && hasValue)
-                picture.m_goalw = param;
-            else if (word == "pichgoal" && hasValue)
-                picture.m_goalh = param;
-            else if (word == "picscalex" && hasValue)
-                picture.m_scalex = param;
-            else if (word == "picscaley" && hasValue)
-                picture.m_scaley = param;
-            continue;
+            break;
+        case Token::Word:
+            if (inPicture)
+                picture.readWord(tokens.word(), tokens.hasParam(), tokens.param());
+            break;
+        case Token::Text:
+            if (inPicture && !tooLarge)
+                hexDigits(tokens.text());
+            break;
+        case Token::Byte:
+            // An \'hh stands for its two digits.
+            if (inPicture && !tooLarge)
+                hexDigits(std::string_view(tokens.tokenStart() + 2, 2));
+            break;
+        default:
+            break;
         }
-        if (depth > 0 || tooLarge)
-            continue;
-        const int nibble = hexValue(c);
-        if (nibble < 0)
-            continue;
-        if (high < 0) {
-            high = nibble;
-            continue;
-        }
-        if (data.size() >= RtfPicture::kMaxDataBytes) {
-            tooLarge = true;
-            continue;
-        }
-        data.append(char(high << 4 | nibble));
-        high = -1;
     }
+    return picture.finished(tooLarge);
+}
+
+// One of the picture's own words: its kind or its size.
+void RtfPicture::readWord(std::string_view word, bool hasParam, int value)
+{
+    const int param = std::clamp(value, -kMaxTwips * 100, kMaxTwips * 100);
+    if (word == "pngblip")
+        m_kind = Kind::Png;
+    else if (word == "jpegblip")
+        m_kind = Kind::Jpeg;
+    else if (word == "dibitmap" || word == "wbitmap")
+        m_kind = Kind::Bitmap;
+    else if (word == "emfblip")
+        m_kind = Kind::Emf;
+    else if (word == "wmetafile")
+        m_kind = Kind::Wmf;
+    else if (word == "macpict")
+        m_kind = Kind::MacPict;
+    else if (word == "pmmetafile")
+        m_kind = Kind::Other;
+    else if (!hasParam)
+        return;
+    else if (word == "picw")
+        m_picw = param;
+    else if (word == "pich")
+        m_pich = param;
+    else if (word == "picwgoal")
+        m_goalw = param;
+    else if (word == "pichgoal")
+        m_goalh = param;
+    else if (word == "picscalex")
+        m_scalex = param;
+    else if (word == "picscaley")
+        m_scaley = param;
+}
+
+// The picture as read; without data when there was more than it may hold.
+RtfPicture RtfPicture::finished(bool tooLarge)
+{
     if (tooLarge)
-        data.clear();
-    return picture;
+        m_data.clear();
+    return *this;
 }
 
 QSize RtfPicture::twipsSize() const
@@ -242,4 +238,43 @@ QByteArray RtfPicture::rtfFor(const QImage &image, QSize twips)
     }
     rtf += '}';
     return rtf;
+}
+
+QTextImageFormat RtfPicture::toQt(const QByteArray &rtf, QByteArrayView pict, const QTextCharFormat &base,
+                                  QTextDocument *document)
+{
+    const RtfPicture picture = parse(pict);
+    const QString name = RtfModel::pictureName(rtf);
+    const QUrl url(name);
+    if (!document->resource(QTextDocument::ImageResource, url).isValid())
+        document->addResource(QTextDocument::ImageResource, url, picture.image());
+    QTextImageFormat image;
+    image.merge(base);
+    image.setName(name);
+    const QSize twips = picture.twipsSize();
+    image.setWidth(RtfModel::pixels(twips.width()));
+    image.setHeight(RtfModel::pixels(twips.height()));
+    image.setProperty(RtfModel::PictureRtf, rtf);
+    return image;
+}
+
+QByteArray RtfPicture::write(const QTextImageFormat &format, const QTextDocument *document)
+{
+    const QByteArray kept = format.property(RtfModel::PictureRtf).toByteArray();
+    if (!kept.isEmpty())
+        return kept;
+    // A picture from elsewhere (pasted): its image as PNG.
+    const QVariant resource = document->resource(QTextDocument::ImageResource, QUrl(format.name()));
+    QImage image;
+    if (resource.canConvert<QImage>())
+        image = resource.value<QImage>();
+    else if (resource.canConvert<QPixmap>())
+        image = resource.value<QPixmap>().toImage();
+    else if (resource.canConvert<QByteArray>())
+        image.loadFromData(resource.toByteArray());
+    if (image.isNull())
+        return {};
+    const double w = format.width() > 0 ? format.width() : image.width();
+    const double h = format.height() > 0 ? format.height() : image.height();
+    return rtfFor(image, QSize(RtfModel::twips(w), RtfModel::twips(h)));
 }

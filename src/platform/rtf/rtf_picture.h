@@ -1,9 +1,16 @@
 #pragma once
 
+#include "platform/rtf/rtf_tokenizer.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 #include <QSize>
+#include <QTextCharFormat>
+
+class QTextDocument;
+
+#include <string_view>
 
 // One picture of an RTF file (a \pict group): its kind, the size it is shown
 // at and its data, and the image the text area shows for it. Pictures Qt reads
@@ -30,12 +37,26 @@ public:
     // (in twips).
     static QByteArray rtfFor(const QImage &image, QSize twips);
 
+    // The picture of the file's RTF rtf (a \pict group, or Word's \shppict
+    // with the \pict at pict) as the document shows it: an image format over
+    // the characters' format base, named by the picture, whose image the
+    // document holds as its resource.
+    static QTextImageFormat toQt(const QByteArray &rtf, QByteArrayView pict, const QTextCharFormat &base,
+                                 QTextDocument *document);
+    // The RTF a picture of the document is written as: the file's own, or a
+    // PNG of the image of one from elsewhere (pasted); empty when there is no
+    // image.
+    static QByteArray write(const QTextImageFormat &format, const QTextDocument *document);
+
     // Pictures with more data than this keep their RTF but are not decoded.
-    static constexpr qsizetype kMaxDataBytes = 64 * 1024 * 1024;
+    static constexpr qsizetype kMaxDataBytes = RtfTokenizer::kMaxPictureBytes;
     // Decoding refuses pictures whose pixels need more memory than this.
-    static constexpr qint64 kMaxImageBytes = 256LL * 1024 * 1024;
+    static constexpr qint64 kMaxImageBytes = RtfTokenizer::kMaxImageBytes;
 
 private:
+    void readWord(std::string_view word, bool hasParam, int value);
+    RtfPicture finished(bool tooLarge);
+
     Kind m_kind = Kind::None;
     QByteArray m_data;
     int m_picw = 0, m_pich = 0;         // pixels, or hundredths of a millimetre for metafiles

@@ -1,9 +1,13 @@
 #include "platform/rtf/rtf_reader.h"
 
+#include "platform/rtf/rtf_characters.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_document_builder.h"
+#include "platform/rtf/rtf_fields.h"
+#include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_model.h"
+#include "platform/rtf/rtf_notes.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
 #include <QHash>
@@ -11,8 +15,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <map>
 #include <memory>
 #include <utility>
@@ -20,16 +22,12 @@
 
 namespace {
 
-using RtfKeywords::Id;
+using RtfKeywords::Feature;
 using RtfKeywords::Keyword;
 using RtfKeywords::Kind;
+using RtfKeywords::Read;
+namespace Words = RtfKeywords;
 using Token = RtfTokenizer::Token;
-
-// Font sizes in half points: 1 to 1638 points.
-constexpr int kMinHalfPoints = 2;
-constexpr int kMaxHalfPoints = 3276;
-// Letter spacing in twips: up to 22 inches either way.
-constexpr int kMaxSpacing = 31680;
 
 enum class Dest : std::uint8_t {
     Text,      // shown
@@ -39,28 +37,18 @@ enum class Dest : std::uint8_t {
     Hidden,    // a shape or drawing: not shown, but for its text in subgroups
 };
 
-// The associated character format: what \af, \afs, \ab and \ai set for the
-// characters of double-byte and right-to-left runs; -1 where they keep the
-// run's own.
-struct AssociatedFormat {
-    int font = -1;
-    int halfPoints = -1;
-    std::int8_t bold = -1;
-    std::int8_t italic = -1;
-};
+// A group whose RTF goes with the text its result shows.
+enum class GroupKind : std::uint8_t { None, Field, Object };
 
 // What a group sets; a group starts with its parent's.
 struct GroupState {
-    RtfCharState chr;  // the format the text is shown in
-    RtfCharState main; // what \f, \fs, \b, \i, ... set
-    AssociatedFormat associated;
-    bool doubleByte = false;  // \dbch rather than \loch or \hich
-    bool rightToLeft = false; // \rtlch rather than \ltrch
+    RtfCharState chr;                // the format the text is shown in
+    RtfCharacterFormat::Group chars; // what \f, \fs, \b, \i, ... set
     Qt::Alignment align = Qt::AlignLeft;
     Dest dest = Dest::Text;
-    Id shownChild = Id::None;    // for a container: \result or \ud
-    Dest shownDest = Dest::Text; // what the shown child is: text, or a font table's fonts
-    bool awaitFirst = false;     // a container's child whose first word decides
+    Read shownChild = Read::None; // for a container: \result or \ud
+    Dest shownDest = Dest::Text;  // what the shown child is: text, or a font table's fonts
+    bool awaitFirst = false;      // a container's child whose first word decides
     int uc = 1;
     qsizetype start = 0;      // where the group's brace stands
     bool shapeText = false;   // the group holds a shape's text
@@ -70,7 +58,7 @@ struct GroupState {
 
     // A field or object group: where its RTF goes on after its first word,
     // the field its result shows, and whether a result came.
-    Id kind = Id::None;
+    GroupKind kind = GroupKind::None;
     qsizetype afterWord = -1;
     int field = -1;
     bool sawResult = false;
@@ -118,9 +106,21 @@ private:
     bool takeFallback(Token t, const Keyword *keyword);
 
     void controlWord(const Keyword &keyword);
-    bool keptWord(const Keyword &keyword);
-    bool paragraphWord(const Keyword &keyword);
-    bool tableWord(const Keyword &keyword);
+    bool readerWord(const Keyword &keyword);
+    void shownWord(const Keyword &keyword);
+    void keptWord(const Keyword &keyword);
+    void unicodeCharacter();
+    bool noteWord(const Keyword &keyword);
+    void pictureWord(const Keyword &keyword);
+    void fieldWord(const Keyword &keyword);
+    void fieldInstruction();
+    void listWord(const Keyword &keyword);
+    void breakWord(const Keyword &keyword);
+    void paragraphWord(const Keyword &keyword, BorderScope borderScope);
+    void borderWord(const Keyword &keyword, BorderScope borderScope);
+    void tableWord(const Keyword &keyword);
+    void tableDefinitionWord();
+    void characterWord(const Keyword &keyword);
     QByteArrayView keepGroup();
     QByteArrayView lastWord() const;
     QByteArrayView keptEntry(const Keyword &keyword);
@@ -130,13 +130,11 @@ private:
     void paragraphChanged() { m_builder.setParagraph(top().para); }
     void fontTableWord(const Keyword &keyword);
     void colorTableWord(const Keyword &keyword);
-    void textWord(const Keyword &keyword);
     void controlSymbol(char symbol);
     void hexByte(unsigned char byte);
     void text(std::string_view bytes);
 
     void noteMark();
-    bool nextGroupIsEndnote() const;
     void appendChar(char16_t c);
     void appendCodePoint(char32_t c);
     void appendByte(unsigned char byte);
@@ -183,13 +181,9 @@ private:
     // Document settings
     int m_docCodePage = 1252;
     int m_deff = 0;
-    int m_noteMarks = 0; // note marks so far
-    int m_footnoteNumber = 1;
-    int m_endnoteNumber = 1;
-    char m_entry[RtfTokenizer::kMaxWordLength + 16] = {}; // the entry keptEntry() gives
-    char16_t m_footnoteStyle = '1';
-    char16_t m_endnoteStyle = 'i';
-    QHash<int, int> m_fontCodePages; // 0: the document's
+    RtfNotes m_notes;
+    char m_entry[RtfKeptWords::kWordEntrySize] = {}; // the entry keptEntry() gives
+    QHash<int, int> m_fontCodePages;                 // 0: the document's
     bool m_colorHasPart = false;
     int m_red = 0, m_green = 0, m_blue = 0;
 
@@ -272,43 +266,26 @@ void Reading::token(Token t)
             skipGroup();
         return;
     }
-    // Behind \* stand destinations a reader may ignore; the few shown ones
-    // are read.
-    if (star && keyword && keyword->id != Id::Ud && keyword->id != Id::Fldrslt && keyword->id != Id::Result
-        && keyword->id != Id::Footnote && keyword->id != Id::Drawing && keyword->id != Id::ShapeText) {
-        switch (keyword->id) {
-        case Id::KeepDocument:
-        case Id::KeepPosition:
-        case Id::Shppict:
-        case Id::Nonshppict:
-        case Id::Fldinst:
-        case Id::Listtable:
-        case Id::Listoverridetable:
-        case Id::ListLoose:
-        case Id::ListOverrideLoose:
-        case Id::Pn:
-        case Id::NestTableProps:
-        case Id::Listtext:
-            break; // read below
-        default:
-            if (keyword->id == Id::Skip && keyword->kind == Kind::Destination) {
-                skipGroup(); // what Nivra writes anew (\*\generator)
-                return;
-            }
-            // Kept as the file's RTF: for the document before its text,
-            // at its place in the text after.
-            if (top().dest == Dest::Text) {
-                const bool document = !m_builder.hasContent();
-                const QByteArrayView rtf = keepGroup();
-                if (document)
-                    m_builder.keepForDocument(rtf);
-                else
-                    m_builder.keep(rtf);
-            } else {
-                skipGroup();
-            }
+    // Behind \* stand destinations a reader may ignore; the words that say
+    // so are read.
+    if (star && keyword && !keyword->has(Words::Star)) {
+        if (keyword->is(Read::Skip) && keyword->kind == Kind::Destination) {
+            skipGroup(); // what Nivra writes anew (\*\generator)
             return;
         }
+        // Kept as the file's RTF: for the document before its text,
+        // at its place in the text after.
+        if (top().dest == Dest::Text) {
+            const bool document = !m_builder.hasContent();
+            const QByteArrayView rtf = keepGroup();
+            if (document)
+                m_builder.keepForDocument(rtf);
+            else
+                m_builder.keep(rtf);
+        } else {
+            skipGroup();
+        }
+        return;
     }
     if (takeFallback(t, keyword))
         return;
@@ -404,7 +381,7 @@ bool Reading::takeFallback(Token t, const Keyword *keyword)
         return true;
     }
     case Token::Word:
-        if (keyword->id == Id::U || keyword->id == Id::Skip || keyword->id == Id::Footnote)
+        if (keyword->is(Read::Unicode) || keyword->is(Read::Skip) || keyword->is(Words::Note::Note))
             return false;
         break;
     case Token::Symbol:
@@ -423,7 +400,7 @@ bool Reading::takeFallback(Token t, const Keyword *keyword)
 bool Reading::awaitedChildStarts(Token t, const Keyword *keyword, bool star)
 {
     GroupState &g = top();
-    if (t != Token::Word || keyword->id != g.shownChild || (keyword->id == Id::Ud && !star))
+    if (t != Token::Word || !keyword->is(g.shownChild) || (keyword->is(Read::Ud) && !star))
         return false;
     // Only the container's first such child is shown.
     if (m_stack.size() >= 2) {
@@ -434,14 +411,14 @@ bool Reading::awaitedChildStarts(Token t, const Keyword *keyword, bool star)
     }
     g.awaitFirst = false;
     g.dest = g.shownDest;
-    g.shownChild = Id::None;
+    g.shownChild = Read::None;
     // An object's result: the object's RTF up to here goes with its text.
-    if (keyword->id == Id::Result && g.dest == Dest::Text && m_stack.size() >= 2) {
+    if (keyword->is(Read::Result) && g.dest == Dest::Text && m_stack.size() >= 2) {
         GroupState &object = m_stack[m_stack.size() - 2];
-        if (object.kind == Id::Object && object.afterWord >= 0 && g.start > object.afterWord) {
+        if (object.kind == GroupKind::Object && object.afterWord >= 0 && g.start > object.afterWord) {
             object.sawResult = true;
             const std::string_view rtf = m_tokens.span(object.afterWord, g.start);
-            g.chr.field = g.main.field =
+            g.chr.field = g.chars.main.field =
                 m_builder.addField({}, {}, QByteArray(rtf.data(), qsizetype(rtf.size())));
         }
     }
@@ -480,7 +457,7 @@ void Reading::openGroup()
     m_stack.push_back(top());
     top().start = m_tokens.offset() - 1;
     top().shapeText = false;
-    top().kind = Id::None;
+    top().kind = GroupKind::None;
     top().afterWord = -1;
     top().sawResult = false;
     top().listText = false;
@@ -522,7 +499,8 @@ void Reading::closeGroup()
     const GroupState &closed = top();
     const bool listText = closed.listText;
     // A field or object without a result has nothing to show or keep.
-    const bool noResult = (closed.kind == Id::Field || closed.kind == Id::Object) && !closed.sawResult;
+    const bool noResult =
+        (closed.kind == GroupKind::Field || closed.kind == GroupKind::Object) && !closed.sawResult;
     const bool paraChanged = m_stack.size() >= 2 && !(m_stack[m_stack.size() - 2].para == closed.para);
     m_stack.pop_back();
     if (listText)
@@ -577,18 +555,12 @@ QByteArrayView Reading::lastWord() const
 
 // The last control word as a kept entry holds it: a switch as its name, or
 // empty when it is switched off; a word with a value as its name and number.
-// Made without allocating, as words such as \lang stand before most runs.
 QByteArrayView Reading::keptEntry(const Keyword &keyword)
 {
     if (keyword.kind == Kind::Flag && !on())
         return {};
-    const std::string_view name = m_tokens.word();
-    char *out = m_entry;
-    *out++ = '\\';
-    out = std::copy(name.begin(), name.end(), out);
-    if (keyword.kind != Kind::Flag && m_tokens.hasParam())
-        out = std::to_chars(out, m_entry + sizeof m_entry, param()).ptr;
-    return QByteArrayView(m_entry, out - m_entry);
+    return RtfKeptWords::wordEntry(m_entry, m_tokens.word(),
+                                   keyword.kind != Kind::Flag && m_tokens.hasParam(), param());
 }
 
 // The last control word into kept words: its entry set, or removed when it
@@ -598,9 +570,9 @@ void Reading::keepWord(const Keyword &keyword, QByteArray *words)
     const QByteArrayView entry = keptEntry(keyword);
     const std::string_view name = m_tokens.word();
     if (entry.isEmpty())
-        setKeptWord(words, '\\' + QByteArray(name.data(), qsizetype(name.size())), {});
+        RtfKeptWords::set(words, '\\' + QByteArray(name.data(), qsizetype(name.size())), {});
     else
-        setKeptWord(words, entry.first(qsizetype(name.size()) + 1), entry);
+        RtfKeptWords::set(words, entry.first(qsizetype(name.size()) + 1), entry);
 }
 
 // A border's side word (\brdrt, \chbrdr) starts its entry anew; the border
@@ -611,141 +583,30 @@ void Reading::startBorder(QByteArray *words, BorderScope scope)
     m_borderKey[0] = '\\';
     *std::copy(name.begin(), name.end(), m_borderKey + 1) = 0;
     const QByteArrayView key(m_borderKey);
-    setKeptWord(words, key, key);
+    RtfKeptWords::set(words, key, key);
     m_borderScope = scope;
 }
 
 void Reading::extendBorder(const Keyword &keyword, QByteArray *words)
 {
     const QByteArrayView key(m_borderKey);
-    const QByteArrayView entry = RtfModel::keptWordEntry(*words, key);
+    const QByteArrayView entry = RtfKeptWords::find(*words, key);
     // A border of a few words; one that goes on without end is cut.
-    if (entry.isEmpty() || entry.size() > 256)
+    if (entry.isEmpty() || entry.size() > RtfTokenizer::kMaxBorderEntry)
         return;
     QByteArray grown = entry.toByteArray();
     grown += keptEntry(keyword);
-    setKeptWord(words, key, grown);
+    RtfKeptWords::set(words, key, grown);
 }
 
 void Reading::controlWord(const Keyword &keyword)
 {
-    GroupState &g = top();
     // Words that mean the same in every destination
-    switch (keyword.id) {
-    case Id::Skip:
-        skipGroup();
+    if (keyword.feature == Feature::Reader && readerWord(keyword))
         return;
-    case Id::Bin:
-        return; // the tokenizer has skipped the bytes
-    case Id::Footnote: {
-        // Kept only whole, only where the word opens its group and only in
-        // shown text.
-        if (!m_wordStartsGroup || g.dest != Dest::Text) {
-            skipGroup();
-            return;
-        }
-        const QByteArrayView rtf = keepGroup();
-        if (!rtf.isEmpty())
-            m_builder.note(std::string_view(rtf.data(), size_t(rtf.size())));
+    if (keyword.feature == Feature::Notes && noteWord(keyword))
         return;
-    }
-    case Id::Drawing:
-        if (g.dest != Dest::FontTable && g.dest != Dest::ColorTable) {
-            g.dest = Dest::Hidden;
-            // Its text is shown; the drawing itself is not kept.
-            m_builder.lost(QStringLiteral("tvary a kresby"));
-        }
-        return;
-    case Id::Dptxbx:
-        g.textBoxNext = g.dest == Dest::Hidden;
-        return;
-    case Id::ShapeText:
-        if (g.dest == Dest::Hidden || g.dest == Dest::Text) {
-            flushBytes();
-            m_builder.separateParagraph(g.chr, g.align);
-            g.dest = Dest::Text;
-            g.shapeText = true;
-        }
-        return;
-    // How notes are numbered belongs to the document's settings before its
-    // text; a setting after the first mark is dropped, also when written back,
-    // and so is one inside a table or another destination.
-    case Id::Ftnstart:
-        if (m_noteMarks > 0 || g.dest != Dest::Text)
-            return;
-        m_footnoteNumber = std::clamp(param(), 0, 1 << 20);
-        m_builder.keepForDocument(lastWord());
-        return;
-    case Id::Aftnstart:
-        if (m_noteMarks > 0 || g.dest != Dest::Text)
-            return;
-        m_endnoteNumber = std::clamp(param(), 0, 1 << 20);
-        m_builder.keepForDocument(lastWord());
-        return;
-    case Id::FootnoteStyle:
-        if (m_noteMarks > 0 || g.dest != Dest::Text)
-            return;
-        m_footnoteStyle = keyword.character;
-        m_builder.keepForDocument(lastWord());
-        return;
-    case Id::EndnoteStyle:
-        if (m_noteMarks > 0 || g.dest != Dest::Text)
-            return;
-        m_endnoteStyle = keyword.character;
-        m_builder.keepForDocument(lastWord());
-        return;
-    case Id::Uc:
-        g.uc = std::clamp(param(), 0, 1000);
-        return;
-    case Id::Ansi:
-        m_docCodePage = 1252;
-        return;
-    case Id::Mac:
-        m_docCodePage = 10000;
-        return;
-    case Id::Pc:
-        m_docCodePage = 437;
-        return;
-    case Id::Pca:
-        m_docCodePage = 850;
-        return;
-    case Id::Ansicpg:
-        if (m_tokens.hasParam() && param() > 0)
-            m_docCodePage = param();
-        return;
-    case Id::Deff:
-        m_deff = param();
-        m_builder.setDefaultFont(m_deff);
-        return;
-    case Id::Fonttbl:
-        g.dest = Dest::FontTable;
-        return;
-    case Id::Colortbl:
-        // A font's group is kept as it is: nothing in it is read otherwise.
-        if (g.dest == Dest::FontTable)
-            return;
-        g.dest = Dest::ColorTable;
-        m_colorHasPart = false;
-        return;
-    case Id::Object:
-        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
-        g.dest = Dest::Container;
-        g.shownChild = Id::Result;
-        g.kind = Id::Object;
-        g.afterWord = m_tokens.offset();
-        return;
-    case Id::Upr:
-        // In a font table, \upr holds a font's name twice.
-        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
-        g.dest = Dest::Container;
-        g.shownChild = Id::Ud;
-        return;
-    default:
-        break;
-    }
-    if (g.dest == Dest::Text && keptWord(keyword))
-        return;
-    switch (g.dest) {
+    switch (top().dest) {
     case Dest::FontTable:
         fontTableWord(keyword);
         break;
@@ -753,7 +614,7 @@ void Reading::controlWord(const Keyword &keyword)
         colorTableWord(keyword);
         break;
     case Dest::Text:
-        textWord(keyword);
+        shownWord(keyword);
         break;
     case Dest::Container:
     case Dest::Hidden:
@@ -761,338 +622,453 @@ void Reading::controlWord(const Keyword &keyword)
     }
 }
 
-// The words of what the document keeps as the file's RTF, of pictures,
-// fields, lists and tables, in shown text. True when the word was used.
-bool Reading::keptWord(const Keyword &keyword)
+// The reader's own words that count wherever they stand: destinations, code
+// pages, Unicode. False for the others.
+bool Reading::readerWord(const Keyword &keyword)
 {
     GroupState &g = top();
+    switch (Read(keyword.code)) {
+    case Read::Skip:
+        skipGroup();
+        return true;
+    case Read::Bin:
+        return true; // the tokenizer has skipped the bytes
+    case Read::Drawing:
+        if (g.dest != Dest::FontTable && g.dest != Dest::ColorTable) {
+            g.dest = Dest::Hidden;
+            // Its text is shown; the drawing itself is not kept.
+            m_builder.lost(QStringLiteral("tvary a kresby"));
+        }
+        return true;
+    case Read::TextBox:
+        g.textBoxNext = g.dest == Dest::Hidden;
+        return true;
+    case Read::ShapeText:
+        if (g.dest == Dest::Hidden || g.dest == Dest::Text) {
+            flushBytes();
+            m_builder.separateParagraph(g.chr, g.align);
+            g.dest = Dest::Text;
+            g.shapeText = true;
+        }
+        return true;
+    case Read::Uc:
+        g.uc = std::clamp(param(), 0, RtfTokenizer::kMaxFallback);
+        return true;
+    case Read::Ansi:
+        m_docCodePage = 1252;
+        return true;
+    case Read::Mac:
+        m_docCodePage = 10000;
+        return true;
+    case Read::Pc:
+        m_docCodePage = 437;
+        return true;
+    case Read::Pca:
+        m_docCodePage = 850;
+        return true;
+    case Read::Ansicpg:
+        if (m_tokens.hasParam() && param() > 0)
+            m_docCodePage = param();
+        return true;
+    case Read::DefaultFont:
+        m_deff = param();
+        m_builder.setDefaultFont(m_deff);
+        return true;
+    case Read::FontTable:
+        g.dest = Dest::FontTable;
+        return true;
+    case Read::ColorTable:
+        // A font's group is kept as it is: nothing in it is read otherwise.
+        if (g.dest != Dest::FontTable) {
+            g.dest = Dest::ColorTable;
+            m_colorHasPart = false;
+        }
+        return true;
+    case Read::Object:
+        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
+        g.dest = Dest::Container;
+        g.shownChild = Read::Result;
+        g.kind = GroupKind::Object;
+        g.afterWord = m_tokens.offset();
+        return true;
+    case Read::Upr:
+        // In a font table, \upr holds a font's name twice.
+        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
+        g.dest = Dest::Container;
+        g.shownChild = Read::Ud;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A word in shown text, handed to its feature.
+void Reading::shownWord(const Keyword &keyword)
+{
     // Border words describe the border of the word just before them.
     const BorderScope borderScope = std::exchange(m_borderScope, BorderScope::None);
-    switch (keyword.id) {
-    case Id::KeepDocument:
-    case Id::KeepPosition:
-    case Id::Pict:
-    case Id::Shppict:
-    case Id::Nonshppict:
-    case Id::Fldinst:
-    case Id::Listtable:
-    case Id::Listoverridetable:
-    case Id::ListLoose:
-    case Id::ListOverrideLoose:
-    case Id::Pn:
-        // A group is kept whole only when the word names it, as its first;
-        // elsewhere the group is dropped, as destinations not shown are.
-        if (!m_wordStartsGroup) {
-            skipGroup();
-            return true;
-        }
+    if (keyword.has(Words::First) && !m_wordStartsGroup) {
+        skipGroup();
+        return;
+    }
+    if (keyword.has(Words::Kept)) {
+        keptWord(keyword);
+        return;
+    }
+    switch (keyword.feature) {
+    case Feature::Reader:
+        if (keyword.is(Read::Symbol))
+            appendChar(keyword.character);
+        else if (keyword.is(Read::Unicode))
+            unicodeCharacter();
         break;
-    default:
+    case Feature::Characters:
+        characterWord(keyword);
+        break;
+    case Feature::Paragraph:
+        paragraphWord(keyword, borderScope);
+        break;
+    case Feature::Lists:
+        listWord(keyword);
+        break;
+    case Feature::Tables:
+        tableWord(keyword);
+        break;
+    case Feature::Pictures:
+        pictureWord(keyword);
+        break;
+    case Feature::Fields:
+        fieldWord(keyword);
+        break;
+    case Feature::Notes:
+        if (keyword.is(Words::Note::Mark))
+            noteMark();
+        break;
+    case Feature::Breaks:
+        breakWord(keyword);
+        break;
+    case Feature::None:
+        tableDefinitionWord();
+        break;
+    case Feature::Document:
+    case Feature::Place:
         break;
     }
-    switch (keyword.id) {
+}
+
+// A word the program does not understand but keeps as the file has it.
+void Reading::keptWord(const Keyword &keyword)
+{
+    GroupState &g = top();
+    const bool group = keyword.kind == Kind::Destination;
+    switch (keyword.feature) {
     // The settings after a \sect, up to the section's first paragraph, are
     // that section's; the others the document's.
-    case Id::KeepDocument:
+    case Feature::Document: {
+        const QByteArrayView rtf = group ? keepGroup() : lastWord();
         if (m_builder.sectionOpen())
-            m_builder.keepForSection(keepGroup());
+            m_builder.keepForSection(rtf);
         else
-            m_builder.keepForDocument(keepGroup());
-        return true;
-    case Id::KeepPosition:
-        m_builder.keep(keepGroup());
-        return true;
-    case Id::DocumentWord:
-        if (m_builder.sectionOpen())
-            m_builder.keepForSection(lastWord());
-        else
-            m_builder.keepForDocument(lastWord());
-        return true;
-    case Id::KeptWord: {
+            m_builder.keepForDocument(rtf);
+        return;
+    }
+    case Feature::Place: {
+        if (group) {
+            m_builder.keep(keepGroup());
+            return;
+        }
         // Kept with its delimiter, so that text written after it stays text.
         const QByteArrayView word = lastWord();
         m_builder.keep(word);
         if (!word.endsWith(' '))
             m_builder.keep(" ");
-        return true;
+        return;
     }
-    case Id::Pict: {
-        const QByteArrayView rtf = keepGroup();
-        if (rtf.isEmpty())
-            return true;
-        m_builder.appendPicture(rtf.toByteArray(), rtf, top().chr, top().align);
-        return true;
-    }
-    case Id::Shppict: {
-        // Word's picture for readers that know it; the \nonshppict after it
-        // is its stand-in for older readers, kept with it.
-        const QByteArrayView rtf = keepGroup();
-        const qsizetype pict = rtf.indexOf(QByteArrayView("{\\pict"));
-        if (rtf.isEmpty())
-            return true;
-        if (pict < 0) {
-            m_builder.keep(rtf);
-            return true;
-        }
-        m_builder.appendPicture(rtf.toByteArray(), rtf.sliced(pict), top().chr, top().align);
-        return true;
-    }
-    case Id::Nonshppict: {
-        const QByteArrayView rtf = keepGroup();
-        if (!m_builder.extendPicture(rtf))
-            m_builder.keep(rtf);
-        return true;
-    }
-    case Id::Field:
-        if (!m_wordStartsGroup)
-            return true;
-        g.kind = Id::Field;
-        g.afterWord = m_tokens.offset();
-        return true;
-    case Id::Fldinst: {
-        const qsizetype instructionStart = top().start;
-        const QByteArrayView rtf = keepGroup();
-        GroupState &field = top();
-        if (field.kind != Id::Field || field.afterWord < 0 || rtf.isEmpty())
-            return true;
-        // The instruction's words: HYPERLINK "address" makes a link.
-        QString href;
-        const QByteArray text = rtf.toByteArray();
-        const qsizetype at = text.indexOf("HYPERLINK");
-        if (at >= 0) {
-            const qsizetype open = text.indexOf('"', at);
-            const qsizetype close = open >= 0 ? text.indexOf('"', open + 1) : -1;
-            if (close > open)
-                href = QString::fromLatin1(text.mid(open + 1, close - open - 1)).remove(QLatin1Char('\\'));
-            else
-                href = QString::fromLatin1(text.mid(at + 9).trimmed()).section(QLatin1Char(' '), 0, 0);
-            href.remove(QLatin1Char('}'));
-        }
-        // The field's own words before the instruction (\\flddirty, \\fldlock)
-        // go with it, without the spaces between them; anything else there is
-        // not kept twice.
-        const std::string_view words =
-            m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart));
-        // Control words only: text there is shown, not kept.
-        bool onlyWords = true;
-        QByteArray fieldWords;
-        for (size_t i = 0; i < words.size() && onlyWords;) {
-            const char c = words[i];
-            if (c == ' ' || c == '\r' || c == '\n') {
-                ++i;
-                continue;
-            }
-            onlyWords = c == '\\' && i + 1 < words.size() && words[i + 1] >= 'a' && words[i + 1] <= 'z';
-            const size_t start = i;
-            for (++i; i < words.size() && words[i] >= 'a' && words[i] <= 'z';)
-                ++i;
-            if (i < words.size() && words[i] == '-')
-                ++i;
-            while (i < words.size() && words[i] >= '0' && words[i] <= '9')
-                ++i;
-            fieldWords.append(words.data() + start, qsizetype(i - start));
-        }
-        QByteArray before = rtf.toByteArray();
-        if (onlyWords)
-            before.prepend(fieldWords);
-        field.field = m_builder.addField(before, href, {});
-        return true;
-    }
-    case Id::Fldrslt:
-        if (m_stack.size() >= 2) {
-            GroupState &field = m_stack[m_stack.size() - 2];
-            if (field.kind == Id::Field && field.field >= 0) {
-                field.sawResult = true;
-                g.chr.field = g.main.field = field.field;
-            }
-        }
-        return true;
-    case Id::Listtable:
-    case Id::ListLoose:
-        m_builder.lists().readListTable(keepGroup());
-        return true;
-    case Id::Listoverridetable:
-    case Id::ListOverrideLoose:
-        m_builder.lists().readOverrideTable(keepGroup());
-        return true;
-    case Id::Listtext:
-        g.listText = m_builder.listTextStarts(g.chr, g.align);
-        return true;
-    case Id::Pn: {
-        const QByteArrayView rtf = keepGroup();
-        top().para.pn = rtf.toByteArray();
+    case Feature::Characters:
+        keepWord(keyword, &g.chars.main.words);
+        g.chr = g.chars.shown();
+        return;
+    case Feature::Paragraph:
+        keepWord(keyword, &g.para.words);
         paragraphChanged();
-        return true;
-    }
-    case Id::NestTableProps:
-        g.tableProps = true;
-        return true;
-    case Id::LostHidden:
-        if (on())
-            m_builder.lost(QStringLiteral("skrytý text"));
-        return true;
-    case Id::ParaBorder:
-        startBorder(&g.para.words, BorderScope::Paragraph);
-        paragraphChanged();
-        return true;
-    case Id::CharBorder:
-        startBorder(&g.main.words, BorderScope::Characters);
-        g.chr.words = g.main.words;
-        m_builder.formatMayChange();
-        return true;
-    case Id::BorderWord:
-        m_borderScope = borderScope;
-        switch (borderScope) {
-        case BorderScope::Paragraph:
-            extendBorder(keyword, &g.para.words);
-            paragraphChanged();
-            return true;
-        case BorderScope::Characters:
-            extendBorder(keyword, &g.main.words);
-            g.chr.words = g.main.words;
-            return true;
-        default:
-            // Of the table row or cell being defined.
-            if (m_rowDefined) {
-                if (m_cellScope)
-                    m_builder.tables().cellWord(lastWord());
-                else
-                    m_builder.tables().rowWord(lastWord());
-            }
-            return true;
-        }
+        return;
     default:
-        return paragraphWord(keyword) || tableWord(keyword);
+        return;
     }
 }
 
-// The paragraph's indents, spacing, tab stops and list.
-bool Reading::paragraphWord(const Keyword &keyword)
+void Reading::unicodeCharacter()
 {
-    RtfParaState &p = top().para;
-    const int twips = std::clamp(param(), -31680, 31680);
-    switch (keyword.id) {
-    case Id::Li:
-        p.li = twips;
-        break;
-    case Id::Ri:
-        p.ri = twips;
-        break;
-    case Id::Fi:
-        p.fi = twips;
-        break;
-    case Id::Sb:
-        p.sb = std::max(0, twips);
-        break;
-    case Id::Sa:
-        p.sa = std::max(0, twips);
-        break;
-    case Id::Sl:
-        p.sl = twips;
-        break;
-    case Id::Slmult:
-        p.slmult = on();
-        break;
-    case Id::Tqr:
-        p.pendingTabType = QTextOption::RightTab;
-        break;
-    case Id::Tqc:
-        p.pendingTabType = QTextOption::CenterTab;
-        break;
-    case Id::Tqdec:
-        p.pendingTabType = QTextOption::DelimiterTab;
-        break;
-    case Id::TabLeader:
-        p.pendingLeader = char(keyword.character);
-        break;
-    case Id::Tx:
-        if (p.tabs.size() < 64)
-            p.tabs.push_back(RtfTabStop{std::max(0, twips), std::uint8_t(std::exchange(p.pendingTabType, 0)),
-                                        std::exchange(p.pendingLeader, '0')});
-        break;
-    case Id::Tb: {
-        // A bar tab, which stops no text: kept with the paragraph's words,
-        // without a kind or leader.
-        p.pendingTabType = 0;
-        p.pendingLeader = '0';
-        const QByteArray entry = "\\tb" + QByteArray::number(std::max(0, twips));
-        setKeptWord(&p.words, entry, entry);
-        break;
+    int unit = param();
+    if (unit < 0)
+        unit += 65536;
+    // Symbol fonts' characters are also written as U+F020 to U+F0FF.
+    if (unit >= 0xF020 && unit <= 0xF0FF && currentCodec()->symbolFont)
+        appendCodePoint(RtfCodePage::symbolCharacter(currentCodec()->symbolFont, unit - 0xF000));
+    else if (unit >= 0 && unit <= 0xFFFF)
+        m_builder.appendUnit(char16_t(unit), top().chr, top().align);
+    m_ucSkip = top().uc;
+}
+
+// How notes are numbered belongs to the document's settings before its
+// text; a setting after the first mark is dropped, also when written back,
+// and so is one inside a table or another destination. The note itself is
+// kept only whole, only where the word opens its group and only in shown
+// text. False for the mark, which only shown text has.
+bool Reading::noteWord(const Keyword &keyword)
+{
+    const GroupState &g = top();
+    using Words::Note;
+    switch (Note(keyword.code)) {
+    case Note::Note: {
+        if (!m_wordStartsGroup || g.dest != Dest::Text) {
+            skipGroup();
+            return true;
+        }
+        const QByteArrayView rtf = keepGroup();
+        if (!rtf.isEmpty())
+            m_builder.note(std::string_view(rtf.data(), size_t(rtf.size())));
+        return true;
     }
-    case Id::ParaWord:
-        keepWord(keyword, &p.words);
-        break;
-    case Id::Ls:
-        p.ls = param();
-        break;
-    case Id::Ilvl:
-        p.ilvl = std::clamp(param(), 0, RtfLists::kLevels - 1);
-        break;
-    case Id::S:
-        p.style = std::max(0, param());
-        break;
-    case Id::Intbl:
-        p.depth = std::max(p.depth, 1);
-        break;
-    case Id::Itap:
-        p.depth = std::clamp(param(), 0, RtfTables::kMaxDepth);
-        break;
-    default:
+    case Note::Mark:
         return false;
+    default:
+        break;
     }
-    paragraphChanged();
+    if (g.dest == Dest::Text && m_notes.readSetting(keyword, param()))
+        m_builder.keepForDocument(lastWord());
     return true;
 }
 
-// Table rows and cells: their definitions and their ends.
-bool Reading::tableWord(const Keyword &keyword)
+// Pictures: Word's \shppict with the \nonshppict beside it, and \pict.
+void Reading::pictureWord(const Keyword &keyword)
+{
+    using Words::Picture;
+    const QByteArrayView rtf = keepGroup();
+    switch (Picture(keyword.code)) {
+    case Picture::Picture:
+        if (!rtf.isEmpty())
+            m_builder.appendPicture(rtf.toByteArray(), rtf, top().chr, top().align);
+        return;
+    case Picture::WordPicture: {
+        // Word's picture for readers that know it; the \nonshppict after it
+        // is its stand-in for older readers, kept with it.
+        const qsizetype pict = rtf.indexOf(QByteArrayView("{\\pict"));
+        if (rtf.isEmpty())
+            return;
+        if (pict < 0)
+            m_builder.keep(rtf);
+        else
+            m_builder.appendPicture(rtf.toByteArray(), rtf.sliced(pict), top().chr, top().align);
+        return;
+    }
+    case Picture::StandIn:
+        if (!m_builder.extendPicture(rtf))
+            m_builder.keep(rtf);
+        return;
+    }
+}
+
+// Fields: the group, its instruction with the link it makes, its result.
+void Reading::fieldWord(const Keyword &keyword)
+{
+    GroupState &g = top();
+    using Words::Field;
+    switch (Field(keyword.code)) {
+    case Field::Field:
+        // Only as its group's first word; elsewhere it means nothing.
+        if (m_wordStartsGroup) {
+            g.kind = GroupKind::Field;
+            g.afterWord = m_tokens.offset();
+        }
+        return;
+    case Field::Instruction:
+        fieldInstruction();
+        return;
+    case Field::Result:
+        if (m_stack.size() >= 2) {
+            GroupState &field = m_stack[m_stack.size() - 2];
+            if (field.kind == GroupKind::Field && field.field >= 0) {
+                field.sawResult = true;
+                g.chr.field = g.chars.main.field = field.field;
+            }
+        }
+        return;
+    }
+}
+
+void Reading::fieldInstruction()
+{
+    const qsizetype instructionStart = top().start;
+    const QByteArrayView rtf = keepGroup();
+    GroupState &field = top();
+    if (field.kind != GroupKind::Field || field.afterWord < 0 || rtf.isEmpty())
+        return;
+    // The field's own words before the instruction (\\flddirty, \\fldlock)
+    // go with it, without the spaces between them; anything else there is
+    // not kept twice.
+    const std::string_view words =
+        m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart));
+    QByteArray before = rtf.toByteArray();
+    before.prepend(RtfFields::ownWords(words));
+    field.field = m_builder.addField(before, RtfFields::linkOf(rtf), {});
+}
+
+// The list tables, a list item's marker as text, the old numbering, and a
+// paragraph's list.
+void Reading::listWord(const Keyword &keyword)
+{
+    GroupState &g = top();
+    using Words::List;
+    switch (List(keyword.code)) {
+    case List::Table:
+    case List::LooseList:
+        m_builder.lists().readListTable(keepGroup());
+        return;
+    case List::OverrideTable:
+    case List::LooseOverride:
+        m_builder.lists().readOverrideTable(keepGroup());
+        return;
+    case List::MarkerText:
+        g.listText = m_builder.listTextStarts(g.chr, g.align);
+        return;
+    case List::OldNumbering: {
+        const QByteArrayView rtf = keepGroup();
+        top().para.pn = rtf.toByteArray();
+        paragraphChanged();
+        return;
+    }
+    case List::Override:
+        g.para.ls = param();
+        break;
+    case List::Level:
+        g.para.ilvl = std::clamp(param(), 0, RtfLists::kLevels - 1);
+        break;
+    }
+    paragraphChanged();
+}
+
+// Page and section breaks.
+void Reading::breakWord(const Keyword &keyword)
+{
+    const GroupState &g = top();
+    const bool page = keyword.is(Words::Break::Page);
+    // A break in a table ends the paragraph there and is not kept.
+    if (g.para.depth > 0) {
+        m_builder.paragraph(g.chr, g.align);
+        m_builder.lost(page ? QStringLiteral("konce stránek") : QStringLiteral("konce oddílů"));
+    } else if (page) {
+        m_builder.pageBreak(g.chr, g.align);
+    } else {
+        m_builder.sectionBreak(g.chr, g.align);
+    }
+}
+
+// The paragraph's mark, its borders, and its format.
+void Reading::paragraphWord(const Keyword &keyword, BorderScope borderScope)
+{
+    GroupState &g = top();
+    if (keyword.is(Words::Para::Mark)) {
+        m_builder.paragraph(g.chr, g.align);
+    } else if (keyword.is(Words::Para::Border)) {
+        startBorder(&g.para.words, BorderScope::Paragraph);
+        paragraphChanged();
+    } else if (keyword.is(Words::Para::BorderWord)) {
+        borderWord(keyword, borderScope);
+    } else if (RtfParagraphFormat::read(keyword, m_tokens.hasParam(), param(), &g.para, &g.align)) {
+        paragraphChanged();
+    }
+}
+
+// A word of the border the word before it started: the paragraph's, the
+// characters', or the table row's or cell's being defined.
+void Reading::borderWord(const Keyword &keyword, BorderScope borderScope)
+{
+    GroupState &g = top();
+    m_borderScope = borderScope;
+    switch (borderScope) {
+    case BorderScope::Paragraph:
+        extendBorder(keyword, &g.para.words);
+        paragraphChanged();
+        return;
+    case BorderScope::Characters:
+        extendBorder(keyword, &g.chars.main.words);
+        g.chr.words = g.chars.main.words;
+        return;
+    default:
+        if (m_rowDefined) {
+            if (m_cellScope)
+                m_builder.tables().cellWord(lastWord());
+            else
+                m_builder.tables().rowWord(lastWord());
+        }
+        return;
+    }
+}
+
+// Table rows and cells: their definitions, their ends and the paragraph's
+// depth in them.
+void Reading::tableWord(const Keyword &keyword)
 {
     GroupState &g = top();
     RtfTables &tables = m_builder.tables();
-    switch (keyword.id) {
-    case Id::Trowd:
+    using Words::Table;
+    switch (Table(keyword.code)) {
+    case Table::InTable:
+        g.para.depth = std::max(g.para.depth, 1);
+        paragraphChanged();
+        return;
+    case Table::Depth:
+        g.para.depth = std::clamp(param(), 0, RtfTokenizer::kMaxTableDepth);
+        paragraphChanged();
+        return;
+    case Table::NestedProperties:
+        g.tableProps = true;
+        return;
+    case Table::RowDefinition:
         tables.startRow(g.tableProps);
         m_rowDefined = true;
         m_cellScope = false;
-        return true;
-    case Id::Cellx:
-        tables.cellEdge(std::clamp(param(), 0, 31680 * 4));
+        return;
+    case Table::CellEdge:
+        tables.cellEdge(std::clamp(param(), 0, RtfTokenizer::kMaxTwips * 4));
         m_cellScope = false;
-        return true;
-    case Id::Clmgf:
+        return;
+    case Table::MergeFirst:
         tables.cellMerge(RtfTables::Merge::First);
-        return true;
-    case Id::Clmrg:
+        return;
+    case Table::Merge:
         tables.cellMerge(RtfTables::Merge::Next);
-        return true;
-    case Id::Clvmgf:
+        return;
+    case Table::MergeDownFirst:
         tables.cellMerge(RtfTables::Merge::VerticalFirst);
-        return true;
-    case Id::Clvmrg:
+        return;
+    case Table::MergeDown:
         tables.cellMerge(RtfTables::Merge::VerticalNext);
-        return true;
-    case Id::Cell:
+        return;
+    case Table::Cell:
         m_builder.cellEnd(g.chr, g.align, g.para.depth > 0 ? 1 : 0);
-        return true;
-    case Id::NestCell:
+        return;
+    case Table::NestedCell:
         m_builder.cellEnd(g.chr, g.align, std::max(2, g.para.depth));
-        return true;
-    case Id::Row:
+        return;
+    case Table::Row:
         m_builder.rowEnd(g.chr, g.align, g.para.depth > 0 ? 1 : 0);
-        return true;
-    case Id::NestRow:
+        return;
+    case Table::NestedRow:
         m_builder.rowEnd(g.chr, g.align, std::max(2, tables.depth()));
-        return true;
-    case Id::None:
-        break;
-    default:
-        return false;
+        return;
     }
-    // Words of the row or cell being defined, kept as they are: the row's
-    // (\trgaph, \trleft, \trpadd...), the cell's (\clbrdrt, \clvertalc...)
-    // and the border words after either.
-    if (!m_rowDefined || keyword.kind != Kind::Unknown)
-        return false;
+}
+
+// Words of the row or cell being defined that the table keeps as they are:
+// the row's (\trgaph, \trleft, \trpadd...), the cell's (\clbrdrt,
+// \clvertalc...) and the border words after either.
+void Reading::tableDefinitionWord()
+{
+    if (!m_rowDefined)
+        return;
+    RtfTables &tables = m_builder.tables();
     const std::string_view w = m_tokens.word();
     if (w.substr(0, 2) == "cl") {
         m_cellScope = true;
@@ -1107,16 +1083,12 @@ bool Reading::tableWord(const Keyword &keyword)
             tables.cellWord(lastWord());
         else
             tables.rowWord(lastWord());
-    } else {
-        return false;
     }
-    return true;
 }
 
 void Reading::fontTableWord(const Keyword &keyword)
 {
-    switch (keyword.id) {
-    case Id::F:
+    if (keyword.is(Words::Char::Font)) {
         finishFont();
         m_fontIndex = param();
         // A font's own group, opened by its \f, is written back as it is.
@@ -1131,232 +1103,50 @@ void Reading::fontTableWord(const Keyword &keyword)
         m_fontCpg = 0;
         m_fontName.clear();
         m_fontNameText.clear();
-        break;
-    case Id::Fcharset:
+    } else if (keyword.is(Read::Charset)) {
         m_fontCharset = param();
-        break;
-    case Id::U:
-        if (m_fontIndex >= 0 && m_fontNameText.size() < 256) {
+    } else if (keyword.is(Read::Unicode)) {
+        if (m_fontIndex >= 0 && m_fontNameText.size() < RtfTokenizer::kMaxFontNameLength) {
             m_fontNameText += decodeFontName();
             const int unit = param() < 0 ? param() + 65536 : param();
             if (unit > 0 && unit <= 0xFFFF && !QChar::isSurrogate(char16_t(unit)))
                 m_fontNameText.append(QChar(char16_t(unit)));
         }
         m_ucSkip = top().uc;
-        break;
-    case Id::Cpg:
+    } else if (keyword.is(Read::CodePage)) {
         m_fontCpg = param();
-        break;
-    default:
-        break;
     }
 }
 
 void Reading::colorTableWord(const Keyword &keyword)
 {
     const int part = std::clamp(param(), 0, 255);
-    switch (keyword.id) {
-    case Id::Red:
+    if (keyword.is(Read::Red))
         m_red = part;
-        m_colorHasPart = true;
-        break;
-    case Id::Green:
+    else if (keyword.is(Read::Green))
         m_green = part;
-        m_colorHasPart = true;
-        break;
-    case Id::Blue:
+    else if (keyword.is(Read::Blue))
         m_blue = part;
-        m_colorHasPart = true;
-        break;
-    default:
-        break;
-    }
+    else
+        return;
+    m_colorHasPart = true;
 }
 
-void Reading::textWord(const Keyword &keyword)
+// The characters' format, and two words of it that the reader itself takes:
+// hidden text, which it does not keep, and the characters' border.
+void Reading::characterWord(const Keyword &keyword)
 {
     GroupState &g = top();
-    if (keyword.kind == Kind::Symbol) {
-        appendChar(keyword.character);
-        return;
-    }
-    RtfCharState &c = g.main;
-    AssociatedFormat &a = g.associated;
-    switch (keyword.id) {
-    case Id::U: {
-        int unit = param();
-        if (unit < 0)
-            unit += 65536;
-        // Symbol fonts' characters are also written as U+F020 to U+F0FF.
-        if (unit >= 0xF020 && unit <= 0xF0FF && currentCodec()->symbolFont)
-            appendCodePoint(RtfCodePage::symbolCharacter(currentCodec()->symbolFont, unit - 0xF000));
-        else if (unit >= 0 && unit <= 0xFFFF)
-            m_builder.appendUnit(char16_t(unit), g.chr, g.align);
-        m_ucSkip = g.uc;
-        break;
-    }
-    case Id::Chftn:
-        noteMark();
-        break;
-    case Id::Par:
-        m_builder.paragraph(g.chr, g.align);
-        break;
-    case Id::PageBreak:
-    case Id::SectionBreak:
-        // A break in a table ends the paragraph there and is not kept.
-        if (g.para.depth > 0) {
-            m_builder.paragraph(g.chr, g.align);
-            m_builder.lost(keyword.id == Id::PageBreak ? QStringLiteral("konce stránek")
-                                                       : QStringLiteral("konce oddílů"));
-        } else if (keyword.id == Id::PageBreak) {
-            m_builder.pageBreak(g.chr, g.align);
-        } else {
-            m_builder.sectionBreak(g.chr, g.align);
-        }
-        break;
-    case Id::Plain: {
-        // The text of a field's result stays its result.
-        const int field = c.field;
-        c = RtfCharState{};
-        c.field = field;
-        a = AssociatedFormat{};
-        g.doubleByte = g.rightToLeft = false;
-        break;
-    }
-    case Id::Af:
-        a.font = param();
-        break;
-    case Id::Afs:
-        a.halfPoints = m_tokens.hasParam() ? std::clamp(param(), kMinHalfPoints, kMaxHalfPoints)
-                                           : RtfCharState::kDefaultHalfPoints;
-        break;
-    case Id::Ab:
-        a.bold = on();
-        break;
-    case Id::Ai:
-        a.italic = on();
-        break;
-    case Id::Loch:
-    case Id::Hich:
-        g.doubleByte = false;
-        break;
-    case Id::Dbch:
-        g.doubleByte = true;
-        break;
-    case Id::Rtlch:
-        g.rightToLeft = true;
-        break;
-    case Id::Ltrch:
-        g.rightToLeft = false;
-        break;
-    case Id::Pard:
-        g.align = Qt::AlignLeft;
-        g.para = RtfParaState{};
-        paragraphChanged();
-        break;
-    case Id::Ql:
-        g.align = Qt::AlignLeft;
-        break;
-    case Id::Qc:
-        g.align = Qt::AlignHCenter;
-        break;
-    case Id::Qr:
-        g.align = Qt::AlignRight;
-        break;
-    case Id::Qj:
-        g.align = Qt::AlignJustify;
-        break;
-    case Id::F:
-        c.font = param();
-        break;
-    case Id::Cs:
-        c.style = std::max(0, param());
-        break;
-    case Id::B:
-        c.bold = on();
-        break;
-    case Id::I:
-        c.italic = on();
-        break;
-    case Id::Strike:
-        c.strike = on();
-        c.doubleStrike = false;
-        break;
-    case Id::Striked:
-        c.strike = c.doubleStrike = on();
-        break;
-    case Id::Underline:
-        c.underline = on() ? std::uint8_t(keyword.character) : std::uint8_t(RtfModel::NoUnderline);
-        break;
-    case Id::Ulnone:
-        c.underline = RtfModel::NoUnderline;
-        break;
-    case Id::Caps:
+    if (keyword.is(Words::Char::Hidden)) {
         if (on())
-            c.caps = RtfCharState::AllCaps;
-        else if (c.caps == RtfCharState::AllCaps)
-            c.caps = RtfCharState::NoCaps;
-        break;
-    case Id::Scaps:
-        if (on())
-            c.caps = RtfCharState::SmallCaps;
-        else if (c.caps == RtfCharState::SmallCaps)
-            c.caps = RtfCharState::NoCaps;
-        break;
-    case Id::Expnd:
-        c.spacing = std::clamp(param(), -kMaxSpacing / 5, kMaxSpacing / 5) * 5;
-        break;
-    case Id::Expndtw:
-        c.spacing = std::clamp(param(), -kMaxSpacing, kMaxSpacing);
-        break;
-    case Id::CharWord:
-        keepWord(keyword, &c.words);
-        break;
-    case Id::Fs:
-        c.halfPoints = m_tokens.hasParam() ? std::clamp(param(), kMinHalfPoints, kMaxHalfPoints)
-                                           : RtfCharState::kDefaultHalfPoints;
-        break;
-    case Id::Cf:
-        c.fg = param();
-        break;
-    case Id::Cb:
-    case Id::Chcbpat:
-    case Id::Highlight: {
-        const std::uint8_t word = keyword.id == Id::Cb        ? RtfModel::PlainBackground
-                                  : keyword.id == Id::Chcbpat ? RtfModel::ShadingBackground
-                                                              : RtfModel::HighlightBackground;
-        // One word's none leaves the background another word gave
-        // (\highlight7\chcbpat0).
-        if (param() <= 0 && c.bg > 0 && c.bgWord != word)
-            break;
-        c.bg = param();
-        c.bgWord = word;
-        break;
-    }
-    case Id::Super:
-        c.vpos = on() ? RtfCharState::Superscript : RtfCharState::Baseline;
-        break;
-    case Id::Sub:
-        c.vpos = on() ? RtfCharState::Subscript : RtfCharState::Baseline;
-        break;
-    case Id::NoSuperSub:
-        c.vpos = RtfCharState::Baseline;
-        break;
-    default:
-        break;
-    }
-    // The characters of double-byte and right-to-left runs take the
-    // associated format where the file gives one.
-    g.chr = c;
-    if (g.doubleByte || g.rightToLeft) {
-        if (a.font >= 0)
-            g.chr.font = a.font;
-        if (a.halfPoints > 0)
-            g.chr.halfPoints = a.halfPoints;
-        if (a.bold >= 0)
-            g.chr.bold = a.bold;
-        if (a.italic >= 0)
-            g.chr.italic = a.italic;
+            m_builder.lost(QStringLiteral("skrytý text"));
+    } else if (keyword.is(Words::Char::Border)) {
+        startBorder(&g.chars.main.words, BorderScope::Characters);
+        g.chr.words = g.chars.main.words;
+        m_builder.formatMayChange();
+    } else {
+        g.chars.read(keyword, m_tokens.hasParam(), param());
+        g.chr = g.chars.shown();
     }
 }
 
@@ -1425,7 +1215,7 @@ void Reading::fontTableByte(unsigned char byte)
         finishFont();
         return;
     }
-    if (m_fontIndex >= 0 && m_fontName.size() < 256)
+    if (m_fontIndex >= 0 && m_fontName.size() < RtfTokenizer::kMaxFontNameLength)
         m_fontName.append(char(byte));
 }
 
@@ -1565,39 +1355,6 @@ void Reading::appendChar(char16_t c)
     m_builder.appendUnit(c, top().chr, top().align);
 }
 
-// A note's number in the style \ftnn... or \aftnn... asks for.
-QString noteNumber(int number, char16_t style)
-{
-    switch (style) {
-    case 'a':
-    case 'A': {
-        // a to z, then aa to zz, ...
-        if (number < 1)
-            break;
-        const QChar letter(char16_t(style + (number - 1) % 26));
-        return QString((number - 1) / 26 + 1 > 64 ? 1 : (number - 1) / 26 + 1, letter);
-    }
-    case 'i':
-    case 'I': {
-        if (number < 1 || number > 3999)
-            break;
-        static const char *const kOnes[] = {"", "i", "ii", "iii", "iv", "v", "vi", "vii", "viii", "ix"};
-        static const char *const kTens[] = {"", "x", "xx", "xxx", "xl", "l", "lx", "lxx", "lxxx", "xc"};
-        static const char *const kHundreds[] = {"", "c", "cc", "ccc", "cd", "d", "dc", "dcc", "dccc", "cm"};
-        QString roman = QString(number / 1000, QLatin1Char('m')) + QLatin1String(kHundreds[number / 100 % 10])
-                        + QLatin1String(kTens[number / 10 % 10]) + QLatin1String(kOnes[number % 10]);
-        return style == 'I' ? roman.toUpper() : roman;
-    }
-    case '*':
-        if (number >= 1 && number <= 64)
-            return QString(number, QLatin1Char('*'));
-        break;
-    default:
-        break;
-    }
-    return QString::number(number);
-}
-
 // \chftn: the number of the note that follows, footnotes and endnotes each
 // counted in order.
 void Reading::noteMark()
@@ -1606,9 +1363,7 @@ void Reading::noteMark()
     // no note's number.
     if (m_builder.inListText())
         return;
-    const bool endnote = nextGroupIsEndnote();
-    const QString number = endnote ? noteNumber(m_endnoteNumber++, m_endnoteStyle)
-                                   : noteNumber(m_footnoteNumber++, m_footnoteStyle);
+    const QString number = m_notes.nextMark(RtfNotes::endnoteFollows(m_tokens));
     flushBytes();
     // Half a surrogate pair before it is text of its own, not of the mark.
     m_builder.endSurrogate(top().chr, top().align);
@@ -1616,49 +1371,11 @@ void Reading::noteMark()
     // before it.
     m_builder.formatMayChange();
     RtfCharState mark = top().chr;
-    mark.noteMark = ++m_noteMarks;
+    mark.noteMark = m_notes.marks();
     for (const QChar c : number)
         m_builder.appendUnit(c.unicode(), mark, top().align);
     // The text after the mark is in the group's own format.
     m_builder.formatMayChange();
-}
-
-// Whether the note after the mark, {\footnote ...} with \ftnalt among its
-// first words, is an endnote.
-bool Reading::nextGroupIsEndnote() const
-{
-    const std::string_view rest = m_tokens.rest().substr(0, 256);
-    size_t i = 0;
-    auto skip = [&](std::string_view set) {
-        while (i < rest.size() && set.find(rest[i]) != std::string_view::npos)
-            ++i;
-    };
-    skip("} \r\n");
-    if (i >= rest.size() || rest[i] != '{')
-        return false;
-    ++i;
-    skip(" \r\n");
-    if (rest.substr(i, 2) == "\\*")
-        i += 2;
-    skip(" \r\n");
-    if (rest.substr(i, 9) != "\\footnote")
-        return false;
-    std::string_view words = rest.substr(i + 9, 64);
-    words = words.substr(0, std::min(words.find('{'), words.find('}')));
-    const size_t alt = words.find("\\ftnalt");
-    if (alt == std::string_view::npos
-        || (alt + 7 < words.size() && std::isalpha(static_cast<unsigned char>(words[alt + 7]))))
-        return false;
-    // Only a whole note is kept, and so written back with its mark.
-    RtfTokenizer look = m_tokens;
-    Token t = look.next();
-    while (t == Token::CloseGroup
-           || (t == Token::Text && look.text().find_first_not_of(' ') == std::string_view::npos))
-        t = look.next();
-    if (t != Token::OpenGroup)
-        return false;
-    look.skipGroup();
-    return look.groupClosed();
 }
 
 void Reading::appendCodePoint(char32_t c)
@@ -1697,7 +1414,7 @@ bool RtfReader::read(const QByteArray &data, QTextDocument *document)
 {
     m_errorString.clear();
     qsizetype start = 0;
-    while (start < data.size() && std::isspace(static_cast<unsigned char>(data.at(start))))
+    while (start < data.size() && RtfCharacters::isSpace(data.at(start)))
         ++start;
     if (!QByteArrayView(data).sliced(start).startsWith("{\\rtf")) {
         m_errorString = QStringLiteral("Soubor není dokument RTF.");

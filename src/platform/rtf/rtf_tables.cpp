@@ -12,8 +12,8 @@
 namespace {
 
 // Rows and columns a file may ask for; more are read as text of the last.
-constexpr int kMaxRows = 100000;
-constexpr int kMaxColumns = 64;
+constexpr int kMaxRows = RtfTokenizer::kMaxTableRows;
+constexpr int kMaxColumns = RtfTokenizer::kMaxTableColumns;
 
 // The paragraphs of a cell, nested tables' included, in the document's order.
 QList<QTextBlock> blocksOf(const QTextTableCell &cell, const QTextDocument *document)
@@ -84,7 +84,7 @@ void RtfTables::startRow(bool nested)
 void RtfTables::rowWord(QByteArrayView rtf)
 {
     RowDefinition &row = defining();
-    if (row.rtf.size() < 4096)
+    if (row.rtf.size() < RtfTokenizer::kMaxRowWords)
         row.rtf.append(rtf.data(), rtf.size());
 }
 
@@ -93,7 +93,7 @@ void RtfTables::cellWord(QByteArrayView rtf)
     RowDefinition &row = defining();
     if (row.cells.empty() || row.cells.back().edge != 0)
         row.cells.emplace_back();
-    if (row.cells.size() <= kMaxColumns && row.cells.back().rtf.size() < 4096)
+    if (row.cells.size() <= kMaxColumns && row.cells.back().rtf.size() < RtfTokenizer::kMaxRowWords)
         row.cells.back().rtf.append(rtf.data(), rtf.size());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rtf/rtf_tokenizer.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -48,7 +50,7 @@ public:
     void finish() { enter(0); }
 
     // Deeper tables are read as the cells of the deepest.
-    static constexpr int kMaxDepth = 16;
+    static constexpr int kMaxDepth = RtfTokenizer::kMaxTableDepth;
 
 private:
     struct CellDefinition {

@@ -7,13 +7,9 @@
 // Cuts RTF into tokens: group braces, control words with their parameters,
 // control symbols, \'hh bytes, spans of plain text and \bin payloads, and
 // skips a whole group fast when the reader has no use for it. The limits on
-// what a file can ask for live here, where the bytes enter: groups nested
-// deeper than kMaxDepth get no level of their own (the reader reads their text
-// in the format of the deepest level), a parameter is clamped to an int, a
-// control word longer than kMaxWordLength letters is no word the reader
-// knows, the colour table holds at most kMaxColors entries and the formats at
-// most kMaxFontFamilies distinct font families (text in further fonts takes
-// the document's own). Used by the RtfReader and its document builder.
+// what a file can ask for live here, where the bytes enter, and every part of
+// the RTF code takes them from here (see the list below). Used by the
+// RtfReader and by every part that reads a kept group's RTF again.
 class RtfTokenizer {
 public:
     enum class Token {
@@ -27,10 +23,45 @@ public:
         Binary,     // \binN and its N bytes, text() the payload
     };
 
+    // What a file can ask for.
+    // Groups nested deeper get no level of their own: the reader reads their
+    // text in the format of the deepest level.
     static constexpr int kMaxDepth = 400;
+    // A control word with more letters is no word the reader knows; a
+    // parameter is clamped to an int.
     static constexpr int kMaxWordLength = 32;
+    // Colour table entries; further ones are dropped.
     static constexpr int kMaxColors = 65536;
+    // Distinct font families in the formats: text in further fonts takes the
+    // document's own.
     static constexpr int kMaxFontFamilies = 4096;
+    // Entries of the font table, the list table and the list override table.
+    static constexpr int kMaxTableEntries = 4096;
+    // A length or indent in twips (22 inches) either way; a cell edge up to
+    // four times that.
+    static constexpr int kMaxTwips = 31680;
+    // Font sizes in half points: 1 to 1638 points.
+    static constexpr int kMinHalfPoints = 2;
+    static constexpr int kMaxHalfPoints = 3276;
+    // Fallback characters after a \u (\uc), and the first note numbers.
+    static constexpr int kMaxFallback = 1000;
+    static constexpr int kMaxNoteNumber = 1 << 20;
+    // Tab stops of a paragraph; letters of a font's name.
+    static constexpr int kMaxTabStops = 64;
+    static constexpr int kMaxFontNameLength = 256;
+    // Kept words: one border's entry, all entries of one format, the words of
+    // one table row or cell.
+    static constexpr int kMaxBorderEntry = 256;
+    static constexpr int kMaxKeptWords = 2048;
+    static constexpr int kMaxRowWords = 4096;
+    // Tables: nesting, rows of one table and cells of one row.
+    static constexpr int kMaxTableDepth = 16;
+    static constexpr int kMaxTableRows = 100000;
+    static constexpr int kMaxTableColumns = 64;
+    // A picture's data is decoded up to this size (it is kept beyond it), and
+    // into no image that needs more memory than kMaxImageBytes.
+    static constexpr qsizetype kMaxPictureBytes = 64 * 1024 * 1024;
+    static constexpr qint64 kMaxImageBytes = 256LL * 1024 * 1024;
 
     explicit RtfTokenizer(QByteArrayView data);
 
@@ -44,6 +75,7 @@ public:
     // RTF between two such places is kept as it is for writing back.
     const char *tokenStart() const { return m_tokenStart; }
     const char *position() const { return m_p; }
+    qsizetype tokenOffset() const { return m_tokenStart - m_begin; }
     // How far the data has been read, and what is left of it.
     qsizetype offset() const { return m_p - m_begin; }
     std::string_view rest() const { return std::string_view(m_p, m_end - m_p); }

@@ -1,25 +1,29 @@
 #include "platform/rtf/rtf_writer.h"
 
 #include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_breaks.h"
+#include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
+#include "platform/rtf/rtf_fields.h"
+#include "platform/rtf/rtf_kept_words.h"
+#include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_model.h"
+#include "platform/rtf/rtf_notes.h"
+#include "platform/rtf/rtf_paragraph_format.h"
 #include "platform/rtf/rtf_picture.h"
+#include "platform/rtf/rtf_tokenizer.h"
 
 #include <QColor>
 #include <QHash>
 #include <QIODevice>
-#include <QImage>
-#include <QPixmap>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
-#include <QUrl>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -28,62 +32,20 @@
 
 namespace {
 
+using RtfCharacterFormat::Run;
+using RtfCharacterFormat::VerticalPosition;
+using RtfParagraphFormat::Para;
+
 constexpr qsizetype kChunk = 64 * 1024;
 // The width a table without widths of its own is spread over: the text width
 // of a Letter or A4 page with the usual margins.
 constexpr int kTableTwips = 9360;
 constexpr int kListLevels = 9;
-// How a paragraph before a page break ends, and one before a section break.
-constexpr const char *kPageEnd = "\\page";
-constexpr const char *kSectionEnd = "\\sect";
 
 // What a reader without Unicode shows for a character outside windows-1250: a
 // question mark, as an escape, since some readers skip the character after a
 // literal fallback.
 constexpr const char *kFallback = "\\'3f";
-
-// Where a run sits against the line's baseline.
-enum class VerticalPosition : std::uint8_t { Baseline, Superscript, Subscript };
-
-// A character format as the file states it; indexes into the font and colour
-// tables (colour 0 is the automatic colour, highlight 0 none).
-struct Run {
-    int font = 0;
-    int halfPoints = 24;
-    int fg = 0;
-    int bg = 0;
-    int bgWord = RtfModel::HighlightBackground;
-    int spacing = 0; // letter spacing in twips
-    bool bold = false;
-    bool italic = false;
-    int underline = RtfModel::NoUnderline;
-    bool strike = false;
-    bool doubleStrike = false;
-    // A symbol font, whose readers take its plain letters for its signs.
-    bool symbol = false;
-    VerticalPosition vpos = VerticalPosition::Baseline;
-    QFont::Capitalization caps = QFont::MixedCase;
-    int style = 0;    // the file's character style, 0 for none
-    QByteArray words; // the file's words kept as they were, RtfModel::CharWords
-
-    bool operator==(const Run &) const = default;
-};
-
-// A paragraph's format as the file states it, in twips.
-struct Para {
-    Qt::Alignment align = Qt::AlignLeft;
-    int li = 0, ri = 0, fi = 0, sb = 0, sa = 0;
-    int sl = 0;
-    bool slmult = false;
-    std::vector<std::pair<int, int>> tabs; // position, QTextOption::TabType
-    QString leaders;                       // RtfModel::TabLeaders, one for each tab stop
-    int ls = 0, ilvl = 0;
-    int depth = 0;    // table nesting
-    int style = 0;    // the file's paragraph style, 0 for none
-    QByteArray words; // the file's words kept as they were, RtfModel::ParagraphWords
-
-    bool operator==(const Para &) const = default;
-};
 
 // One level of a list as the list table states it.
 struct ListLevel {
@@ -140,8 +102,6 @@ private:
     void table(const QTextTable *table, int depth);
     QByteArray rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges);
     void block(const QTextBlock &block, int depth, const char *end);
-    void sectionStart(const QTextBlockFormat &format);
-    void pageBreak(const QTextBlockFormat &format);
     Para paraFor(const QTextBlock &block, int depth);
     void switchPara(const Para &para);
     void listText(const QTextBlock &block);
@@ -185,13 +145,7 @@ private:
     QHash<const QTextList *, int> m_listOfQList; // to m_lists
     Para m_para;
     bool m_paraWritten = false;
-    // Whether a paragraph or table of the document's own has been written:
-    // a page or section break before the first means nothing.
-    bool m_started = false;
-    // The paragraph before ended with \page: the next starts a page.
-    bool m_pageEnded = false;
-    // The paragraph before ended with \sect: the section's settings follow.
-    bool m_sectionEnded = false;
+    RtfBreaks::Writing m_breaks;
 
     // The field whose result is being written: its key, and the format that
     // its group restores when it closes.
@@ -201,52 +155,6 @@ private:
     bool m_lastKeptApart = false;
     int m_lastNoteId = 0; // the note mark written last, when it may go on
 };
-
-// Kept words as the reader keeps them: entries apart by single spaces, each
-// of control words with their numbers. Anything else (a document made
-// elsewhere) is dropped, as it could end the run's group or show as text.
-QByteArray keptWords(const QString &words)
-{
-    if (words.isEmpty())
-        return QByteArray();
-    QByteArray out = words.toLatin1();
-    const auto letter = [&](qsizetype i) { return i < out.size() && out.at(i) >= 'a' && out.at(i) <= 'z'; };
-    const auto digit = [&](qsizetype i) { return i < out.size() && out.at(i) >= '0' && out.at(i) <= '9'; };
-    for (qsizetype i = 0; i < out.size();) {
-        // One control word: \name, -?digits.
-        if (out.at(i) != '\\' || !letter(i + 1))
-            return QByteArray();
-        for (++i; letter(i);)
-            ++i;
-        if (i < out.size() && out.at(i) == '-' && digit(i + 1))
-            ++i;
-        while (digit(i))
-            ++i;
-        // The next word of the entry, or a space and the next entry.
-        if (i < out.size() && out.at(i) == ' ')
-            ++i;
-        if (i == out.size() && out.endsWith(' '))
-            return QByteArray();
-    }
-    return out;
-}
-
-// Whether each word of kept has its entry in words, perhaps with another value.
-bool keepsAll(const QByteArray &words, const QByteArray &kept)
-{
-    if (kept.isEmpty() || words == kept)
-        return true;
-    for (qsizetype at = 0; at < kept.size();) {
-        qsizetype end = kept.indexOf(' ', at);
-        if (end < 0)
-            end = kept.size();
-        const QByteArrayView name = RtfModel::keptWordKey(QByteArrayView(kept).sliced(at, end - at));
-        if (RtfModel::keptWordEntry(words, name).isEmpty())
-            return false;
-        at = end + 1;
-    }
-    return true;
-}
 
 QByteArray escaped(const QString &text)
 {
@@ -336,7 +244,7 @@ int Writer::colorIndex(const QColor &colour)
 
 Run Writer::makeRun(const QTextCharFormat &format)
 {
-    Run run;
+    Run run = RtfCharacterFormat::fromQt(format, m_defaultFont);
     QString family = format.fontFamilies().toStringList().value(0);
     if (family.isEmpty()) // the single family of older formats, as pasted text may carry
         family = format.stringProperty(QTextFormat::FontFamily);
@@ -344,42 +252,11 @@ Run Writer::makeRun(const QTextCharFormat &format)
         family = m_defaultFont.family();
     run.font = fontIndex(family);
     run.symbol = RtfCodePage::forSymbolFont(family, 2) != 0;
-
-    const double points = RtfWriter::shownPointSize(format, m_defaultFont);
-    run.halfPoints = std::clamp(int(std::lround(points * 2)), 2, 3276);
-
-    run.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold
-                                                           : m_defaultFont.bold();
-    run.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : m_defaultFont.italic();
-    // The file's own underline where the text area still shows it so.
-    run.underline =
-        format.hasProperty(QTextFormat::TextUnderlineStyle)
-            ? RtfModel::underlineKind(format.underlineStyle(), format.property(RtfModel::UnderlineKind))
-        : m_defaultFont.underline() ? int(RtfModel::SingleUnderline)
-                                    : int(RtfModel::NoUnderline);
-    run.strike =
-        format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : m_defaultFont.strikeOut();
-    run.doubleStrike = run.strike && format.boolProperty(RtfModel::DoubleStrike);
-    run.caps = format.hasProperty(QTextFormat::FontCapitalization) ? format.fontCapitalization()
-                                                                   : m_defaultFont.capitalization();
-    if (format.hasProperty(QTextFormat::FontLetterSpacing)
-        && format.fontLetterSpacingType() == QFont::AbsoluteSpacing)
-        run.spacing = std::clamp(RtfModel::twips(format.fontLetterSpacing()), -31680, 31680);
-    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        run.vpos = VerticalPosition::Superscript;
-    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        run.vpos = VerticalPosition::Subscript;
-
     // A colour from a file is stored as the file gave it, however it is shown.
     if (const QColor colour = FileColour::of(format); colour.isValid())
         run.fg = colorIndex(colour);
-    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush) {
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
         run.bg = colorIndex(format.background().color());
-        run.bgWord =
-            std::clamp(format.intProperty(RtfModel::BackgroundWord), 0, int(RtfModel::ShadingBackground));
-    }
-    run.style = std::max(0, format.intProperty(RtfModel::CharStyle));
-    run.words = keptWords(format.stringProperty(RtfModel::CharWords));
     return run;
 }
 
@@ -506,9 +383,7 @@ void Writer::collect()
 
 void Writer::number(int value)
 {
-    char buffer[16];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    m_out.append(buffer, result.ptr - buffer);
+    RtfKeywords::appendWord(&m_out, {}, value);
 }
 
 void Writer::fontName(const QString &name)
@@ -619,76 +494,7 @@ void Writer::switchTo(const Run &run)
 {
     if (run == m_current)
         return;
-    // A character style is ended by \plain, which also ends every other
-    // format word: the run's own are written again from the default format.
-    // So are kept words the run does not have: the file's words have no one
-    // way to be switched off.
-    Run plain;
-    plain.font = m_deff;
-    const bool ended = (m_current.style > 0 && run.style == 0) || !keepsAll(run.words, m_current.words);
-    if (ended)
-        put("\\plain");
-    const Run &c = ended ? plain : m_current;
-    if (run.style > 0 && run.style != c.style)
-        word("\\cs", run.style);
-    if (run.font != c.font)
-        word("\\f", run.font);
-    if (run.halfPoints != c.halfPoints)
-        word("\\fs", run.halfPoints);
-    if (run.fg != c.fg)
-        word("\\cf", run.fg);
-    if (run.bg != c.bg || (run.bg && run.bgWord != c.bgWord)) {
-        // Switched off with the word that switched it on, which other
-        // readers keep apart from the others.
-        const auto backgroundWord = [](int how) {
-            return how == RtfModel::ShadingBackground ? "\\chcbpat"
-                   : how == RtfModel::PlainBackground ? "\\cb"
-                                                      : "\\highlight";
-        };
-        if (c.bg && (!run.bg || run.bgWord != c.bgWord))
-            word(backgroundWord(c.bgWord), 0);
-        if (run.bg)
-            word(backgroundWord(run.bgWord), run.bg);
-    }
-    if (run.bold != c.bold)
-        put(run.bold ? "\\b" : "\\b0");
-    if (run.italic != c.italic)
-        put(run.italic ? "\\i" : "\\i0");
-    if (run.underline != c.underline)
-        put(RtfModel::underlineWord(run.underline));
-    if (run.strike != c.strike || run.doubleStrike != c.doubleStrike) {
-        // Each strike-through ended by its own word.
-        if (c.doubleStrike)
-            put("\\striked0");
-        else if (c.strike)
-            put("\\strike0");
-        if (run.doubleStrike)
-            put("\\striked1");
-        else if (run.strike)
-            put("\\strike");
-    }
-    if (run.caps != c.caps) {
-        if (c.caps == QFont::AllUppercase)
-            put("\\caps0");
-        else if (c.caps == QFont::SmallCaps)
-            put("\\scaps0");
-        if (run.caps == QFont::AllUppercase)
-            put("\\caps");
-        else if (run.caps == QFont::SmallCaps)
-            put("\\scaps");
-    }
-    if (run.spacing != c.spacing) {
-        // Quarter points for readers that know only those, then the twips.
-        word("\\expnd", run.spacing / 5);
-        word("\\expndtw", run.spacing);
-    }
-    if (run.vpos != c.vpos)
-        put(run.vpos == VerticalPosition::Superscript ? "\\super"
-            : run.vpos == VerticalPosition::Subscript ? "\\sub"
-                                                      : "\\nosupersub");
-    if (run.words != c.words)
-        m_out.append(run.words);
-    m_out.append(' ');
+    RtfCharacterFormat::write(run, m_current, m_deff, &m_out);
     m_current = run;
 }
 
@@ -740,39 +546,7 @@ void Writer::text(const QString &text)
 Para Writer::paraFor(const QTextBlock &block, int depth)
 {
     const QTextBlockFormat f = block.blockFormat();
-    Para p;
-    Qt::Alignment align = f.alignment() & Qt::AlignHorizontal_Mask;
-    if (align == Qt::AlignCenter || align == Qt::AlignHCenter)
-        p.align = Qt::AlignHCenter;
-    else if (align == Qt::AlignRight || align == Qt::AlignJustify)
-        p.align = align;
-    p.li = RtfModel::twips(f.leftMargin());
-    p.ri = RtfModel::twips(f.rightMargin());
-    p.fi = RtfModel::twips(f.textIndent());
-    p.sb = RtfModel::twips(f.topMargin());
-    p.sa = RtfModel::twips(f.bottomMargin());
-    switch (f.lineHeightType()) {
-    case QTextBlockFormat::ProportionalHeight:
-        if (std::lround(f.lineHeight()) != 100) {
-            p.sl = int(std::lround(std::clamp(f.lineHeight(), 1.0, 1000.0) * 2.4));
-            p.slmult = true;
-        }
-        break;
-    case QTextBlockFormat::FixedHeight:
-        p.sl = -std::abs(RtfModel::twips(f.lineHeight()));
-        break;
-    case QTextBlockFormat::MinimumHeight:
-        p.sl = std::abs(RtfModel::twips(f.lineHeight()));
-        break;
-    default:
-        break;
-    }
-    for (const QTextOption::Tab &tab : f.tabPositions())
-        p.tabs.emplace_back(RtfModel::twips(tab.position), int(tab.type));
-    // Each tab stop's leader, while the stops are those the leaders were read with.
-    p.leaders = f.stringProperty(RtfModel::TabLeaders);
-    if (p.leaders.size() != qsizetype(p.tabs.size()))
-        p.leaders.clear();
+    Para p = RtfParagraphFormat::fromQt(f);
     if (const QTextList *list = block.textList()) {
         const int index = m_listOfQList.value(list, -1);
         if (index >= 0) {
@@ -789,8 +563,6 @@ Para Writer::paraFor(const QTextBlock &block, int depth)
         }
     }
     p.depth = depth;
-    p.style = std::max(0, f.intProperty(RtfModel::ParagraphStyle));
-    p.words = keptWords(f.stringProperty(RtfModel::ParagraphWords));
     return p;
 }
 
@@ -798,55 +570,7 @@ void Writer::switchPara(const Para &p)
 {
     if (m_paraWritten && p == m_para)
         return;
-    put("\\pard");
-    if (p.style > 0)
-        word("\\s", p.style);
-    if (p.depth > 0)
-        put("\\intbl");
-    if (p.depth > 1)
-        word("\\itap", p.depth);
-    if (p.align == Qt::AlignHCenter)
-        put("\\qc");
-    else if (p.align == Qt::AlignRight)
-        put("\\qr");
-    else if (p.align == Qt::AlignJustify)
-        put("\\qj");
-    if (p.ls > 0) {
-        word("\\ls", p.ls);
-        if (p.ilvl > 0)
-            word("\\ilvl", p.ilvl);
-    }
-    if (p.li)
-        word("\\li", p.li);
-    if (p.ri)
-        word("\\ri", p.ri);
-    if (p.fi)
-        word("\\fi", p.fi);
-    if (p.sb)
-        word("\\sb", p.sb);
-    if (p.sa)
-        word("\\sa", p.sa);
-    if (p.sl) {
-        word("\\sl", p.sl);
-        word("\\slmult", p.slmult ? 1 : 0);
-    }
-    for (size_t i = 0; i < p.tabs.size(); ++i) {
-        const auto &[position, type] = p.tabs[i];
-        if (type == QTextOption::RightTab)
-            put("\\tqr");
-        else if (type == QTextOption::CenterTab)
-            put("\\tqc");
-        else if (type == QTextOption::DelimiterTab)
-            put("\\tqdec");
-        if (!p.leaders.isEmpty()) {
-            const int leader = p.leaders.at(qsizetype(i)).unicode() - '0';
-            if (leader > 0 && leader < int(std::size(RtfModel::kTabLeaderWords)))
-                put(RtfModel::kTabLeaderWords[leader]);
-        }
-        word("\\tx", position);
-    }
-    m_out.append(p.words);
-    m_out.append(' ');
+    RtfParagraphFormat::write(p, &m_out);
     m_para = p;
     m_paraWritten = true;
 }
@@ -865,68 +589,27 @@ void Writer::listText(const QTextBlock &block)
 void Writer::openField(const QTextCharFormat &format)
 {
     m_beforeField = m_current;
-    const QByteArray object = format.property(RtfModel::ObjectRtf).toByteArray();
-    if (!object.isEmpty()) {
-        put("{\\object");
-        // Its words go on after a delimiter where they would lengthen \object.
-        if (object.front() != '\\' && object.front() != '{' && object.front() != '}')
-            put(" ");
-        m_out.append(object);
-        put("{\\result ");
-        return;
-    }
-    put("{\\field");
-    const QByteArray instruction = format.property(RtfModel::FieldInstruction).toByteArray();
-    if (!instruction.isEmpty()) {
-        m_out.append(instruction);
-    } else {
-        put("{\\*\\fldinst HYPERLINK \"");
-        m_out.append(escaped(format.anchorHref()));
-        put("\"}");
-    }
-    put("{\\fldrslt ");
+    m_out.append(RtfFields::open(format, escaped(format.anchorHref())));
 }
 
 void Writer::closeField()
 {
     if (m_fieldKey.isEmpty())
         return;
-    put("}}");
+    put(RtfFields::kClose);
     m_current = m_beforeField;
     m_fieldKey.clear();
 }
 
 void Writer::picture(const QTextImageFormat &format)
 {
-    const QByteArray kept = format.property(RtfModel::PictureRtf).toByteArray();
-    if (!kept.isEmpty()) {
-        m_out.append(kept);
-        return;
-    }
-    // A picture from elsewhere (pasted): its image as PNG.
-    const QVariant resource = m_document->resource(QTextDocument::ImageResource, QUrl(format.name()));
-    QImage image;
-    if (resource.canConvert<QImage>())
-        image = resource.value<QImage>();
-    else if (resource.canConvert<QPixmap>())
-        image = resource.value<QPixmap>().toImage();
-    else if (resource.canConvert<QByteArray>())
-        image.loadFromData(resource.toByteArray());
-    if (image.isNull())
-        return;
-    const double w = format.width() > 0 ? format.width() : image.width();
-    const double h = format.height() > 0 ? format.height() : image.height();
-    m_out.append(RtfPicture::rtfFor(image, QSize(RtfModel::twips(w), RtfModel::twips(h))));
+    m_out.append(RtfPicture::write(format, m_document));
 }
 
 void Writer::fragment(const QTextFragment &fragment)
 {
     const QTextCharFormat format = fragment.charFormat();
-    QString key;
-    if (format.hasProperty(RtfModel::FieldId))
-        key = QStringLiteral("field ") + QString::number(format.intProperty(RtfModel::FieldId));
-    else if (format.isAnchor() && !format.anchorHref().isEmpty())
-        key = QStringLiteral("link ") + format.anchorHref();
+    const QString key = RtfFields::key(format);
     if (key != m_fieldKey) {
         closeField();
         if (!key.isEmpty()) {
@@ -949,45 +632,13 @@ void Writer::fragment(const QTextFragment &fragment)
         for (qsizetype i = 0; i < fragment.length(); ++i)
             picture(image);
     } else if (format.boolProperty(RtfModel::NoteMark)) {
-        // One mark may lie in several fragments.
-        const int id = format.intProperty(RtfModel::NoteId);
-        if (!id || id != m_lastNoteId)
-            put("\\chftn ");
-        m_lastNoteId = id;
+        RtfNotes::writeMark(format, &m_lastNoteId, &m_out);
     } else {
         text(fragment.text());
     }
     if (!format.boolProperty(RtfModel::NoteMark))
         m_lastNoteId = 0;
     m_out.append(format.property(RtfModel::KeptAfter).toByteArray());
-}
-
-// The section that the paragraph starts, at the document's level: \sect and
-// the section's settings.
-void Writer::sectionStart(const QTextBlockFormat &format)
-{
-    const bool ended = std::exchange(m_sectionEnded, false);
-    if (!m_started || !format.hasProperty(RtfModel::SectionRtf))
-        return;
-    const QByteArray settings = format.property(RtfModel::SectionRtf).toByteArray();
-    if (!ended) {
-        put("\\sect");
-        if (settings.isEmpty() || (settings.front() != '\\' && settings.front() != '{'))
-            put(" ");
-    }
-    m_out.append(settings);
-    // Settings from elsewhere may end in a word without its delimiter.
-    if (!settings.isEmpty() && settings.back() != ' ' && settings.back() != '}')
-        put(" ");
-}
-
-// A page break before the paragraph, at the document's level, where the one
-// before did not end with it.
-void Writer::pageBreak(const QTextBlockFormat &format)
-{
-    if (m_started && !m_pageEnded && (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
-        put("\\page ");
-    m_pageEnded = false;
 }
 
 // The format of a table's first paragraph, in its first cell.
@@ -1013,11 +664,8 @@ void Writer::block(const QTextBlock &block, int depth, const char *end)
     // The breaks after the paragraph's words, which end a table's before them.
     const QTextBlockFormat paragraph = block.blockFormat();
     switchPara(paraFor(block, depth));
-    if (depth == 0) {
-        sectionStart(paragraph);
-        pageBreak(paragraph);
-        m_started = true;
-    }
+    if (depth == 0)
+        m_breaks.start(paragraph, &m_out);
     bool empty = true;
     bool marker = block.textList() != nullptr;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -1042,8 +690,7 @@ void Writer::block(const QTextBlock &block, int depth, const char *end)
     }
     put(end);
     put("\r\n");
-    m_pageEnded = end == kPageEnd;
-    m_sectionEnded = end == kSectionEnd;
+    m_breaks.ended(end);
     flush(false);
 }
 
@@ -1063,23 +710,11 @@ void Writer::item(QTextFrame::iterator it, int depth, const char *end)
 void Writer::frame(const QTextFrame *frame, int depth)
 {
     for (auto it = frame->begin(); !it.atEnd() && !m_failed; ++it) {
-        // A paragraph of text before a section or page break ends with it:
-        // readers start the next paragraph in the new section or on the new
-        // page, also an empty one. After an empty paragraph the break starts
-        // the next paragraph instead, and a page break in a new section
-        // follows the section's settings.
         QTextFrame::iterator next = it;
         ++next;
         const char *end = "\\par";
-        if (depth == 0 && !it.currentFrame() && it.currentBlock().length() > 1 && !next.atEnd()) {
-            const QTextBlockFormat nextFormat = startFormat(next);
-            if (nextFormat.hasProperty(RtfModel::SectionRtf))
-                end = kSectionEnd;
-            else if ((nextFormat.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
-                     || (it.currentBlock().blockFormat().pageBreakPolicy()
-                         & QTextFormat::PageBreak_AlwaysAfter))
-                end = kPageEnd;
-        }
+        if (depth == 0 && !it.currentFrame() && !next.atEnd())
+            end = RtfBreaks::Writing::end(it.currentBlock(), startFormat(next));
         item(it, depth, end);
     }
 }
@@ -1132,12 +767,8 @@ void Writer::table(const QTextTable *table, int depth)
     }
     const char *end = depth > 1 ? "\\nestcell" : "\\cell";
     // A break before the table is its first cell's, as the reader has it.
-    if (depth == 1) {
-        const QTextBlockFormat first = firstCellFormat(table);
-        sectionStart(first);
-        pageBreak(first);
-        m_started = true;
-    }
+    if (depth == 1)
+        m_breaks.start(firstCellFormat(table), &m_out);
     for (int row = 0; row < table->rows() && !m_failed; ++row) {
         const QByteArray definition = rowDefinition(table, row, edges);
         if (depth == 1) {

@@ -121,14 +121,8 @@ void RichTextBox1::startNothingNew()
 {
     QTextCursor cursor = textCursor();
     QTextBlockFormat format = cursor.blockFormat();
-    if (!format.hasProperty(QTextFormat::PageBreakPolicy) && !format.hasProperty(RtfModel::SectionRtf))
+    if (!RtfModel::dropCarriedStart(cursor.block().previous().blockFormat(), &format))
         return;
-    const QTextBlockFormat before = cursor.block().previous().blockFormat();
-    if (before.pageBreakPolicy() != format.pageBreakPolicy()
-        || before.property(RtfModel::SectionRtf) != format.property(RtfModel::SectionRtf))
-        return;
-    format.clearProperty(QTextFormat::PageBreakPolicy);
-    format.clearProperty(RtfModel::SectionRtf);
     cursor.joinPreviousEditBlock();
     cursor.setBlockFormat(format);
     cursor.endEditBlock();

@@ -50,10 +50,7 @@ QMimeData *RichTextBox1::createMimeDataFromSelection() const
     copy.setDefaultFont(document()->defaultFont());
     // Kept RTF refers to the file's fonts and colours by number, its lists to
     // the file's list tables.
-    for (const int property :
-         {RtfModel::FileFonts, RtfModel::FileColors, RtfModel::FileDefaultFont, RtfModel::FileListTable,
-          RtfModel::FileOverrideTable, RtfModel::FileListNumbers, RtfModel::FileListKey})
-        RtfModel::setDocumentProperty(&copy, property, RtfModel::documentProperty(document(), property));
+    RtfModel::copyFileTables(document(), &copy);
     QTextCursor(&copy).insertFragment(cursor.selection());
     // Pictures that came from elsewhere are written from their image.
     forEachPicture(&copy, [&](const QTextImageFormat &image) {

@@ -1,0 +1,68 @@
+#include "platform/rtf/rtf_breaks.h"
+
+#include "platform/rtf/rtf_model.h"
+
+#include <utility>
+
+namespace RtfBreaks {
+
+namespace {
+
+constexpr const char *kPageEnd = "\\page";
+constexpr const char *kSectionEnd = "\\sect";
+
+} // namespace
+
+void toQt(const Break &start, QTextBlockFormat *block)
+{
+    if (start.page)
+        block->setPageBreakPolicy(block->pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
+    if (start.section)
+        block->setProperty(RtfModel::SectionRtf, start.sectionRtf);
+}
+
+void Writing::start(const QTextBlockFormat &format, QByteArray *out)
+{
+    const bool sectionEnded = std::exchange(m_sectionEnded, false);
+    if (m_started && format.hasProperty(RtfModel::SectionRtf)) {
+        const QByteArray settings = format.property(RtfModel::SectionRtf).toByteArray();
+        if (!sectionEnded) {
+            out->append("\\sect");
+            if (settings.isEmpty() || (settings.front() != '\\' && settings.front() != '{'))
+                out->append(' ');
+        }
+        out->append(settings);
+        // Settings from elsewhere may end in a word without its delimiter.
+        if (!settings.isEmpty() && settings.back() != ' ' && settings.back() != '}')
+            out->append(' ');
+    }
+    if (m_started && !m_pageEnded && (format.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
+        out->append("\\page ");
+    m_pageEnded = false;
+    m_started = true;
+}
+
+const char *Writing::end(const QTextBlock &block, const QTextBlockFormat &next)
+{
+    // A paragraph of text before a section or page break ends with it:
+    // readers start the next paragraph in the new section or on the new
+    // page, also an empty one. After an empty paragraph the break starts
+    // the next paragraph instead, and a page break in a new section follows
+    // the section's settings.
+    if (block.length() <= 1)
+        return "\\par";
+    if (next.hasProperty(RtfModel::SectionRtf))
+        return kSectionEnd;
+    if ((next.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
+        || (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter))
+        return kPageEnd;
+    return "\\par";
+}
+
+void Writing::ended(const char *end)
+{
+    m_pageEnded = end == kPageEnd;
+    m_sectionEnded = end == kSectionEnd;
+}
+
+} // namespace RtfBreaks

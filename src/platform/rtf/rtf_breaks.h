@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTextBlock>
+#include <QTextBlockFormat>
+
+// Page and section breaks, both ways. A \page outside a table starts the
+// paragraph after it on a new page (QTextFormat::PageBreak_AlwaysBefore); a
+// \sect starts a new section, whose settings, as the file gives them after
+// it, the paragraph keeps (RtfModel::SectionRtf). Written back, the last
+// paragraph before a break ends with it, as word processors write it.
+// Used by the document builder and the writer; what Enter must not carry on
+// of them is the model's RtfModel::dropCarriedStart().
+namespace RtfBreaks {
+
+// What starts a paragraph beyond its format: a page break before it, and
+// the settings of the section it begins.
+struct Break {
+    bool page = false;
+    bool section = false;
+    QByteArray sectionRtf;
+    bool any() const { return page || section; }
+};
+
+// The paragraph's format with the breaks that start it.
+void toQt(const Break &start, QTextBlockFormat *block);
+
+// The breaks as the writer writes them, paragraph by paragraph at the
+// document's level.
+class Writing {
+public:
+    // Before a paragraph or table of the document's own: \sect and the
+    // section's settings, and \page, where its format starts them and the
+    // paragraph before did not end with them.
+    void start(const QTextBlockFormat &format, QByteArray *out);
+    // How a paragraph of text at the document's level ends before the item
+    // whose first paragraph's format is next: \sect, \page or \par.
+    static const char *end(const QTextBlock &block, const QTextBlockFormat &next);
+    // The paragraph just written ended so.
+    void ended(const char *end);
+
+private:
+    // Whether a paragraph or table of the document's own has been written:
+    // a page or section break before the first means nothing.
+    bool m_started = false;
+    // The paragraph before ended with \page: the next starts a page.
+    bool m_pageEnded = false;
+    // The paragraph before ended with \sect: the section's settings follow.
+    bool m_sectionEnded = false;
+};
+
+} // namespace RtfBreaks
