@@ -600,6 +600,18 @@ void RtfTest::constructsSurviveRoundTrip_data()
     QTest::newRow("object with two results")
         << QByteArray("{\\rtf1 a{\\object{\\*\\objdata 01}{\\result b}{\\result c}}d}")
         << QStringLiteral("abd");
+    // The cell merged down shows the mark read in the row below before the
+    // one read beside it, and numbers it first.
+    QTest::newRow("notes in a cell merged down and the cell beside it") << QByteArray(
+        "{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl a\\cell b{\\chftn}{\\footnote "
+        "x}\\cell\\row"
+        "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl c{\\chftn}{\\footnote y}\\cell d\\cell\\row"
+        "\\pard\\par}") << QStringLiteral("\na\nc1\tb2\n\td\n");
+    QTest::newRow("endnotes of other lengths in a cell merged down, a footnote between") << QByteArray(
+        "{\\rtf1\\trowd\\clvmgf\\cellx1000\\cellx2000\\pard\\intbl a\\cell "
+        "b{\\chftn}{\\footnote\\ftnalt x}{\\chftn}{\\footnote z}\\cell\\row"
+        "\\trowd\\clvmrg\\cellx1000\\cellx2000\\pard\\intbl c{\\super\\chftn}{\\footnote\\ftnalt y}"
+        "\\cell d\\cell\\row\\pard\\par}") << QStringLiteral("\na\nci\tbii1\n\td\n");
 }
 
 void RtfTest::constructsSurviveRoundTrip()

@@ -2,6 +2,10 @@
 
 #include "platform/rtf/rtf_model.h"
 
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
 #include <algorithm>
 
 bool RtfNotes::readSetting(const RtfKeywords::Keyword &keyword, int param)
@@ -31,7 +35,108 @@ bool RtfNotes::readSetting(const RtfKeywords::Keyword &keyword, int param)
 QString RtfNotes::nextMark(bool endnote)
 {
     ++m_marks;
-    return endnote ? number(m_endnoteNumber++, m_endnoteStyle) : number(m_footnoteNumber++, m_footnoteStyle);
+    m_read.push_back({endnote ? m_endnoteNumber++ : m_footnoteNumber++, endnote});
+    return text(m_read.back());
+}
+
+QString RtfNotes::text(const Mark &mark) const
+{
+    return number(mark.number, mark.endnote ? m_endnoteStyle : m_footnoteStyle);
+}
+
+namespace {
+
+// The characters of one mark as the writer writes it: fragments next to each
+// other in a paragraph that share the mark's id.
+struct MarkRun {
+    int start = 0;
+    int end = 0;
+    int id = 0;
+};
+
+std::vector<MarkRun> markRuns(const QTextDocument *document)
+{
+    std::vector<MarkRun> runs;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        bool joins = false;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.boolProperty(RtfModel::NoteMark)) {
+                joins = false;
+                continue;
+            }
+            const int id = format.intProperty(RtfModel::NoteId);
+            if (joins && id && id == runs.back().id && runs.back().end == fragment.position())
+                runs.back().end = fragment.position() + fragment.length();
+            else
+                runs.push_back({fragment.position(), fragment.position() + fragment.length(), id});
+            joins = true;
+        }
+    }
+    return runs;
+}
+
+// Puts the number in place of the mark's characters in their formats: the
+// first's kept RTF before, the last's after.
+void replaceNumber(QTextDocument *document, const MarkRun &run, const QString &number)
+{
+    QTextCursor cursor(document);
+    QList<QTextCharFormat> formats;
+    for (int position = run.start; position < run.end; ++position) {
+        cursor.setPosition(position + 1);
+        formats << cursor.charFormat();
+    }
+    const int n = int(formats.size());
+    const int m = int(number.size());
+    cursor.setPosition(run.start);
+    cursor.setPosition(run.end, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    for (int j = 0; j < m; ++j) {
+        QTextCharFormat format = n == m ? formats.at(j) : formats.at(j == m - 1 ? n - 1 : std::min(j, n - 1));
+        if (n != m) {
+            if (j == 0 && m == 1 && formats.constFirst().hasProperty(RtfModel::KeptBefore))
+                format.setProperty(RtfModel::KeptBefore, formats.constFirst().property(RtfModel::KeptBefore));
+            else if (j > 0)
+                format.clearProperty(RtfModel::KeptBefore);
+            if (j < m - 1)
+                format.clearProperty(RtfModel::KeptAfter);
+        }
+        cursor.insertText(QString(number.at(j)), format);
+    }
+}
+
+} // namespace
+
+void RtfNotes::renumber(QTextDocument *document) const
+{
+    if (m_read.size() < 2)
+        return;
+    std::vector<MarkRun> runs = markRuns(document);
+    std::vector<std::pair<size_t, QString>> changes; // run, its number
+    for (const bool endnote : {false, true}) {
+        std::vector<size_t> shown; // runs of this kind in the document's order
+        std::vector<int> ids;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            const int id = runs[i].id;
+            if (id >= 1 && size_t(id) <= m_read.size() && m_read[size_t(id) - 1].endnote == endnote) {
+                shown.push_back(i);
+                ids.push_back(id);
+            }
+        }
+        if (std::is_sorted(ids.begin(), ids.end()))
+            continue;
+        std::sort(ids.begin(), ids.end());
+        for (size_t k = 0; k < shown.size(); ++k) {
+            const Mark &mark = m_read[size_t(ids[k]) - 1];
+            if (mark.number != m_read[size_t(runs[shown[k]].id) - 1].number)
+                changes.emplace_back(shown[k], text(mark));
+        }
+    }
+    // From the end, so that the runs before keep their positions.
+    std::sort(changes.begin(), changes.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &[run, number] : changes)
+        replaceNumber(document, runs[run], number);
 }
 
 QString RtfNotes::number(int number, char16_t style)

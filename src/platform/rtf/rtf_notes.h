@@ -7,6 +7,10 @@
 #include <QString>
 #include <QTextCharFormat>
 
+#include <vector>
+
+class QTextDocument;
+
 // Footnotes and endnotes, both ways. A note's mark (\chftn) shows its number,
 // footnotes and endnotes each counted in order in the style and from the
 // number the document's settings give (\ftnnrlc, \aftnstart3, ...); the
@@ -22,6 +26,12 @@ public:
     QString nextMark(bool endnote);
     // The marks so far.
     int marks() const { return m_marks; }
+    // Gives the marks of the read document their numbers in the order it
+    // shows them, footnotes and endnotes each, where that is not the order
+    // they were read in: a cell merged down takes the text of the cells
+    // below it, read after the cells beside it. The numbers stay the ones
+    // read; the marks exchange them.
+    void renumber(QTextDocument *document) const;
 
     // Whether the tokens after a mark start a whole note, {\footnote ...},
     // with \ftnalt among its first words: an endnote.
@@ -35,7 +45,14 @@ public:
     static void writeMark(const QTextCharFormat &format, int *lastId, QByteArray *out);
 
 private:
+    struct Mark {
+        int number = 0;
+        bool endnote = false;
+    };
+    QString text(const Mark &mark) const;
+
     int m_marks = 0;
+    std::vector<Mark> m_read; // by the mark's id, from 1
     int m_footnoteNumber = 1;
     int m_endnoteNumber = 1;
     char16_t m_footnoteStyle = '1';

@@ -87,6 +87,7 @@ public:
     Reading(QByteArrayView data, QTextDocument *document)
         : m_tokens(data)
         , m_builder(document)
+        , m_document(document)
     {
     }
 
@@ -182,6 +183,7 @@ private:
     int m_docCodePage = 1252;
     int m_deff = 0;
     RtfNotes m_notes;
+    QTextDocument *m_document;
     char m_entry[RtfKeptWords::kWordEntrySize] = {}; // the entry keptEntry() gives
     QHash<int, int> m_fontCodePages;                 // 0: the document's
     bool m_colorHasPart = false;
@@ -1396,6 +1398,7 @@ void Reading::finish()
         m_stack.emplace_back();
     flushBytes();
     m_builder.end(top().chr, top().align);
+    m_notes.renumber(m_document);
 }
 
 } // namespace
