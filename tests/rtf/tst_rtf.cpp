@@ -1416,10 +1416,6 @@ void RtfTest::keptRtfAtAParagraphsStartGoesWithItsText_data()
     QTest::addRow("a note after a list item's marker text")
         << QByteArray("{\\rtf1 {\\pntext 1.\\tab}{\\footnote n}" + pn + "x\\par}")
         << QStringList{QStringLiteral("paragraph \"1.\""), QStringLiteral("{\\footnote n}|x|")};
-    QTest::addRow("a bookmark and a note after a list item's marker text")
-        << QByteArray("{\\rtf1 {\\pntext 1.\\tab}{\\*\\bkmkstart m}{\\footnote n}" + pn + "x\\par}")
-        << QStringList{QStringLiteral("paragraph \"1.\""),
-                       QStringLiteral("{\\*\\bkmkstart m}{\\footnote n}|x|")};
     QTest::addRow("a bookmark in an empty list item")
         << QByteArray("{\\rtf1 {\\pntext 1.\\tab}{\\*\\bkmkstart m}" + pn + "\\par}")
         << QStringList{QStringLiteral("paragraph \"1.\"{\\*\\bkmkstart m}")};

@@ -467,12 +467,7 @@ void RtfDocumentBuilder::keep(QByteArrayView rtf)
 void RtfDocumentBuilder::keepAfterLast(QByteArrayView rtf)
 {
     flushRun();
-    // Nothing but the marker text before it and kept RTF waiting for the
-    // text after: the marker may yet go, taking what it keeps to that text,
-    // in front of the RTF that came first; it waits with that RTF instead.
-    const bool onlyMarker = !m_pendingKept.isEmpty() && m_listTextStart == m_cursor.block().position()
-                            && m_listTextEnd == m_cursor.position();
-    if (!m_pendingParagraph && !onlyMarker && m_cursor.position() > m_cursor.block().position()) {
+    if (!m_pendingParagraph && m_cursor.position() > m_cursor.block().position()) {
         QTextCursor last = m_cursor;
         last.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
         QTextCharFormat format = last.charFormat();
