@@ -18,12 +18,8 @@ PersonalWords::PersonalWords(QString path)
 
 QStringList PersonalWords::read() const
 {
-    QByteArray bytes;
-    QString error;
-    if (m_path.isEmpty() || !QFileInfo::exists(m_path) || !SafeFile::read(m_path, &bytes, &error))
-        return {};
     QStringList words;
-    for (const QString &line : QString::fromUtf8(bytes).split(u'\n')) {
+    for (const QString &line : QString::fromUtf8(SafeFile::readOwnFile(m_path)).split(u'\n')) {
         const QString word = line.trimmed();
         if (!word.isEmpty() && !words.contains(word))
             words << word;

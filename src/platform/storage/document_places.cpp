@@ -28,11 +28,7 @@ QString key(const QString &documentPath)
 // The kept entries, oldest first; anything but a list of entries counts as none.
 QJsonArray readEntries(const QString &file)
 {
-    QByteArray bytes;
-    QString error;
-    if (file.isEmpty() || !QFileInfo::exists(file) || !SafeFile::read(file, &bytes, &error))
-        return {};
-    const QJsonDocument json = QJsonDocument::fromJson(bytes);
+    const QJsonDocument json = QJsonDocument::fromJson(SafeFile::readOwnFile(file));
     return json.isArray() ? json.array() : QJsonArray();
 }
 

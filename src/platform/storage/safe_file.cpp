@@ -501,6 +501,15 @@ bool read(const QString &path, QByteArray *bytes, QString *error)
     return true;
 }
 
+QByteArray readOwnFile(const QString &path)
+{
+    QByteArray bytes;
+    QString error;
+    if (path.isEmpty() || !QFileInfo::exists(path) || !read(path, &bytes, &error))
+        return {};
+    return bytes;
+}
+
 Stamp stamp(const QString &path)
 {
     Stamp result;

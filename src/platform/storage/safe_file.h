@@ -41,6 +41,10 @@ bool replace(const QString &path, const ContentWriter &writeContent, QString *er
 // Reads the whole regular file at path into bytes.
 bool read(const QString &path, QByteArray *bytes, QString *error);
 
+// The bytes of one of the program's own small files (a word list, a list of
+// places): nothing when there is no path, no file or it cannot be read.
+QByteArray readOwnFile(const QString &path);
+
 // What a file looked like: its size and modification time. Two stamps differ
 // when another program changed the file in between.
 struct Stamp {

@@ -25,12 +25,7 @@ bool isFolder(const QString &path)
 
 QString lastFolder()
 {
-    const QString file = keptFile();
-    QByteArray bytes;
-    QString error;
-    if (file.isEmpty() || !QFileInfo::exists(file) || !SafeFile::read(file, &bytes, &error))
-        return QString();
-    return QString::fromUtf8(bytes).trimmed();
+    return QString::fromUtf8(SafeFile::readOwnFile(keptFile())).trimmed();
 }
 
 } // namespace
