@@ -39,20 +39,20 @@ QString kept(const QTextCharFormat &f, bool keptRtf)
     QString out;
     if (f.isAnchor())
         out += QStringLiteral(" link ") + f.anchorHref();
-    if (f.hasProperty(RtfModel::FieldInstruction))
-        out += QStringLiteral(" field ") + digest(f.property(RtfModel::FieldInstruction));
-    if (f.boolProperty(RtfModel::NoteMark))
+    if (RtfModel::has(f, RtfModel::FieldInstruction))
+        out += QStringLiteral(" field ") + digest(RtfModel::get(f, RtfModel::FieldInstruction));
+    if (RtfModel::get(f, RtfModel::NoteMark))
         out += QStringLiteral(" note");
-    if (keptRtf && f.hasProperty(RtfModel::KeptBefore))
-        out += QStringLiteral(" before ") + digest(f.property(RtfModel::KeptBefore));
-    if (keptRtf && f.hasProperty(RtfModel::KeptAfter))
-        out += QStringLiteral(" after ") + digest(f.property(RtfModel::KeptAfter));
-    if (f.hasProperty(RtfModel::CharStyle))
-        out += QStringLiteral(" style %1").arg(f.intProperty(RtfModel::CharStyle));
-    if (f.hasProperty(RtfModel::CharWords))
-        out += QStringLiteral(" words ") + f.stringProperty(RtfModel::CharWords);
+    if (keptRtf && RtfModel::has(f, RtfModel::KeptBefore))
+        out += QStringLiteral(" before ") + digest(RtfModel::get(f, RtfModel::KeptBefore));
+    if (keptRtf && RtfModel::has(f, RtfModel::KeptAfter))
+        out += QStringLiteral(" after ") + digest(RtfModel::get(f, RtfModel::KeptAfter));
+    if (RtfModel::has(f, RtfModel::CharStyle))
+        out += QStringLiteral(" style %1").arg(RtfModel::get(f, RtfModel::CharStyle));
+    if (RtfModel::has(f, RtfModel::CharWords))
+        out += QStringLiteral(" words ") + RtfModel::get(f, RtfModel::CharWords);
     if (f.isImageFormat())
-        out += QStringLiteral(" picture ") + digest(f.property(RtfModel::PictureRtf));
+        out += QStringLiteral(" picture ") + digest(RtfModel::get(f, RtfModel::PictureRtf));
     return out;
 }
 
@@ -85,13 +85,13 @@ QStringList describe(const QTextDocument &document, bool keptRtf = true)
         // What the paragraph starts: a page, a section with its settings.
         if (b.pageBreakPolicy() != QTextFormat::PageBreak_Auto)
             where += QStringLiteral(" page %1").arg(int(b.pageBreakPolicy()));
-        if (b.hasProperty(RtfModel::SectionRtf))
-            where += QStringLiteral(" section ") + digest(b.property(RtfModel::SectionRtf));
+        if (RtfModel::has(b, RtfModel::SectionRtf))
+            where += QStringLiteral(" section ") + digest(RtfModel::get(b, RtfModel::SectionRtf));
         out << QStringLiteral(
                    "paragraph %1 style %2 list \"%3\" indents %4 %5 %6 space %7 %8 line %9/%10 tabs %11%12"
                    " leaders %13 words %14")
                    .arg(int(align))
-                   .arg(b.intProperty(RtfModel::ParagraphStyle))
+                   .arg(RtfModel::get(b, RtfModel::ParagraphStyle))
                    .arg(RtfModel::listMarker(block))
                    .arg(block.textList() ? 0 : RtfModel::twips(b.leftMargin()))
                    .arg(RtfModel::twips(b.rightMargin()))
@@ -102,8 +102,8 @@ QStringList describe(const QTextDocument &document, bool keptRtf = true)
                    .arg(b.lineHeightType() == QTextBlockFormat::ProportionalHeight
                             ? int(b.lineHeight())
                             : RtfModel::twips(b.lineHeight()))
-                   .arg(tabs.join(QLatin1Char(',')), where, b.stringProperty(RtfModel::TabLeaders),
-                        b.stringProperty(RtfModel::ParagraphWords));
+                   .arg(tabs.join(QLatin1Char(',')), where, RtfModel::get(b, RtfModel::TabLeaders),
+                        RtfModel::get(b, RtfModel::ParagraphWords));
         QString last;
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -115,16 +115,17 @@ QStringList describe(const QTextDocument &document, bool keptRtf = true)
                     .arg(bold)
                     .arg(f.fontItalic())
                     .arg(int(f.underlineStyle()))
-                    .arg(RtfModel::underlineKind(f.underlineStyle(), f.property(RtfModel::UnderlineKind)))
+                    .arg(RtfModel::underlineKind(f))
                     .arg(f.fontStrikeOut())
-                    .arg(f.boolProperty(RtfModel::DoubleStrike))
+                    .arg(RtfModel::get(f, RtfModel::DoubleStrike))
                     .arg(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : base.pointSizeF())
                     .arg(f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color().name()
                                                                      : QStringLiteral("auto"))
                     .arg(f.hasProperty(QTextFormat::BackgroundBrush) ? f.background().color().name()
                                                                      : QStringLiteral("none"))
-                    .arg(f.hasProperty(QTextFormat::BackgroundBrush) ? f.intProperty(RtfModel::BackgroundWord)
-                                                                     : 0)
+                    .arg(f.hasProperty(QTextFormat::BackgroundBrush)
+                             ? RtfModel::get(f, RtfModel::BackgroundWord)
+                             : 0)
                     .arg(int(f.verticalAlignment()))
                     .arg(int(f.fontCapitalization()))
                     .arg(f.fontLetterSpacingType() == QFont::AbsoluteSpacing
@@ -156,8 +157,8 @@ QStringList keptInFileOrder(const QTextDocument &document)
                 out << QStringLiteral("%1 %2 %3").arg(block.blockNumber()).arg(offset).arg(digest(rtf));
         };
         if (block.begin().atEnd()) {
-            const QByteArray kept = block.charFormat().property(RtfModel::KeptBefore).toByteArray()
-                                    + block.charFormat().property(RtfModel::KeptAfter).toByteArray();
+            const QByteArray kept = RtfModel::get(block.charFormat(), RtfModel::KeptBefore)
+                                    + RtfModel::get(block.charFormat(), RtfModel::KeptAfter);
             if (!kept.isEmpty())
                 add(0, kept);
         }
@@ -165,13 +166,13 @@ QStringList keptInFileOrder(const QTextDocument &document)
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat f = fragment.charFormat();
             const int offset = fragment.position() - block.position();
-            const QByteArray before = f.property(RtfModel::KeptBefore).toByteArray();
-            const bool apart = f.boolProperty(RtfModel::KeptApart);
+            const QByteArray before = RtfModel::get(f, RtfModel::KeptBefore);
+            const bool apart = RtfModel::get(f, RtfModel::KeptApart);
             if (!before.isEmpty() && (before != lastBefore || apart != lastApart))
                 add(offset, before);
             lastBefore = before;
             lastApart = apart;
-            add(offset + fragment.length(), f.property(RtfModel::KeptAfter));
+            add(offset + fragment.length(), RtfModel::get(f, RtfModel::KeptAfter));
         }
     }
     return out;
@@ -212,8 +213,7 @@ void checkRoundTrip(const QTextDocument &document)
     QTextDocument again;
     read(written(document), &again);
     // The document keeps the same RTF of its own.
-    if (RtfModel::documentProperty(&again, RtfModel::DocumentRtf)
-        != RtfModel::documentProperty(&document, RtfModel::DocumentRtf)) {
+    if (RtfModel::get(&again, RtfModel::DocumentRtf) != RtfModel::get(&document, RtfModel::DocumentRtf)) {
         std::fprintf(stderr, "round trip changed the document's kept RTF\n");
         std::abort();
     }

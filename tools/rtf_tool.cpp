@@ -75,7 +75,7 @@ int run(const QStringList &args)
     }
     if (command == QLatin1String("lost") && args.size() == 2) {
         // What the save over this file would ask about, a line each.
-        const QStringList lost = RtfModel::documentProperty(&document, RtfModel::LostParts).toStringList();
+        const QStringList lost = RtfModel::get(&document, RtfModel::LostParts);
         for (const QString &part : lost)
             print(part + QLatin1Char('\n'));
         return 0;

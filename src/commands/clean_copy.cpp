@@ -2,6 +2,7 @@
 
 #include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_file.h"
+#include "platform/rtf/rtf_model.h"
 #include "platform/system/common_dialog1.h"
 #include "platform/system/dialogs.h"
 #include "state/module1.h"
@@ -32,14 +33,15 @@ bool isTextAreaFace(const QTextCharFormat &format)
 QTextCharFormat cleaned(QTextCharFormat format, const QColor &menuColour)
 {
     const QColor colour = FileColour::of(format);
-    const bool givenHere = format.hasProperty(FileColour::Property) && format.foreground().color() == colour;
+    const bool givenHere =
+        RtfModel::has(format, RtfModel::FileTextColour) && format.foreground().color() == colour;
     if (colour.isValid() && (givenHere || colour == menuColour)) {
         format.clearForeground();
     } else if (colour.isValid()) {
         // A file colour that the text area showed lighter is printed as the file has it.
         format.setForeground(colour);
     }
-    format.clearProperty(FileColour::Property);
+    RtfModel::clear(format, RtfModel::FileTextColour);
     if (isTextAreaFace(format)) {
         format.setFontFamilies({CleanCopy::serifFamily()});
         format.setFontWeight(QFont::Normal);

@@ -145,7 +145,7 @@ std::unique_ptr<QTextDocument> structuredDocument()
     cursor.insertImage(pasted);
     QTextImageFormat kept;
     kept.setName(QStringLiteral("kept.png"));
-    kept.setProperty(RtfModel::PictureRtf, RtfPicture::rtfFor(testImage(16, 16), QSize(240, 240)));
+    RtfModel::set(kept, RtfModel::PictureRtf, RtfPicture::rtfFor(testImage(16, 16), QSize(240, 240)));
     document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("kept.png")), testImage(16, 16));
     cursor.insertImage(kept);
     QTextBlockFormat indented;
@@ -306,7 +306,7 @@ void KeepingTest::writesListsWithTheirMarkers()
     if (!prefix.isEmpty())
         format.setNumberPrefix(prefix);
     format.setNumberSuffix(suffix);
-    format.setProperty(RtfModel::ListStart, start);
+    RtfModel::set(format, RtfModel::ListStart, start);
     cursor.createList(format);
     cursor.insertText(QStringLiteral("first"));
     cursor.insertBlock();
@@ -328,7 +328,7 @@ void KeepingTest::writesPicturesAsTheirOwnRtf()
         "{\\nonshppict{\\pict\\wmetafile8\\picw100\\pich50 0304}}";
     QTextImageFormat kept;
     kept.setName(QStringLiteral("nivra-picture:1"));
-    kept.setProperty(RtfModel::PictureRtf, own);
+    RtfModel::set(kept, RtfModel::PictureRtf, own);
     cursor.insertImage(kept);
     cursor.insertText(QStringLiteral(" mezi "));
     const QImage image = testImage(20, 10);
@@ -367,12 +367,12 @@ void KeepingTest::writesLinksAndFieldsAsFields()
     cursor.insertText(QStringLiteral(" tučně"), bold);
     cursor.insertText(QStringLiteral(" mezi "), QTextCharFormat());
     QTextCharFormat page;
-    page.setProperty(RtfModel::FieldInstruction, QByteArray("{\\*\\fldinst { PAGE }}"));
-    page.setProperty(RtfModel::FieldId, 7);
+    RtfModel::set(page, RtfModel::FieldInstruction, QByteArray("{\\*\\fldinst { PAGE }}"));
+    RtfModel::set(page, RtfModel::FieldId, 7);
     cursor.insertText(QStringLiteral("3"), page);
     QTextCharFormat date = page;
-    date.setProperty(RtfModel::FieldInstruction, QByteArray("\\flddirty{\\*\\fldinst DATE}"));
-    date.setProperty(RtfModel::FieldId, 8);
+    RtfModel::set(date, RtfModel::FieldInstruction, QByteArray("\\flddirty{\\*\\fldinst DATE}"));
+    RtfModel::set(date, RtfModel::FieldId, 8);
     cursor.insertText(QStringLiteral("24.12."), date);
     const QByteArray rtf = writeRtf(document.get());
     // One field for the link, its result in two formats.
@@ -441,26 +441,25 @@ void KeepingTest::writesParagraphFormats()
 void KeepingTest::writesKeptRtfWhereItWas()
 {
     auto document = newDocument();
-    RtfModel::setDocumentProperty(
-        document.get(), RtfModel::FileFonts,
-        QStringList{QStringLiteral("0\nTimes New Roman\n{\\f0\\froman Times New Roman;}"),
-                    QStringLiteral("3\nArial\n{\\f3\\fswiss\\fcharset0 Arial;}")});
-    RtfModel::setDocumentProperty(document.get(), RtfModel::FileDefaultFont, 3);
-    RtfModel::setDocumentProperty(document.get(), RtfModel::FileColors,
-                                  QVariantList{QColor(), QColor(255, 0, 0), QColor(0, 0, 255)});
+    RtfModel::set(document.get(), RtfModel::FileFonts,
+                  QStringList{QStringLiteral("0\nTimes New Roman\n{\\f0\\froman Times New Roman;}"),
+                              QStringLiteral("3\nArial\n{\\f3\\fswiss\\fcharset0 Arial;}")});
+    RtfModel::set(document.get(), RtfModel::FileDefaultFont, 3);
+    RtfModel::set(document.get(), RtfModel::FileColors,
+                  QList<QColor>{QColor(), QColor(255, 0, 0), QColor(0, 0, 255)});
     const QByteArray page = "{\\stylesheet{\\s0 Normal;}}\\paperw11906\\paperh16838\\margl1417"
                             "{\\header \\pard\\f3\\cf2 Záhlaví\\par}";
-    RtfModel::setDocumentProperty(document.get(), RtfModel::DocumentRtf, page);
+    RtfModel::set(document.get(), RtfModel::DocumentRtf, page);
     QTextCursor cursor(document.get());
     cursor.insertText(QStringLiteral("Text "));
     QTextCharFormat marked;
-    marked.setProperty(RtfModel::KeptBefore, QByteArray("{\\*\\bkmkstart here}"));
+    RtfModel::set(marked, RtfModel::KeptBefore, QByteArray("{\\*\\bkmkstart here}"));
     cursor.insertText(QStringLiteral("B"), marked);
     QTextCharFormat noted;
     noted.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    noted.setProperty(RtfModel::NoteMark, true);
-    noted.setProperty(RtfModel::KeptAfter,
-                      QByteArray("{\\footnote \\pard\\plain{\\super\\chftn} Pozn\\'e1mka.}"));
+    RtfModel::set(noted, RtfModel::NoteMark, true);
+    RtfModel::set(noted, RtfModel::KeptAfter,
+                  QByteArray("{\\footnote \\pard\\plain{\\super\\chftn} Pozn\\'e1mka.}"));
     cursor.insertText(QStringLiteral("1"), noted);
     QTextCharFormat blue;
     blue.setForeground(QColor(0, 0, 255));
@@ -494,7 +493,7 @@ void KeepingTest::keptElementGoesWithItsCharacter()
     QTextCursor cursor(document.get());
     cursor.insertText(QStringLiteral("ab"));
     QTextCharFormat marked;
-    marked.setProperty(RtfModel::KeptBefore, QByteArray("{\\*\\bkmkstart here}"));
+    RtfModel::set(marked, RtfModel::KeptBefore, QByteArray("{\\*\\bkmkstart here}"));
     cursor.insertText(QStringLiteral("X"), marked);
     cursor.insertText(QStringLiteral("cd"), QTextCharFormat());
     // Typing right after the marked character continues its format.
@@ -535,7 +534,7 @@ void KeepingTest::copyAndPasteWithinNivraCarryKeptRtf()
     QTextCursor cursor(box.document());
     cursor.insertText(QStringLiteral("ab"));
     QTextCharFormat marked;
-    marked.setProperty(RtfModel::KeptBefore, QByteArray("{\\*\\bkmkstart here}"));
+    RtfModel::set(marked, RtfModel::KeptBefore, QByteArray("{\\*\\bkmkstart here}"));
     cursor.insertText(QStringLiteral("X"), marked);
     cursor.insertText(QStringLiteral("cd"), QTextCharFormat());
     cursor.setPosition(1);
@@ -889,11 +888,9 @@ void KeepingTest::tablesAreBuiltFromRowsAndCells()
     const QList<QTextLength> widths = table->format().columnWidthConstraints();
     QCOMPARE(widths.size(), 3);
     QCOMPARE(widths.at(1).rawValue(), 96.0);
-    QCOMPARE(table->cellAt(0, 2).format().intProperty(RtfModel::CellRight), 4320);
-    QCOMPARE(table->cellAt(0, 2).format().property(RtfModel::CellRtf).toByteArray(),
-             QByteArray("\\clbrdrt\\brdrs"));
-    QCOMPARE(table->cellAt(0, 0).format().property(RtfModel::RowRtf).toByteArray(),
-             QByteArray("\\trgaph108"));
+    QCOMPARE(RtfModel::get(table->cellAt(0, 2).format(), RtfModel::CellRight), 4320);
+    QCOMPARE(RtfModel::get(table->cellAt(0, 2).format(), RtfModel::CellRtf), QByteArray("\\clbrdrt\\brdrs"));
+    QCOMPARE(RtfModel::get(table->cellAt(0, 0).format(), RtfModel::RowRtf), QByteArray("\\trgaph108"));
     // The nested table in the middle cell of the second row, after its "b".
     const QList<QTextFrame *> inner = table->childFrames();
     QCOMPARE(inner.size(), 1);
@@ -925,9 +922,9 @@ void KeepingTest::readsPicturesAsTheFileHasThem()
     const QList<QTextImageFormat> found = pictures(document.get());
     QCOMPARE(found.size(), 3);
     // Each keeps its RTF, Word's two forms of one picture together.
-    QCOMPARE(found.at(0).property(RtfModel::PictureRtf).toByteArray(), plain);
-    QCOMPARE(found.at(1).property(RtfModel::PictureRtf).toByteArray(), word);
-    QCOMPARE(found.at(2).property(RtfModel::PictureRtf).toByteArray(), emf);
+    QCOMPARE(RtfModel::get(found.at(0), RtfModel::PictureRtf), plain);
+    QCOMPARE(RtfModel::get(found.at(1), RtfModel::PictureRtf), word);
+    QCOMPARE(RtfModel::get(found.at(2), RtfModel::PictureRtf), emf);
     // Shown at their size, the PNGs as they are, the metafile as a placeholder.
     QCOMPARE(found.at(0).width(), 60.0);
     QCOMPARE(found.at(1).height(), 20.0);
@@ -956,12 +953,12 @@ void KeepingTest::readsLinksFieldsAndObjects()
     const QTextCharFormat linkFormat = formatAt(document.get(), QStringLiteral("odkaz"));
     QVERIFY(linkFormat.isAnchor());
     QCOMPARE(linkFormat.anchorHref(), QStringLiteral("https://example.org/x"));
-    QCOMPARE(formatAt(document.get(), QStringLiteral("7")).property(RtfModel::FieldInstruction).toByteArray(),
+    QCOMPARE(RtfModel::get(formatAt(document.get(), QStringLiteral("7")), RtfModel::FieldInstruction),
              QByteArray("\\flddirty{\\*\\fldinst  PAGE }"));
-    QCOMPARE(formatAt(document.get(), QStringLiteral("tabulka")).property(RtfModel::ObjectRtf).toByteArray(),
+    QCOMPARE(RtfModel::get(formatAt(document.get(), QStringLiteral("tabulka")), RtfModel::ObjectRtf),
              QByteArray("\\objemb{\\*\\objclass Excel}{\\*\\objdata 0102}"));
     // A field without a result has nothing to show: it is named as lost.
-    QCOMPARE(RtfModel::documentProperty(document.get(), RtfModel::LostParts).toStringList(),
+    QCOMPARE(RtfModel::get(document.get(), RtfModel::LostParts),
              QStringList{QStringLiteral("pole bez výsledku")});
     const QByteArray rtf = writeRtf(document.get());
     QVERIFY2(rtf.contains("{\\field{\\*\\fldinst{HYPERLINK \"https://example.org/x\"}}{\\fldrslt "),
@@ -984,13 +981,11 @@ void KeepingTest::readsKeptRtfWhereItStands()
                                   + note + " a " + mark + "b" + comment + unknown + ".\\par}");
     QVERIFY(document);
     QCOMPARE(document->toPlainText(), QStringLiteral("Text a b."));
-    const QByteArray kept = RtfModel::documentProperty(document.get(), RtfModel::DocumentRtf).toByteArray();
+    const QByteArray kept = RtfModel::get(document.get(), RtfModel::DocumentRtf);
     QCOMPARE(kept, styles + info + "\\paperw11906\\paperh16838\\margl1417 " + header);
-    QCOMPARE(formatAt(document.get(), QStringLiteral("t a")).property(RtfModel::KeptAfter).toByteArray(),
-             note);
-    QCOMPARE(formatAt(document.get(), QStringLiteral("b")).property(RtfModel::KeptBefore).toByteArray(),
-             mark);
-    QCOMPARE(formatAt(document.get(), QStringLiteral(".")).property(RtfModel::KeptBefore).toByteArray(),
+    QCOMPARE(RtfModel::get(formatAt(document.get(), QStringLiteral("t a")), RtfModel::KeptAfter), note);
+    QCOMPARE(RtfModel::get(formatAt(document.get(), QStringLiteral("b")), RtfModel::KeptBefore), mark);
+    QCOMPARE(RtfModel::get(formatAt(document.get(), QStringLiteral(".")), RtfModel::KeptBefore),
              comment + unknown);
     // Written back where they were, their fonts under their numbers.
     const QByteArray rtf = writeRtf(document.get());
@@ -1084,8 +1079,7 @@ void KeepingTest::readsTablesIntoCells()
     QCOMPARE(table->columns(), 2);
     QCOMPARE(table->cellAt(0, 1).rowSpan(), 2);
     QCOMPARE(table->format().columnWidthConstraints().at(1).rawValue(), 192.0);
-    QCOMPARE(table->cellAt(0, 0).format().property(RtfModel::CellRtf).toByteArray(),
-             QByteArray("\\clbrdrt\\brdrs"));
+    QCOMPARE(RtfModel::get(table->cellAt(0, 0).format(), RtfModel::CellRtf), QByteArray("\\clbrdrt\\brdrs"));
     // Written back as rows with their words, read back to the same cells.
     const QByteArray written = writeRtf(document.get());
     QVERIFY2(written.contains("\\trowd\\trgaph108\\clbrdrt\\brdrs\\cellx1440\\clvmgf\\cellx4320"),
@@ -1120,11 +1114,11 @@ void KeepingTest::namesWhatItCannotKeep()
     QFETCH(QStringList, lost);
     const auto document = readRtf(rtf);
     QVERIFY(document);
-    QCOMPARE(RtfModel::documentProperty(document.get(), RtfModel::LostParts).toStringList(), lost);
+    QCOMPARE(RtfModel::get(document.get(), RtfModel::LostParts), lost);
     // Nivra's own file of it holds nothing it cannot keep.
     const auto again = readRtf(writeRtf(document.get()));
     QVERIFY(again);
-    QVERIFY(RtfModel::documentProperty(again.get(), RtfModel::LostParts).toStringList().isEmpty());
+    QVERIFY(RtfModel::get(again.get(), RtfModel::LostParts).isEmpty());
 }
 
 // ---------------------------------------------------------------- round trips
@@ -1193,9 +1187,7 @@ void KeepingTest::libreOfficeReadsTheResaveAsTheOriginal()
     LibreOfficeReading again = readWithLibreOffice(resave.resaved, resave.dir.path());
     // A page break is lost, as the save names it; the page it started is not
     // compared.
-    if (RtfModel::documentProperty(resave.document.get(), RtfModel::LostParts)
-            .toStringList()
-            .contains(u"konce stránek")) {
+    if (RtfModel::get(resave.document.get(), RtfModel::LostParts).contains(u"konce stránek")) {
         original.formats.removeAll(QStringLiteral("page-break-before: always"));
         again.formats.removeAll(QStringLiteral("page-break-before: always"));
     }
@@ -1245,7 +1237,7 @@ void KeepingTest::libreOfficeSeesTheBreaksOfTheOriginalInTheResave()
     auto document = newDocument();
     QString error;
     QVERIFY2(RtfFile::load(path, document.get(), &error), qPrintable(error));
-    const QStringList lost = RtfModel::documentProperty(document.get(), RtfModel::LostParts).toStringList();
+    const QStringList lost = RtfModel::get(document.get(), RtfModel::LostParts);
     QVERIFY2(!lost.contains(QStringLiteral("konce stránek"))
                  && !lost.contains(QStringLiteral("konce oddílů")),
              qPrintable(lost.join(QLatin1Char(','))));

@@ -725,9 +725,10 @@ void MainWindowTest::textTypedAtAKeptElementIsSavedAsText()
     // before the typed text stands before it in the file and is no part of
     // it; the count in the saved file shows none lost or doubled.)
     auto checkTyped = [&](const QTextDocument *document, bool typedHere) {
-        QList<int> notTyped{RtfModel::NoteMark, RtfModel::FieldId, RtfModel::PictureRtf, RtfModel::CharStyle};
+        QList<int> notTyped{RtfModel::NoteMark.id, RtfModel::FieldId.id, RtfModel::PictureRtf.id,
+                            RtfModel::CharStyle.id};
         if (typedHere)
-            notTyped << RtfModel::KeptAfter;
+            notTyped << RtfModel::KeptAfter.id;
         for (int i = 0; i < typed.size(); ++i) {
             QTextCursor c(const_cast<QTextDocument *>(document));
             c.setPosition(start + i + 1);

@@ -101,12 +101,12 @@ QStringList keptRtf(const QTextDocument *document)
             const QTextTableCell cell = table->cellAt(block.position());
             where += QStringLiteral(" in cell %1,%2").arg(cell.row()).arg(cell.column());
         }
-        out << where + QString::fromLatin1(block.charFormat().property(RtfModel::KeptAfter).toByteArray());
+        out << where + QString::fromLatin1(RtfModel::get(block.charFormat(), RtfModel::KeptAfter));
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
-            out << QString::fromLatin1(f.property(RtfModel::KeptBefore).toByteArray()) + QLatin1Char('|')
+            out << QString::fromLatin1(RtfModel::get(f, RtfModel::KeptBefore)) + QLatin1Char('|')
                        + it.fragment().text() + QLatin1Char('|')
-                       + QString::fromLatin1(f.property(RtfModel::KeptAfter).toByteArray());
+                       + QString::fromLatin1(RtfModel::get(f, RtfModel::KeptAfter));
         }
     }
     return out;
@@ -117,9 +117,9 @@ QStringList styleNumbers(const QTextDocument *document)
 {
     QStringList out;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        out << QStringLiteral("s%1").arg(block.blockFormat().intProperty(RtfModel::ParagraphStyle));
+        out << QStringLiteral("s%1").arg(RtfModel::get(block.blockFormat(), RtfModel::ParagraphStyle));
         for (auto it = block.begin(); !it.atEnd(); ++it)
-            out << QStringLiteral("cs%1:").arg(it.fragment().charFormat().intProperty(RtfModel::CharStyle))
+            out << QStringLiteral("cs%1:").arg(RtfModel::get(it.fragment().charFormat(), RtfModel::CharStyle))
                        + it.fragment().text();
     }
     return out;
@@ -1337,13 +1337,13 @@ void RtfTest::roundTripKeepsPageAndSectionBreaks()
     const auto first = readRtf(rtf);
     QVERIFY(first);
     QCOMPARE(breaks(first.get()), paragraphs);
-    QCOMPARE(RtfModel::documentProperty(first.get(), RtfModel::DocumentRtf).toByteArray(), document);
-    QVERIFY(RtfModel::documentProperty(first.get(), RtfModel::LostParts).toStringList().isEmpty());
+    QCOMPARE(RtfModel::get(first.get(), RtfModel::DocumentRtf), document);
+    QVERIFY(RtfModel::get(first.get(), RtfModel::LostParts).isEmpty());
     const QByteArray written = writeRtf(first.get());
     const auto second = readRtf(written);
     QVERIFY2(second, written.constData());
     QCOMPARE(breaks(second.get()), paragraphs);
-    QCOMPARE(RtfModel::documentProperty(second.get(), RtfModel::DocumentRtf).toByteArray(), document);
+    QCOMPARE(RtfModel::get(second.get(), RtfModel::DocumentRtf), document);
     QCOMPARE(writeRtf(second.get()), written);
 }
 

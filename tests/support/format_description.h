@@ -34,13 +34,13 @@ inline QString character(const QTextCharFormat &f, const QFont &base)
     if (f.underlineStyle() != QTextCharFormat::NoUnderline) {
         // And the file's kind of it: "underline=\uldb".
         parts << QStringLiteral("underline");
-        const int kind = RtfModel::underlineKind(f.underlineStyle(), f.property(RtfModel::UnderlineKind));
+        const int kind = RtfModel::underlineKind(f);
         if (kind != RtfModel::SingleUnderline)
             parts << QStringLiteral("underline=") + QLatin1String(RtfModel::underlineWord(kind));
     }
     if (f.fontStrikeOut())
-        parts << (f.boolProperty(RtfModel::DoubleStrike) ? QStringLiteral("strike=double")
-                                                         : QStringLiteral("strike"));
+        parts << (RtfModel::get(f, RtfModel::DoubleStrike) ? QStringLiteral("strike=double")
+                                                           : QStringLiteral("strike"));
     if (f.fontCapitalization() == QFont::AllUppercase)
         parts << QStringLiteral("caps");
     else if (f.fontCapitalization() == QFont::SmallCaps)
@@ -51,9 +51,9 @@ inline QString character(const QTextCharFormat &f, const QFont &base)
     parts << (colour.isValid() ? QStringLiteral("color=") + colour.name() : QStringLiteral("color=auto"));
     if (f.hasProperty(QTextFormat::BackgroundBrush)) {
         parts << QStringLiteral("bg=") + f.background().color().name();
-        if (f.intProperty(RtfModel::BackgroundWord) == RtfModel::ShadingBackground)
+        if (RtfModel::get(f, RtfModel::BackgroundWord) == RtfModel::ShadingBackground)
             parts << QStringLiteral("bg=\\chcbpat");
-        else if (f.intProperty(RtfModel::BackgroundWord) == RtfModel::PlainBackground)
+        else if (RtfModel::get(f, RtfModel::BackgroundWord) == RtfModel::PlainBackground)
             parts << QStringLiteral("bg=\\cb");
     }
     if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
@@ -61,8 +61,8 @@ inline QString character(const QTextCharFormat &f, const QFont &base)
     if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
         parts << QStringLiteral("sub");
     // The file's words kept as they were: "words=\kerning1 \lang1029".
-    if (f.hasProperty(RtfModel::CharWords))
-        parts << QStringLiteral("words=") + f.stringProperty(RtfModel::CharWords);
+    if (RtfModel::has(f, RtfModel::CharWords))
+        parts << QStringLiteral("words=") + RtfModel::get(f, RtfModel::CharWords);
     return parts.join(QLatin1Char('|'));
 }
 
@@ -86,9 +86,9 @@ inline QString starts(const QTextBlockFormat &f)
     QString out;
     if (f.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         out += QStringLiteral(" new page");
-    if (f.hasProperty(RtfModel::SectionRtf))
+    if (RtfModel::has(f, RtfModel::SectionRtf))
         out += QStringLiteral(" new section \"%1\"")
-                   .arg(QString::fromLatin1(f.property(RtfModel::SectionRtf).toByteArray()));
+                   .arg(QString::fromLatin1(RtfModel::get(f, RtfModel::SectionRtf)));
     return out;
 }
 
@@ -98,7 +98,7 @@ inline QString starts(const QTextBlockFormat &f)
 inline QString paragraph(const QTextBlockFormat &f)
 {
     QStringList parts{QStringLiteral("align=") + alignment(f)};
-    const QString leaders = f.stringProperty(RtfModel::TabLeaders);
+    const QString leaders = RtfModel::get(f, RtfModel::TabLeaders);
     QStringList tabs;
     const QList<QTextOption::Tab> stops = f.tabPositions();
     for (qsizetype i = 0; i < stops.size(); ++i) {
@@ -111,8 +111,8 @@ inline QString paragraph(const QTextBlockFormat &f)
     }
     if (!tabs.isEmpty())
         parts << QStringLiteral("tabs=") + tabs.join(QLatin1Char(','));
-    if (f.hasProperty(RtfModel::ParagraphWords))
-        parts << QStringLiteral("words=") + f.stringProperty(RtfModel::ParagraphWords);
+    if (RtfModel::has(f, RtfModel::ParagraphWords))
+        parts << QStringLiteral("words=") + RtfModel::get(f, RtfModel::ParagraphWords);
     return parts.join(QLatin1Char('|'));
 }
 

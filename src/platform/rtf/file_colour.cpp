@@ -1,15 +1,13 @@
 #include "platform/rtf/file_colour.h"
 
+#include "platform/rtf/rtf_model.h"
+
 #include <QBrush>
 
 QColor FileColour::of(const QTextCharFormat &format)
 {
-    const QVariant kept = format.property(Property);
-    if (kept.canConvert<QColor>()) {
-        const QColor colour = kept.value<QColor>();
-        if (colour.isValid())
-            return colour;
-    }
+    if (const QColor colour = RtfModel::get(format, RtfModel::FileTextColour); colour.isValid())
+        return colour;
     if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
         return format.foreground().color();
     return QColor();
@@ -18,5 +16,5 @@ QColor FileColour::of(const QTextCharFormat &format)
 void FileColour::keep(QTextCharFormat *format, const QColor &file, const QColor &shown)
 {
     format->setForeground(shown);
-    format->setProperty(Property, file);
+    RtfModel::set(*format, RtfModel::FileTextColour, file);
 }

@@ -5,14 +5,11 @@
 
 // Text whose colour the text area shows differently from the file (lighter, to
 // be readable on the dark ground) keeps the file's colour in a property of its
-// own beside the shown foreground. The writer stores that colour, the text
+// own beside the shown foreground (RtfModel::FileTextColour). The writer stores that colour, the text
 // area reports it, and the format descriptions show it; a colour the user
 // gives replaces both.
 class FileColour {
 public:
-    // The character format property holding the file's colour (a QColor).
-    static constexpr int Property = QTextFormat::UserProperty + 1;
-
     // The text's colour in the document: the kept file colour where there is
     // one, else the foreground; invalid for text in the automatic colour.
     static QColor of(const QTextCharFormat &format);

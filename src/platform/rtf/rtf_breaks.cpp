@@ -18,14 +18,14 @@ void toQt(const Break &start, QTextBlockFormat *block)
     if (start.page)
         block->setPageBreakPolicy(block->pageBreakPolicy() | QTextFormat::PageBreak_AlwaysBefore);
     if (start.section)
-        block->setProperty(RtfModel::SectionRtf, start.sectionRtf);
+        RtfModel::set(*block, RtfModel::SectionRtf, start.sectionRtf);
 }
 
 void Writing::start(const QTextBlockFormat &format, QByteArray *out)
 {
     const bool sectionEnded = std::exchange(m_sectionEnded, false);
-    if (m_started && format.hasProperty(RtfModel::SectionRtf)) {
-        const QByteArray settings = format.property(RtfModel::SectionRtf).toByteArray();
+    if (m_started && RtfModel::has(format, RtfModel::SectionRtf)) {
+        const QByteArray settings = RtfModel::get(format, RtfModel::SectionRtf);
         if (!sectionEnded) {
             out->append("\\sect");
             if (settings.isEmpty() || (settings.front() != '\\' && settings.front() != '{'))
@@ -51,7 +51,7 @@ const char *Writing::end(const QTextBlock &block, const QTextBlockFormat &next)
     // the section's settings.
     if (block.length() <= 1)
         return "\\par";
-    if (next.hasProperty(RtfModel::SectionRtf))
+    if (RtfModel::has(next, RtfModel::SectionRtf))
         return kSectionEnd;
     if ((next.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
         || (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysAfter))

@@ -186,14 +186,14 @@ void toQt(const State &c, const std::vector<QColor> &colours, QTextCharFormat *f
     if (c.strike) {
         f.setFontStrikeOut(true);
         if (c.doubleStrike)
-            f.setProperty(RtfModel::DoubleStrike, true);
+            RtfModel::set(f, RtfModel::DoubleStrike, true);
     }
     if (c.underline != RtfModel::NoUnderline) {
         // A kind the text area shows as another is kept beside the one shown.
         const QTextCharFormat::UnderlineStyle shown = RtfModel::shownUnderline(c.underline);
         f.setUnderlineStyle(shown);
-        if (RtfModel::underlineKind(shown, QVariant()) != c.underline)
-            f.setProperty(RtfModel::UnderlineKind, int(c.underline));
+        if (RtfModel::underlineKind(f) != c.underline)
+            RtfModel::set(f, RtfModel::UnderlineKind, int(c.underline));
     }
     if (c.caps == State::AllCaps)
         f.setFontCapitalization(QFont::AllUppercase);
@@ -208,17 +208,17 @@ void toQt(const State &c, const std::vector<QColor> &colours, QTextCharFormat *f
     if (c.bg >= 0 && size_t(c.bg) < colours.size() && colours[c.bg].isValid()) {
         f.setBackground(colours[c.bg]);
         if (c.bgWord != RtfModel::HighlightBackground)
-            f.setProperty(RtfModel::BackgroundWord, int(c.bgWord));
+            RtfModel::set(f, RtfModel::BackgroundWord, int(c.bgWord));
     }
     // A string, which Qt's format collection hashes by its value.
     if (!c.words.isEmpty())
-        f.setProperty(RtfModel::CharWords, QString::fromLatin1(c.words));
+        RtfModel::set(f, RtfModel::CharWords, QString::fromLatin1(c.words));
     if (c.vpos == State::Superscript)
         f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
     else if (c.vpos == State::Subscript)
         f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     if (c.style > 0)
-        f.setProperty(RtfModel::CharStyle, c.style);
+        RtfModel::set(f, RtfModel::CharStyle, c.style);
 }
 
 Run fromQt(const QTextCharFormat &format, const QFont &defaultFont)
@@ -231,14 +231,12 @@ Run fromQt(const QTextCharFormat &format, const QFont &defaultFont)
                                                            : defaultFont.bold();
     run.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : defaultFont.italic();
     // The file's own underline where the text area still shows it so.
-    run.underline =
-        format.hasProperty(QTextFormat::TextUnderlineStyle)
-            ? RtfModel::underlineKind(format.underlineStyle(), format.property(RtfModel::UnderlineKind))
-        : defaultFont.underline() ? int(RtfModel::SingleUnderline)
-                                  : int(RtfModel::NoUnderline);
+    run.underline = format.hasProperty(QTextFormat::TextUnderlineStyle) ? RtfModel::underlineKind(format)
+                    : defaultFont.underline()                           ? int(RtfModel::SingleUnderline)
+                                                                        : int(RtfModel::NoUnderline);
     run.strike =
         format.hasProperty(QTextFormat::FontStrikeOut) ? format.fontStrikeOut() : defaultFont.strikeOut();
-    run.doubleStrike = run.strike && format.boolProperty(RtfModel::DoubleStrike);
+    run.doubleStrike = run.strike && RtfModel::get(format, RtfModel::DoubleStrike);
     run.caps = format.hasProperty(QTextFormat::FontCapitalization) ? format.fontCapitalization()
                                                                    : defaultFont.capitalization();
     if (format.hasProperty(QTextFormat::FontLetterSpacing)
@@ -250,9 +248,9 @@ Run fromQt(const QTextCharFormat &format, const QFont &defaultFont)
         run.vpos = VerticalPosition::Subscript;
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
         run.bgWord =
-            std::clamp(format.intProperty(RtfModel::BackgroundWord), 0, int(RtfModel::ShadingBackground));
-    run.style = std::max(0, format.intProperty(RtfModel::CharStyle));
-    run.words = RtfKeptWords::checked(format.stringProperty(RtfModel::CharWords));
+            std::clamp(RtfModel::get(format, RtfModel::BackgroundWord), 0, int(RtfModel::ShadingBackground));
+    run.style = std::max(0, RtfModel::get(format, RtfModel::CharStyle));
+    run.words = RtfKeptWords::checked(RtfModel::get(format, RtfModel::CharWords));
     return run;
 }
 

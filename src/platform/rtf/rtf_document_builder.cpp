@@ -146,7 +146,7 @@ void RtfDocumentBuilder::flushRun()
         return;
     if (m_keptRun) {
         QTextCharFormat format = qtFormat(m_runFormat);
-        format.setProperty(RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
+        RtfModel::set(format, RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
         keepApart(&format, m_cursor.position());
         m_keptRun = false;
         m_cursor.insertText(m_run, format);
@@ -295,13 +295,13 @@ QByteArray RtfDocumentBuilder::keptIn(int from, int to) const
         if (fragment.position() + fragment.length() <= from || fragment.position() >= to)
             continue;
         const QTextCharFormat format = fragment.charFormat();
-        const QByteArray before = format.property(RtfModel::KeptBefore).toByteArray();
-        const bool apart = format.boolProperty(RtfModel::KeptApart);
+        const QByteArray before = RtfModel::get(format, RtfModel::KeptBefore);
+        const bool apart = RtfModel::get(format, RtfModel::KeptApart);
         if (!before.isEmpty() && (before != lastBefore || apart != lastApart))
             kept += before;
         lastBefore = before;
         lastApart = apart;
-        kept += format.property(RtfModel::KeptAfter).toByteArray();
+        kept += RtfModel::get(format, RtfModel::KeptAfter);
     }
     return kept;
 }
@@ -321,7 +321,7 @@ void RtfDocumentBuilder::keepAt(int position, const QByteArray &kept)
     QTextCursor probe(m_cursor.document());
     probe.setPosition(position + 1);
     QTextCharFormat format = probe.charFormat();
-    format.setProperty(RtfModel::KeptBefore, kept + format.property(RtfModel::KeptBefore).toByteArray());
+    RtfModel::set(format, RtfModel::KeptBefore, kept + RtfModel::get(format, RtfModel::KeptBefore));
     keepApart(&format, position);
     // The character after it must not be written with it either.
     if (position + 2 < block.position() + block.length()) {
@@ -353,7 +353,7 @@ void RtfDocumentBuilder::attachPendingKept()
 void RtfDocumentBuilder::keepInEmptyParagraph(const QByteArray &kept)
 {
     QTextCharFormat format = m_cursor.blockCharFormat();
-    format.setProperty(RtfModel::KeptAfter, kept + format.property(RtfModel::KeptAfter).toByteArray());
+    RtfModel::set(format, RtfModel::KeptAfter, kept + RtfModel::get(format, RtfModel::KeptAfter));
     m_cursor.setBlockCharFormat(format);
     m_blockHasCharFormat = false;
 }
@@ -432,7 +432,7 @@ void RtfDocumentBuilder::appendPicture(const QByteArray &rtf, QByteArrayView pic
     flushRun();
     QTextImageFormat image = RtfPicture::toQt(rtf, pict, qtFormat(format), m_cursor.document());
     if (!m_pendingKept.isEmpty()) {
-        image.setProperty(RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
+        RtfModel::set(image, RtfModel::KeptBefore, std::exchange(m_pendingKept, QByteArray()));
         keepApart(&image, m_cursor.position());
     }
     m_keptRun = false;
@@ -452,8 +452,8 @@ bool RtfDocumentBuilder::extendPicture(QByteArrayView rtf)
     QTextCharFormat format = picture.charFormat();
     if (!format.isImageFormat())
         return false;
-    format.setProperty(RtfModel::PictureRtf, format.property(RtfModel::PictureRtf).toByteArray()
-                                                 + QByteArray(rtf.data(), rtf.size()));
+    RtfModel::set(format, RtfModel::PictureRtf,
+                  RtfModel::get(format, RtfModel::PictureRtf) + QByteArray(rtf.data(), rtf.size()));
     picture.setCharFormat(format);
     return true;
 }
@@ -475,8 +475,8 @@ void RtfDocumentBuilder::keepAfterLast(QByteArrayView rtf)
         QTextCursor probe(m_cursor.document());
         probe.setPosition(last.selectionEnd());
         format = probe.charFormat();
-        format.setProperty(RtfModel::KeptAfter, format.property(RtfModel::KeptAfter).toByteArray()
-                                                    + QByteArray(rtf.data(), rtf.size()));
+        RtfModel::set(format, RtfModel::KeptAfter,
+                      RtfModel::get(format, RtfModel::KeptAfter) + QByteArray(rtf.data(), rtf.size()));
         keepApart(&format, last.selectionStart());
         last.setCharFormat(format);
         return;
@@ -500,19 +500,19 @@ void RtfDocumentBuilder::keepApart(QTextCharFormat *format, int position) const
 // Marks the format apart from a neighbour that has it the other way.
 void RtfDocumentBuilder::toggleApart(QTextCharFormat *format)
 {
-    if (format->boolProperty(RtfModel::KeptApart))
-        format->clearProperty(RtfModel::KeptApart);
+    if (RtfModel::get(*format, RtfModel::KeptApart))
+        RtfModel::clear(*format, RtfModel::KeptApart);
     else
-        format->setProperty(RtfModel::KeptApart, true);
+        RtfModel::set(*format, RtfModel::KeptApart, true);
 }
 
 bool RtfDocumentBuilder::joins(const QTextCharFormat &previous, const QTextCharFormat &format)
 {
     if (previous == format)
         return true;
-    const QVariant kept = format.property(RtfModel::KeptBefore);
-    return kept.isValid() && previous.property(RtfModel::KeptBefore) == kept
-           && previous.boolProperty(RtfModel::KeptApart) == format.boolProperty(RtfModel::KeptApart);
+    return RtfModel::has(format, RtfModel::KeptBefore) && RtfModel::has(previous, RtfModel::KeptBefore)
+           && RtfModel::get(previous, RtfModel::KeptBefore) == RtfModel::get(format, RtfModel::KeptBefore)
+           && RtfModel::get(previous, RtfModel::KeptApart) == RtfModel::get(format, RtfModel::KeptApart);
 }
 
 void RtfDocumentBuilder::keepForDocument(QByteArrayView rtf)
@@ -614,27 +614,24 @@ void RtfDocumentBuilder::end(const RtfCharState &format, Qt::Alignment align)
     // What the document keeps of the file as a whole.
     QTextDocument *document = m_cursor.document();
     if (!m_documentRtf.isEmpty())
-        RtfModel::setDocumentProperty(document, RtfModel::DocumentRtf, m_documentRtf);
+        RtfModel::set(document, RtfModel::DocumentRtf, m_documentRtf);
     if (!m_fonts.isEmpty()) {
-        RtfModel::setDocumentProperty(document, RtfModel::FileFonts, m_fonts);
-        RtfModel::setDocumentProperty(document, RtfModel::FileDefaultFont, m_defaultFont);
+        RtfModel::set(document, RtfModel::FileFonts, m_fonts);
+        RtfModel::set(document, RtfModel::FileDefaultFont, m_defaultFont);
     }
     if (!m_colors.empty()) {
-        QVariantList colors;
-        for (const QColor &color : m_colors)
-            colors << color;
-        RtfModel::setDocumentProperty(document, RtfModel::FileColors, colors);
+        RtfModel::set(document, RtfModel::FileColors, QList<QColor>(m_colors.begin(), m_colors.end()));
     }
     if (!m_lists.listTableRtf().isEmpty() || !m_lists.overrideTableRtf().isEmpty()) {
         m_lists.finish();
-        RtfModel::setDocumentProperty(document, RtfModel::FileListTable, m_lists.listTableRtf());
-        RtfModel::setDocumentProperty(document, RtfModel::FileOverrideTable, m_lists.overrideTableRtf());
-        RtfModel::setDocumentProperty(document, RtfModel::FileListNumbers,
-                                      QVariantList{m_lists.highestLs(), m_lists.highestId()});
-        RtfModel::setDocumentProperty(document, RtfModel::FileListKey, m_lists.key());
+        RtfModel::set(document, RtfModel::FileListTable, m_lists.listTableRtf());
+        RtfModel::set(document, RtfModel::FileOverrideTable, m_lists.overrideTableRtf());
+        RtfModel::set(document, RtfModel::FileListNumbers,
+                      QList<int>{m_lists.highestLs(), m_lists.highestId()});
+        RtfModel::set(document, RtfModel::FileListKey, m_lists.key());
     }
     if (!m_lost.isEmpty())
-        RtfModel::setDocumentProperty(document, RtfModel::LostParts, m_lost);
+        RtfModel::set(document, RtfModel::LostParts, m_lost);
     m_cursor.endEditBlock();
 }
 
@@ -668,8 +665,8 @@ const QTextCharFormat &RtfDocumentBuilder::qtFormat(const RtfCharState &c)
     }
     RtfCharacterFormat::toQt(c, m_colors, &f);
     if (c.noteMark) {
-        f.setProperty(RtfModel::NoteMark, true);
-        f.setProperty(RtfModel::NoteId, c.noteMark);
+        RtfModel::set(f, RtfModel::NoteMark, true);
+        RtfModel::set(f, RtfModel::NoteId, c.noteMark);
     }
     if (c.field >= 0 && size_t(c.field) < m_fields.size())
         RtfFields::toQt(m_fields[c.field], c.field + 1, &f);

@@ -48,11 +48,11 @@ QByteArray ownWords(std::string_view rtf)
 
 void toQt(const Field &field, int id, QTextCharFormat *format)
 {
-    format->setProperty(RtfModel::FieldId, id);
+    RtfModel::set(*format, RtfModel::FieldId, id);
     if (!field.objectRtf.isEmpty())
-        format->setProperty(RtfModel::ObjectRtf, field.objectRtf);
+        RtfModel::set(*format, RtfModel::ObjectRtf, field.objectRtf);
     else
-        format->setProperty(RtfModel::FieldInstruction, field.fieldRtf);
+        RtfModel::set(*format, RtfModel::FieldInstruction, field.fieldRtf);
     if (!field.href.isEmpty()) {
         format->setAnchor(true);
         format->setAnchorHref(field.href);
@@ -61,8 +61,8 @@ void toQt(const Field &field, int id, QTextCharFormat *format)
 
 QString key(const QTextCharFormat &format)
 {
-    if (format.hasProperty(RtfModel::FieldId))
-        return QStringLiteral("field ") + QString::number(format.intProperty(RtfModel::FieldId));
+    if (RtfModel::has(format, RtfModel::FieldId))
+        return QStringLiteral("field ") + QString::number(RtfModel::get(format, RtfModel::FieldId));
     if (format.isAnchor() && !format.anchorHref().isEmpty())
         return QStringLiteral("link ") + format.anchorHref();
     return QString();
@@ -71,7 +71,7 @@ QString key(const QTextCharFormat &format)
 QByteArray open(const QTextCharFormat &format, const QByteArray &escapedHref)
 {
     QByteArray out;
-    const QByteArray object = format.property(RtfModel::ObjectRtf).toByteArray();
+    const QByteArray object = RtfModel::get(format, RtfModel::ObjectRtf);
     if (!object.isEmpty()) {
         out.append("{\\object");
         // Its words go on after a delimiter where they would lengthen \object.
@@ -82,7 +82,7 @@ QByteArray open(const QTextCharFormat &format, const QByteArray &escapedHref)
         return out;
     }
     out.append("{\\field");
-    const QByteArray instruction = format.property(RtfModel::FieldInstruction).toByteArray();
+    const QByteArray instruction = RtfModel::get(format, RtfModel::FieldInstruction);
     if (!instruction.isEmpty()) {
         out.append(instruction);
     } else {

@@ -348,7 +348,7 @@ QTextListFormat RtfLists::formatFor(const Level &level, int ilvl)
     case 23:
     case 255:
         format.setStyle(QTextListFormat::ListDisc);
-        format.setProperty(RtfModel::ListBullet, level.nfc == 255 ? QString() : level.bullet);
+        RtfModel::set(format, RtfModel::ListBullet, level.nfc == 255 ? QString() : level.bullet);
         break;
     default:
         format.setStyle(QTextListFormat::ListDecimal);
@@ -357,10 +357,10 @@ QTextListFormat RtfLists::formatFor(const Level &level, int ilvl)
     if (format.style() != QTextListFormat::ListDisc) {
         format.setNumberPrefix(level.prefix);
         format.setNumberSuffix(level.suffix);
-        format.setProperty(RtfModel::ListStart, level.start);
+        RtfModel::set(format, RtfModel::ListStart, level.start);
     }
     format.setIndent(ilvl + 1);
-    format.setProperty(RtfModel::ListLevel, ilvl);
+    RtfModel::set(format, RtfModel::ListLevel, ilvl);
     return format;
 }
 
@@ -372,8 +372,8 @@ QTextListFormat RtfLists::format(int ls, int ilvl) const
     if (item.start[ilvl] > 0)
         level.start = item.start[ilvl];
     QTextListFormat format = formatFor(level, ilvl);
-    format.setProperty(RtfModel::ListOverride, ls);
-    format.setProperty(RtfModel::ListTable, m_key);
+    RtfModel::set(format, RtfModel::ListOverride, ls);
+    RtfModel::set(format, RtfModel::ListTable, m_key);
     return format;
 }
 
@@ -395,10 +395,10 @@ void RtfLists::finish()
             continue;
         QTextListFormat shown = list->format();
         const QTextListFormat now =
-            format(shown.intProperty(RtfModel::ListOverride), shown.intProperty(RtfModel::ListLevel));
+            format(RtfModel::get(shown, RtfModel::ListOverride), RtfModel::get(shown, RtfModel::ListLevel));
         if (shown == now)
             continue;
-        shown.clearProperty(RtfModel::ListTable);
+        RtfModel::clear(shown, RtfModel::ListTable);
         list->setFormat(shown);
     }
 }
@@ -411,8 +411,8 @@ void RtfLists::addParagraph(QTextCursor &cursor, int ls, int ilvl, int li, int f
     for (int deeper = ilvl + 1; deeper < kLevels; ++deeper)
         open[deeper] = nullptr;
     QTextBlockFormat block = cursor.blockFormat();
-    block.setProperty(RtfModel::ListLeft, li);
-    block.setProperty(RtfModel::ListFirst, fi);
+    RtfModel::set(block, RtfModel::ListLeft, li);
+    RtfModel::set(block, RtfModel::ListFirst, fi);
     cursor.setBlockFormat(block);
     addTo(cursor, open[ilvl], format(ls, ilvl));
     m_oldList = nullptr;
@@ -493,8 +493,8 @@ void RtfLists::addOldStyle(QTextCursor &cursor, QByteArrayView pn, int li, int f
         level.suffix.clear();
     }
     QTextBlockFormat block = cursor.blockFormat();
-    block.setProperty(RtfModel::ListLeft, li);
-    block.setProperty(RtfModel::ListFirst, fi);
+    RtfModel::set(block, RtfModel::ListLeft, li);
+    RtfModel::set(block, RtfModel::ListFirst, fi);
     cursor.setBlockFormat(block);
     // The numbering goes on while paragraph after paragraph shows the same.
     const QString key = QStringLiteral("%1|%2|%3|%4|%5")

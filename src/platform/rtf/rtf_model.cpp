@@ -94,12 +94,13 @@ QByteArray RtfModel::tabLeaderWord(int leader)
     return name.empty() ? QByteArray() : '\\' + QByteArray(name.data(), qsizetype(name.size()));
 }
 
-int RtfModel::underlineKind(QTextCharFormat::UnderlineStyle shown, const QVariant &kept)
+int RtfModel::underlineKind(const QTextCharFormat &format)
 {
+    const QTextCharFormat::UnderlineStyle shown = format.underlineStyle();
     if (shown == QTextCharFormat::NoUnderline)
         return NoUnderline;
-    if (kept.isValid()) {
-        const int kind = kept.toInt();
+    if (has(format, UnderlineKind)) {
+        const int kind = get(format, UnderlineKind);
         if (kind > 0 && kind < UnderlineKinds && kUnderlines[kind] == shown)
             return kind;
     }
@@ -127,15 +128,15 @@ QTextCharFormat RtfModel::typingFormat(QTextCharFormat beside, bool emptyParagra
 {
     // What makes a character part of an element the file has and the text
     // area keeps, or raises it.
-    static constexpr int kNotTyped[] = {KeptBefore,
-                                        KeptAfter,
-                                        KeptApart,
-                                        FieldInstruction,
-                                        FieldId,
-                                        NoteMark,
-                                        NoteId,
-                                        ObjectRtf,
-                                        PictureRtf,
+    static constexpr int kNotTyped[] = {KeptBefore.id,
+                                        KeptAfter.id,
+                                        KeptApart.id,
+                                        FieldInstruction.id,
+                                        FieldId.id,
+                                        NoteMark.id,
+                                        NoteId.id,
+                                        ObjectRtf.id,
+                                        PictureRtf.id,
                                         QTextFormat::IsAnchor,
                                         QTextFormat::AnchorHref,
                                         QTextFormat::AnchorName,
@@ -148,24 +149,25 @@ QTextCharFormat RtfModel::typingFormat(QTextCharFormat beside, bool emptyParagra
                                         QTextFormat::ImageHeight,
                                         QTextFormat::ImageQuality,
                                         QTextFormat::TextVerticalAlignment};
-    const QByteArray paragraphKept =
-        emptyParagraph ? beside.property(KeptBefore).toByteArray() + beside.property(KeptAfter).toByteArray()
-                       : QByteArray();
-    if (beside.boolProperty(NoteMark) || beside.hasProperty(FieldId) || beside.isAnchor())
-        beside.clearProperty(CharStyle);
+    const QByteArray paragraphKept = emptyParagraph ? RtfModel::get(beside, RtfModel::KeptBefore)
+                                                          + RtfModel::get(beside, RtfModel::KeptAfter)
+                                                    : QByteArray();
+    if (RtfModel::get(beside, RtfModel::NoteMark) || RtfModel::has(beside, RtfModel::FieldId)
+        || beside.isAnchor())
+        RtfModel::clear(beside, RtfModel::CharStyle);
     for (const int property : kNotTyped)
         beside.clearProperty(property);
     if (!paragraphKept.isEmpty())
-        beside.setProperty(KeptBefore, paragraphKept);
+        RtfModel::set(beside, RtfModel::KeptBefore, paragraphKept);
     return beside;
 }
 
-QVariant RtfModel::documentProperty(const QTextDocument *document, int property)
+QTextFrameFormat RtfModel::documentFormat(const QTextDocument *document)
 {
-    return document->rootFrame()->frameFormat().property(property);
+    return document->rootFrame()->frameFormat();
 }
 
-void RtfModel::setDocumentProperty(QTextDocument *document, int property, const QVariant &value)
+void RtfModel::setDocumentValue(QTextDocument *document, int property, const QVariant &value)
 {
     QTextFrameFormat format = document->rootFrame()->frameFormat();
     format.setProperty(property, value);
@@ -179,7 +181,8 @@ QString RtfModel::listMarker(const QTextBlock &block)
         return QString();
     const QTextListFormat format = list->format();
     const int number =
-        list->itemNumber(block) + (format.hasProperty(ListStart) ? format.intProperty(ListStart) : 1);
+        list->itemNumber(block)
+        + (RtfModel::has(format, RtfModel::ListStart) ? RtfModel::get(format, RtfModel::ListStart) : 1);
     QString text;
     switch (format.style()) {
     case QTextListFormat::ListDecimal:
@@ -198,11 +201,14 @@ QString RtfModel::listMarker(const QTextBlock &block)
         text = romanNumber(number, true);
         break;
     case QTextListFormat::ListCircle:
-        return format.hasProperty(ListBullet) ? format.stringProperty(ListBullet) : QStringLiteral("\u25E6");
+        return RtfModel::has(format, RtfModel::ListBullet) ? RtfModel::get(format, RtfModel::ListBullet)
+                                                           : QStringLiteral("\u25E6");
     case QTextListFormat::ListSquare:
-        return format.hasProperty(ListBullet) ? format.stringProperty(ListBullet) : QStringLiteral("\u25AA");
+        return RtfModel::has(format, RtfModel::ListBullet) ? RtfModel::get(format, RtfModel::ListBullet)
+                                                           : QStringLiteral("\u25AA");
     default:
-        return format.hasProperty(ListBullet) ? format.stringProperty(ListBullet) : QStringLiteral("\u2022");
+        return RtfModel::has(format, RtfModel::ListBullet) ? RtfModel::get(format, RtfModel::ListBullet)
+                                                           : QStringLiteral("\u2022");
     }
     // Qt ends a number with a full stop unless the list says otherwise.
     const QString suffix =
@@ -212,19 +218,20 @@ QString RtfModel::listMarker(const QTextBlock &block)
 
 void RtfModel::copyFileTables(const QTextDocument *from, QTextDocument *to)
 {
-    for (const int property : {FileFonts, FileColors, FileDefaultFont, FileListTable, FileOverrideTable,
-                               FileListNumbers, FileListKey})
-        setDocumentProperty(to, property, documentProperty(from, property));
+    const QTextFrameFormat tables = documentFormat(from);
+    for (const int property : {FileFonts.id, FileColors.id, FileDefaultFont.id, FileListTable.id,
+                               FileOverrideTable.id, FileListNumbers.id, FileListKey.id})
+        setDocumentValue(to, property, tables.property(property));
 }
 
 bool RtfModel::dropCarriedStart(const QTextBlockFormat &before, QTextBlockFormat *format)
 {
-    if (!format->hasProperty(QTextFormat::PageBreakPolicy) && !format->hasProperty(SectionRtf))
+    if (!format->hasProperty(QTextFormat::PageBreakPolicy) && !RtfModel::has(*format, RtfModel::SectionRtf))
         return false;
     if (before.pageBreakPolicy() != format->pageBreakPolicy()
-        || before.property(SectionRtf) != format->property(SectionRtf))
+        || RtfModel::get(before, RtfModel::SectionRtf) != RtfModel::get(*format, RtfModel::SectionRtf))
         return false;
     format->clearProperty(QTextFormat::PageBreakPolicy);
-    format->clearProperty(SectionRtf);
+    RtfModel::clear(*format, RtfModel::SectionRtf);
     return true;
 }

@@ -7,9 +7,19 @@
 #include <QStringList>
 #include <QTextCharFormat>
 #include <QTextFormat>
+#include <QVariant>
+
+#include <type_traits>
 
 class QTextBlock;
 class QTextDocument;
+
+// A property the model keeps: the type of its value (T) and the format it is
+// kept on (F). Read and written through RtfModel's get, set, has and clear,
+// which check both.
+template <typename T, typename F> struct RtfProperty {
+    int id;
+};
 
 // How a document read from RTF lives in a QTextDocument beyond formatted text.
 // What the text area can show is held in Qt's own terms: pictures as
@@ -19,63 +29,134 @@ class QTextDocument;
 // below, on the root frame for the whole document and on the characters a
 // positional element belongs to, so that it moves, copies and goes with them.
 // The reader fills these in, the writer writes them back where they were.
+
 class RtfModel {
 public:
-    enum Property : int {
-        // On the root frame's format: the document as a whole.
-        FileFonts = QTextFormat::UserProperty
-                    + 0x5200, // QStringList: "number\nfamily\nentry RTF", the file's own where it has one
-        FileColors,           // QList<QColor>: the colour table, invalid = auto
-        FileDefaultFont,      // int: \deff
-        DocumentRtf,          // QByteArray: style sheet, information, page, headers
-        LostParts,            // QStringList: what the file held and is not kept
-        FileListTable,        // QByteArray: the file's "{\*\listtable ...}", as it was
-        FileOverrideTable,    // QByteArray: the file's "{\*\listoverridetable ...}", as it was
-        FileListNumbers,      // QVariantList: the highest \ls and the highest list id the tables use
-        FileListKey,          // qlonglong: what the lists read with these tables carry in ListTable
+    template <typename T> using Document = RtfProperty<T, QTextFrameFormat>;
+    template <typename T> using Characters = RtfProperty<T, QTextCharFormat>;
+    template <typename T> using Paragraph = RtfProperty<T, QTextBlockFormat>;
+    template <typename T> using List = RtfProperty<T, QTextListFormat>;
+    template <typename T> using Cell = RtfProperty<T, QTextTableCellFormat>;
 
-        // On a character format.
-        KeptBefore = QTextFormat::UserProperty + 0x5220, // QByteArray: RTF written before the characters
-        KeptAfter,                                       // QByteArray: RTF written after them
-        FieldInstruction, // QByteArray: a field's RTF before its result ("{\*\fldinst ...}")
-        FieldId,          // int: the characters of one field's result share it
-        NoteMark,         // bool: the characters are a footnote mark, written as \chftn
-        ObjectRtf,        // QByteArray: an object's RTF before its result ("\objemb{\*\objdata ...}")
-        NoteId,           // int: the characters of one note mark share it, so that two marks stay two
-        KeptApart,        // bool: differs from the character before, which kept the same RTF of its own
-        CharStyle,        // int: the file's character style (\csN), absent for none
-        CharWords,        // QString: the file's words the text area does not show (\lang1029 \kerning1),
-                          // sorted, one entry for each word, written back with the characters
-        UnderlineKind,    // int: the file's underline (Underline) where the shown one stands for several
-        DoubleStrike,     // bool: the strike-through is double (\striked1)
-        BackgroundWord,   // int: the word that gave the background, Background; absent for \highlight
+    // On the root frame's format: the document as a whole.
+    static constexpr int kDocument = QTextFormat::UserProperty + 0x5200;
+    // "number\nfamily\nentry RTF", the file's own where it has one
+    static constexpr Document<QStringList> FileFonts{kDocument};
+    static constexpr Document<QList<QColor>> FileColors{kDocument + 1}; // the colour table, invalid = auto
+    static constexpr Document<int> FileDefaultFont{kDocument + 2};      // \deff
+    static constexpr Document<QByteArray> DocumentRtf{kDocument
+                                                      + 3}; // style sheet, information, page, headers
+    static constexpr Document<QStringList> LostParts{kDocument + 4};    // what the file held and is not kept
+    static constexpr Document<QByteArray> FileListTable{kDocument + 5}; // "{\*\listtable ...}", as it was
+    static constexpr Document<QByteArray> FileOverrideTable{kDocument + 6}; // "{\*\listoverridetable ...}"
+    // The highest \ls and the highest list id the tables use
+    static constexpr Document<QList<int>> FileListNumbers{kDocument + 7};
+    // What the lists read with these tables carry in ListTable
+    static constexpr Document<qlonglong> FileListKey{kDocument + 8};
 
-        // On an image format.
-        PictureRtf = QTextFormat::UserProperty + 0x5240, // QByteArray: the picture's RTF as in the file
+    // On a character format.
+    static constexpr int kCharacters = QTextFormat::UserProperty + 0x5220;
+    static constexpr Characters<QByteArray> KeptBefore{kCharacters};    // RTF written before the characters
+    static constexpr Characters<QByteArray> KeptAfter{kCharacters + 1}; // RTF written after them
+    // A field's RTF before its result ("{\*\fldinst ...}")
+    static constexpr Characters<QByteArray> FieldInstruction{kCharacters + 2};
+    static constexpr Characters<int> FieldId{kCharacters
+                                             + 3}; // the characters of one field's result share it
+    static constexpr Characters<bool> NoteMark{kCharacters + 4}; // a footnote mark, written as \chftn
+    // An object's RTF before its result ("\objemb{\*\objdata ...}")
+    static constexpr Characters<QByteArray> ObjectRtf{kCharacters + 5};
+    // The characters of one note mark share it, so that two marks stay two
+    static constexpr Characters<int> NoteId{kCharacters + 6};
+    // Differs from the character before, which kept the same RTF of its own
+    static constexpr Characters<bool> KeptApart{kCharacters + 7};
+    static constexpr Characters<int> CharStyle{kCharacters + 8}; // the file's character style (\csN)
+    // The file's words the text area does not show (\lang1029 \kerning1),
+    // sorted, one entry for each word, written back with the characters
+    static constexpr Characters<QString> CharWords{kCharacters + 9};
+    // The file's underline (Underline) where the shown one stands for several
+    static constexpr Characters<int> UnderlineKind{kCharacters + 10};
+    static constexpr Characters<bool> DoubleStrike{kCharacters + 11}; // \striked1
+    // The word that gave the background, Background; absent for \highlight
+    static constexpr Characters<int> BackgroundWord{kCharacters + 12};
+    // The text's colour in the file where the text area shows it otherwise
+    // (see FileColour)
+    static constexpr Characters<QColor> FileTextColour{QTextFormat::UserProperty + 1};
 
-        // On a list format.
-        ListOverride = QTextFormat::UserProperty + 0x5260, // int: \ls
-        ListLevel,                                         // int: \ilvl
-        ListStart,                                         // int: the first number
-        ListBullet,                                        // QString: the marker of a bullet list
-        ListTable, // qlonglong: the FileListKey of the tables that define its \ls
+    // On an image format: the picture's RTF as in the file.
+    static constexpr RtfProperty<QByteArray, QTextImageFormat> PictureRtf{QTextFormat::UserProperty + 0x5240};
 
-        // On a block format: a list item's indents in the file, in twips.
-        ListLeft = QTextFormat::UserProperty + 0x5270,
-        ListFirst,
-        ParagraphStyle, // int: the file's paragraph style (\sN), absent for none and for 0
-        ParagraphWords, // QString: the file's paragraph words the text area does not show (\keepn,
-                        // borders, bar tabs), sorted, one entry for each word or border
-        TabLeaders,     // QString: for each tab stop its leader, a digit of tabLeaderWord()
-        SectionRtf,     // QByteArray: the paragraph starts a section of the file: that section's
-                        // settings as the file gives them after \sect ("\sectd\sbknone\cols2 ")
+    // On a list format.
+    static constexpr int kList = QTextFormat::UserProperty + 0x5260;
+    static constexpr List<int> ListOverride{kList};       // \ls
+    static constexpr List<int> ListLevel{kList + 1};      // \ilvl
+    static constexpr List<int> ListStart{kList + 2};      // the first number
+    static constexpr List<QString> ListBullet{kList + 3}; // the marker of a bullet list
+    static constexpr List<qlonglong> ListTable{kList
+                                               + 4}; // the FileListKey of the tables that define its \ls
 
-        // On a table cell's format.
-        CellRight = QTextFormat::UserProperty + 0x5280, // int: the cell's right edge in twips (\cellx)
-        CellRtf,                                        // QByteArray: the cell's definition before \cellx
-        RowRtf,                                         // QByteArray: on a row's first cell, the row's
-                                                        // definition after \trowd
-    };
+    // On a block format.
+    static constexpr int kParagraph = QTextFormat::UserProperty + 0x5270;
+    static constexpr Paragraph<int> ListLeft{kParagraph}; // a list item's indents in the file, in twips
+    static constexpr Paragraph<int> ListFirst{kParagraph + 1};
+    static constexpr Paragraph<int> ParagraphStyle{kParagraph + 2}; // \sN, absent for none and for 0
+    // The file's paragraph words the text area does not show (\keepn,
+    // borders, bar tabs), sorted, one entry for each word or border
+    static constexpr Paragraph<QString> ParagraphWords{kParagraph + 3};
+    // For each tab stop its leader, a digit of tabLeaderWord()
+    static constexpr Paragraph<QString> TabLeaders{kParagraph + 4};
+    // The paragraph starts a section of the file: that section's settings as
+    // the file gives them after \sect ("\sectd\sbknone\cols2 ")
+    static constexpr Paragraph<QByteArray> SectionRtf{kParagraph + 5};
+
+    // On a table cell's format.
+    static constexpr int kCell = QTextFormat::UserProperty + 0x5280;
+    static constexpr Cell<int> CellRight{kCell};          // the cell's right edge in twips (\cellx)
+    static constexpr Cell<QByteArray> CellRtf{kCell + 1}; // the cell's definition before \cellx
+    static constexpr Cell<QByteArray> RowRtf{kCell
+                                             + 2}; // on a row's first cell, the row's definition after \trowd
+
+    // The typed access. A property is read from, and written to, a format of
+    // its kind or one of that kind's bases (a cell's through its character
+    // format, say); absent, it reads as the type's empty value.
+    template <typename G, typename F>
+    static constexpr bool
+        kindOf = std::is_base_of_v<QTextFormat, G> && (std::is_base_of_v<F, G> || std::is_base_of_v<G, F>);
+    template <typename T, typename F, typename G>
+    requires kindOf<G, F>
+    static T get(const G &format, RtfProperty<T, F> key)
+    {
+        return format.property(key.id).template value<T>();
+    }
+    template <typename T, typename F, typename G>
+    requires kindOf<G, F>
+    static bool has(const G &format, RtfProperty<T, F> key) { return format.hasProperty(key.id); }
+    template <typename T, typename F, typename G>
+    requires kindOf<G, F>
+    static void set(G &format, RtfProperty<T, F> key, const std::type_identity_t<T> &value)
+    {
+        format.setProperty(key.id, QVariant::fromValue(value));
+    }
+    template <typename T, typename F, typename G>
+    requires kindOf<G, F>
+    static void clear(G &format, RtfProperty<T, F> key) { format.clearProperty(key.id); }
+    // What the document keeps in the root frame's format.
+    template <typename T> static T get(const QTextDocument *document, Document<T> key)
+    {
+        return get(documentFormat(document), key);
+    }
+    template <typename T>
+    static void set(QTextDocument *document, Document<T> key, const std::type_identity_t<T> &value)
+    {
+        setDocumentValue(document, key.id, QVariant::fromValue(value));
+    }
+    template <typename T> static bool has(const QTextDocument *document, Document<T> key)
+    {
+        return documentFormat(document).hasProperty(key.id);
+    }
+    template <typename T> static void clear(QTextDocument *document, Document<T> key)
+    {
+        setDocumentValue(document, key.id, QVariant());
+    }
 
     // The underlines a file may give; the text area shows each as the nearest
     // of its own (shownUnderline).
@@ -106,7 +187,7 @@ public:
     static QByteArray underlineWord(int kind);
     // The underline the file gives for one the text area shows: the kept one
     // where it still shows so, the shown one's own otherwise.
-    static int underlineKind(QTextCharFormat::UnderlineStyle shown, const QVariant &kept);
+    static int underlineKind(const QTextCharFormat &format);
 
     // The words that may give a run's background.
     enum Background : int {
@@ -137,10 +218,6 @@ public:
     // the file has it.
     static QTextCharFormat typingFormat(QTextCharFormat beside, bool emptyParagraph = false);
 
-    // What the document keeps in the root frame's format.
-    static QVariant documentProperty(const QTextDocument *document, int property);
-    static void setDocumentProperty(QTextDocument *document, int property, const QVariant &value);
-
     // The marker a list item shows: its bullet, or its number with the list's
     // prefix and suffix ("3.", "c)", "iv."); empty for a paragraph in no list.
     static QString listMarker(const QTextBlock &block);
@@ -158,4 +235,8 @@ public:
     // them out of format, the new paragraph's, and returns whether it held
     // them.
     static bool dropCarriedStart(const QTextBlockFormat &before, QTextBlockFormat *format);
+
+private:
+    static QTextFrameFormat documentFormat(const QTextDocument *document);
+    static void setDocumentValue(QTextDocument *document, int property, const QVariant &value);
 };

@@ -62,11 +62,11 @@ std::vector<MarkRun> markRuns(const QTextDocument *document)
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
-            if (!format.boolProperty(RtfModel::NoteMark)) {
+            if (!RtfModel::get(format, RtfModel::NoteMark)) {
                 joins = false;
                 continue;
             }
-            const int id = format.intProperty(RtfModel::NoteId);
+            const int id = RtfModel::get(format, RtfModel::NoteId);
             if (joins && id && id == runs.back().id && runs.back().end == fragment.position())
                 runs.back().end = fragment.position() + fragment.length();
             else
@@ -95,12 +95,13 @@ void replaceNumber(QTextDocument *document, const MarkRun &run, const QString &n
     for (int j = 0; j < m; ++j) {
         QTextCharFormat format = n == m ? formats.at(j) : formats.at(j == m - 1 ? n - 1 : std::min(j, n - 1));
         if (n != m) {
-            if (j == 0 && m == 1 && formats.constFirst().hasProperty(RtfModel::KeptBefore))
-                format.setProperty(RtfModel::KeptBefore, formats.constFirst().property(RtfModel::KeptBefore));
+            if (j == 0 && m == 1 && RtfModel::has(formats.constFirst(), RtfModel::KeptBefore))
+                RtfModel::set(format, RtfModel::KeptBefore,
+                              RtfModel::get(formats.constFirst(), RtfModel::KeptBefore));
             else if (j > 0)
-                format.clearProperty(RtfModel::KeptBefore);
+                RtfModel::clear(format, RtfModel::KeptBefore);
             if (j < m - 1)
-                format.clearProperty(RtfModel::KeptAfter);
+                RtfModel::clear(format, RtfModel::KeptAfter);
         }
         cursor.insertText(QString(number.at(j)), format);
     }
@@ -210,7 +211,7 @@ bool RtfNotes::endnoteFollows(const RtfTokenizer &tokens)
 
 void RtfNotes::writeMark(const QTextCharFormat &format, int *lastId, QByteArray *out)
 {
-    const int id = format.intProperty(RtfModel::NoteId);
+    const int id = RtfModel::get(format, RtfModel::NoteId);
     if (!id || id != *lastId)
         out->append("\\chftn ");
     *lastId = id;

@@ -131,12 +131,12 @@ void toQt(const State &p, Qt::Alignment align, bool listed, QTextBlockFormat *fo
         block.setTabPositions(tabs);
         // The text area's tab stops have no leaders: they stay beside them.
         if (leadered)
-            block.setProperty(RtfModel::TabLeaders, leaders);
+            RtfModel::set(block, RtfModel::TabLeaders, leaders);
     }
     if (p.style > 0)
-        block.setProperty(RtfModel::ParagraphStyle, p.style);
+        RtfModel::set(block, RtfModel::ParagraphStyle, p.style);
     if (!p.words.isEmpty())
-        block.setProperty(RtfModel::ParagraphWords, QString::fromLatin1(p.words));
+        RtfModel::set(block, RtfModel::ParagraphWords, QString::fromLatin1(p.words));
 }
 
 Para fromQt(const QTextBlockFormat &f)
@@ -171,11 +171,11 @@ Para fromQt(const QTextBlockFormat &f)
     for (const QTextOption::Tab &tab : f.tabPositions())
         p.tabs.emplace_back(RtfModel::twips(tab.position), int(tab.type));
     // Each tab stop's leader, while the stops are those the leaders were read with.
-    p.leaders = f.stringProperty(RtfModel::TabLeaders);
+    p.leaders = RtfModel::get(f, RtfModel::TabLeaders);
     if (p.leaders.size() != qsizetype(p.tabs.size()))
         p.leaders.clear();
-    p.style = std::max(0, f.intProperty(RtfModel::ParagraphStyle));
-    p.words = RtfKeptWords::checked(f.stringProperty(RtfModel::ParagraphWords));
+    p.style = std::max(0, RtfModel::get(f, RtfModel::ParagraphStyle));
+    p.words = RtfKeptWords::checked(RtfModel::get(f, RtfModel::ParagraphWords));
     return p;
 }
 

@@ -254,13 +254,13 @@ QTextImageFormat RtfPicture::toQt(const QByteArray &rtf, QByteArrayView pict, co
     const QSize twips = picture.twipsSize();
     image.setWidth(RtfModel::pixels(twips.width()));
     image.setHeight(RtfModel::pixels(twips.height()));
-    image.setProperty(RtfModel::PictureRtf, rtf);
+    RtfModel::set(image, RtfModel::PictureRtf, rtf);
     return image;
 }
 
 QByteArray RtfPicture::write(const QTextImageFormat &format, const QTextDocument *document)
 {
-    const QByteArray kept = format.property(RtfModel::PictureRtf).toByteArray();
+    const QByteArray kept = RtfModel::get(format, RtfModel::PictureRtf);
     if (!kept.isEmpty())
         return kept;
     // A picture from elsewhere (pasted): its image as PNG.

@@ -207,11 +207,11 @@ void RtfTables::applyRow(Open &o)
         QTextTableCellFormat format = cell.format().toTableCellFormat();
         const CellDefinition &d = definition.cells[column];
         if (d.edge > 0)
-            format.setProperty(RtfModel::CellRight, d.edge);
+            RtfModel::set(format, RtfModel::CellRight, d.edge);
         if (!d.rtf.isEmpty())
-            format.setProperty(RtfModel::CellRtf, d.rtf);
+            RtfModel::set(format, RtfModel::CellRtf, d.rtf);
         if (column == 0 && !definition.rtf.isEmpty())
-            format.setProperty(RtfModel::RowRtf, definition.rtf);
+            RtfModel::set(format, RtfModel::RowRtf, definition.rtf);
         cell.setFormat(format);
     }
 }
@@ -313,9 +313,9 @@ void RtfTables::close()
     // Nor does the paragraph after the table start a page or a section of
     // its own until the file says so.
     QTextBlockFormat after = m_cursor->blockFormat();
-    if (after.hasProperty(QTextFormat::PageBreakPolicy) || after.hasProperty(RtfModel::SectionRtf)) {
+    if (after.hasProperty(QTextFormat::PageBreakPolicy) || RtfModel::has(after, RtfModel::SectionRtf)) {
         after.clearProperty(QTextFormat::PageBreakPolicy);
-        after.clearProperty(RtfModel::SectionRtf);
+        RtfModel::clear(after, RtfModel::SectionRtf);
         m_cursor->setBlockFormat(after);
     }
 }

@@ -177,7 +177,7 @@ QByteArray escaped(const QString &text)
 // RTF refers to them by number.
 void Writer::keptTables()
 {
-    const QStringList fonts = RtfModel::documentProperty(m_document, RtfModel::FileFonts).toStringList();
+    const QStringList fonts = RtfModel::get(m_document, RtfModel::FileFonts);
     for (const QString &font : fonts) {
         // The entry is the file's own RTF, which may hold line breaks.
         const qsizetype numberEnd = font.indexOf(QLatin1Char('\n'));
@@ -194,21 +194,20 @@ void Writer::keptTables()
             m_fontIndex.insert(family, number);
         m_nextFont = std::max(m_nextFont, number + 1);
     }
-    const QVariant deff = RtfModel::documentProperty(m_document, RtfModel::FileDefaultFont);
-    if (deff.isValid() && m_fontEntries.count(deff.toInt()))
-        m_deff = deff.toInt();
-    m_keptListTable = RtfModel::documentProperty(m_document, RtfModel::FileListTable).toByteArray();
-    m_keptOverrideTable = RtfModel::documentProperty(m_document, RtfModel::FileOverrideTable).toByteArray();
+    if (const int deff = RtfModel::get(m_document, RtfModel::FileDefaultFont);
+        RtfModel::has(m_document, RtfModel::FileDefaultFont) && m_fontEntries.count(deff))
+        m_deff = deff;
+    m_keptListTable = RtfModel::get(m_document, RtfModel::FileListTable);
+    m_keptOverrideTable = RtfModel::get(m_document, RtfModel::FileOverrideTable);
     if (!m_keptListTable.isEmpty() || !m_keptOverrideTable.isEmpty()) {
-        m_keptListKey = RtfModel::documentProperty(m_document, RtfModel::FileListKey).toLongLong();
-        const QVariantList numbers =
-            RtfModel::documentProperty(m_document, RtfModel::FileListNumbers).toList();
-        m_highestLs = std::clamp(numbers.value(0).toInt(), 0, 1 << 30);
-        m_highestListId = std::clamp(numbers.value(1).toInt(), 0, 1 << 30);
+        m_keptListKey = RtfModel::get(m_document, RtfModel::FileListKey);
+        const QList<int> numbers = RtfModel::get(m_document, RtfModel::FileListNumbers);
+        m_highestLs = std::clamp(numbers.value(0), 0, 1 << 30);
+        m_highestListId = std::clamp(numbers.value(1), 0, 1 << 30);
     }
-    const QVariantList colors = RtfModel::documentProperty(m_document, RtfModel::FileColors).toList();
+    const QList<QColor> colors = RtfModel::get(m_document, RtfModel::FileColors);
     for (qsizetype i = 1; i < colors.size(); ++i) {
-        const QColor color = colors.at(i).value<QColor>();
+        const QColor color = colors.at(i);
         m_colors.push_back(color);
         if (color.isValid() && !m_colorIndex.contains(color.rgb() & 0xFFFFFF))
             m_colorIndex.insert(color.rgb() & 0xFFFFFF, int(i));
@@ -284,8 +283,8 @@ void Writer::collectList(const QTextBlock &block)
         return;
     const QTextListFormat format = list->format();
     const int level =
-        std::clamp(format.hasProperty(RtfModel::ListLevel) ? format.intProperty(RtfModel::ListLevel)
-                                                           : format.indent() - 1,
+        std::clamp(RtfModel::has(format, RtfModel::ListLevel) ? RtfModel::get(format, RtfModel::ListLevel)
+                                                              : format.indent() - 1,
                    0, kListLevels - 1);
     // An item of a level starts the numbering of the deeper levels again.
     const auto numbered = [&](int index) {
@@ -298,8 +297,8 @@ void Writer::collectList(const QTextBlock &block)
         return;
     }
     int index = -1;
-    const int override = format.intProperty(RtfModel::ListOverride);
-    const std::pair<qlonglong, int> key(format.property(RtfModel::ListTable).toLongLong(), override);
+    const int override = RtfModel::get(format, RtfModel::ListOverride);
+    const std::pair<qlonglong, int> key(RtfModel::get(format, RtfModel::ListTable), override);
     // A list of the file's own tables keeps its \ls.
     const bool fromFile = override > 0 && m_keptListKey != 0 && key.first == m_keptListKey;
     if (override != 0 && m_listByOverride.contains(key))
@@ -330,7 +329,7 @@ void Writer::collectList(const QTextBlock &block)
         l.prefix = format.numberPrefix();
         l.suffix =
             format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
-        l.start = format.hasProperty(RtfModel::ListStart) ? format.intProperty(RtfModel::ListStart) : 1;
+        l.start = RtfModel::has(format, RtfModel::ListStart) ? RtfModel::get(format, RtfModel::ListStart) : 1;
     }
     l.used = true;
     // A list that shows the level otherwise than one already under the same
@@ -423,7 +422,7 @@ void Writer::header()
     put("}\r\n");
     listTables();
     put("{\\*\\generator Nivra;}");
-    m_out.append(RtfModel::documentProperty(m_document, RtfModel::DocumentRtf).toByteArray());
+    m_out.append(RtfModel::get(m_document, RtfModel::DocumentRtf));
     put("\\viewkind4\\pard ");
 }
 
@@ -552,14 +551,15 @@ Para Writer::paraFor(const QTextBlock &block, int depth)
         if (index >= 0) {
             const QTextListFormat lf = list->format();
             p.ls = m_lists[index].ls;
-            p.ilvl = std::clamp(lf.hasProperty(RtfModel::ListLevel) ? lf.intProperty(RtfModel::ListLevel)
-                                                                    : lf.indent() - 1,
-                                0, kListLevels - 1);
+            p.ilvl =
+                std::clamp(RtfModel::has(lf, RtfModel::ListLevel) ? RtfModel::get(lf, RtfModel::ListLevel)
+                                                                  : lf.indent() - 1,
+                           0, kListLevels - 1);
             // Qt shows a list's indent by its level; the file's own stays with
             // the paragraph.
-            p.li = f.hasProperty(RtfModel::ListLeft) ? f.intProperty(RtfModel::ListLeft)
-                                                     : p.li + 720 * (p.ilvl + 1);
-            p.fi = f.hasProperty(RtfModel::ListFirst) ? f.intProperty(RtfModel::ListFirst) : -360;
+            p.li = RtfModel::has(f, RtfModel::ListLeft) ? RtfModel::get(f, RtfModel::ListLeft)
+                                                        : p.li + 720 * (p.ilvl + 1);
+            p.fi = RtfModel::has(f, RtfModel::ListFirst) ? RtfModel::get(f, RtfModel::ListFirst) : -360;
         }
     }
     p.depth = depth;
@@ -617,11 +617,11 @@ void Writer::fragment(const QTextFragment &fragment)
             m_fieldKey = key;
         }
     }
-    const QByteArray before = format.property(RtfModel::KeptBefore).toByteArray();
+    const QByteArray before = RtfModel::get(format, RtfModel::KeptBefore);
     // Kept RTF stands once before the characters that carry it, as typing
     // after them continues their format; the reader keeps the characters that
     // each took their own apart.
-    const bool apart = format.boolProperty(RtfModel::KeptApart);
+    const bool apart = RtfModel::get(format, RtfModel::KeptApart);
     if (!before.isEmpty() && (before != m_lastKeptBefore || apart != m_lastKeptApart))
         m_out.append(before);
     m_lastKeptBefore = before;
@@ -631,14 +631,14 @@ void Writer::fragment(const QTextFragment &fragment)
         const QTextImageFormat image = format.toImageFormat();
         for (qsizetype i = 0; i < fragment.length(); ++i)
             picture(image);
-    } else if (format.boolProperty(RtfModel::NoteMark)) {
+    } else if (RtfModel::get(format, RtfModel::NoteMark)) {
         RtfNotes::writeMark(format, &m_lastNoteId, &m_out);
     } else {
         text(fragment.text());
     }
-    if (!format.boolProperty(RtfModel::NoteMark))
+    if (!RtfModel::get(format, RtfModel::NoteMark))
         m_lastNoteId = 0;
-    m_out.append(format.property(RtfModel::KeptAfter).toByteArray());
+    m_out.append(RtfModel::get(format, RtfModel::KeptAfter));
 }
 
 // The format of a table's first paragraph, in its first cell.
@@ -685,8 +685,8 @@ void Writer::block(const QTextBlock &block, int depth, const char *end)
         switchTo(runFor(block.charFormatIndex(), format));
         if (marker)
             listText(block);
-        m_out.append(format.property(RtfModel::KeptBefore).toByteArray());
-        m_out.append(format.property(RtfModel::KeptAfter).toByteArray());
+        m_out.append(RtfModel::get(format, RtfModel::KeptBefore));
+        m_out.append(RtfModel::get(format, RtfModel::KeptAfter));
     }
     put(end);
     put("\r\n");
@@ -723,7 +723,7 @@ QByteArray Writer::rowDefinition(const QTextTable *table, int row, const std::ve
 {
     QByteArray def = "\\trowd";
     const QTextTableCell first = table->cellAt(row, 0);
-    const QByteArray kept = first.format().property(RtfModel::RowRtf).toByteArray();
+    const QByteArray kept = RtfModel::get(first.format(), RtfModel::RowRtf);
     def += kept.isEmpty() ? QByteArray("\\trgaph108\\trleft0") : kept;
     int lastEdge = 0;
     for (int column = 0; column < table->columns();) {
@@ -733,11 +733,12 @@ QByteArray Writer::rowDefinition(const QTextTable *table, int row, const std::ve
             def += "\\clvmrg";
         else if (cell.rowSpan() > 1)
             def += "\\clvmgf";
-        def += format.property(RtfModel::CellRtf).toByteArray();
+        def += RtfModel::get(format, RtfModel::CellRtf);
         const int span = std::max(1, cell.column() + cell.columnSpan() - column);
         int edge = edges[std::min<size_t>(size_t(column + span - 1), edges.size() - 1)];
-        if (format.hasProperty(RtfModel::CellRight) && format.intProperty(RtfModel::CellRight) > lastEdge)
-            edge = format.intProperty(RtfModel::CellRight);
+        if (RtfModel::has(format, RtfModel::CellRight)
+            && RtfModel::get(format, RtfModel::CellRight) > lastEdge)
+            edge = RtfModel::get(format, RtfModel::CellRight);
         def += "\\cellx" + QByteArray::number(edge);
         lastEdge = edge;
         column += span;

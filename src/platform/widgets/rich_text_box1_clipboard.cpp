@@ -54,7 +54,7 @@ QMimeData *RichTextBox1::createMimeDataFromSelection() const
     QTextCursor(&copy).insertFragment(cursor.selection());
     // Pictures that came from elsewhere are written from their image.
     forEachPicture(&copy, [&](const QTextImageFormat &image) {
-        if (!image.hasProperty(RtfModel::PictureRtf))
+        if (!RtfModel::has(image, RtfModel::PictureRtf))
             copy.addResource(QTextDocument::ImageResource, QUrl(image.name()),
                              document()->resource(QTextDocument::ImageResource, QUrl(image.name())));
     });

@@ -36,8 +36,8 @@ bool RichTextBox1::LoadFile(const QString &path)
     }
     showColoursReadable(fresh);
     // What a save would lose lives beside the document, where no undo reaches it.
-    m_lostParts = RtfModel::documentProperty(fresh, RtfModel::LostParts).toStringList();
-    RtfModel::setDocumentProperty(fresh, RtfModel::LostParts, QVariant());
+    m_lostParts = RtfModel::get(fresh, RtfModel::LostParts);
+    RtfModel::clear(fresh, RtfModel::LostParts);
     fresh->setUndoRedoEnabled(true);
     fresh->setModified(false);
 
