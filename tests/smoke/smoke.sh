@@ -43,6 +43,10 @@
 #              point is back at that end: a letter typed at once lands there.
 #              A file that is not there gives an error box and an empty
 #              document.
+#   place-term  "nivra FILE" with a long document; Ctrl+End, then the
+#              program is ended with SIGTERM (as a desktop logging out does).
+#              Started again with the file, the insertion point is back at
+#              its end: a letter typed at once and F5 store it there.
 #   help-closes  under openbox, the help window (F1) closes on Esc, on F1 and
 #              on a click on the main window beside it; what is typed while it
 #              is open does not reach the text area.
@@ -92,7 +96,7 @@ readonly SCREEN_W=1200 SCREEN_H=750
 # the blinking insertion point alone changes a few dozen.
 readonly CHANGED_PIXELS=150
 
-readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm|two-screens|dead-keys|view-follows|spelling|recover-kill|recover-term|open-file|help-closes|focus-after-dialog|typing-after-closing NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL [DESKTOP_ENTRY]]"
+readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm|two-screens|dead-keys|view-follows|spelling|recover-kill|recover-term|open-file|help-closes|focus-after-dialog|typing-after-closing|place-term NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL [DESKTOP_ENTRY]]"
 scenario=${1:?$USAGE}
 nivra_source=${2:?$USAGE}
 probe=${3:?$USAGE}
@@ -125,7 +129,8 @@ check_tools() {
         [ -f "$desktop_entry" ] || fail "no desktop entry at ${desktop_entry:-(not given)}"
     fi
     if [ "$scenario" = save-quit ] || [ "$scenario" = dead-keys ] || [ "$scenario" = open-file ] ||
-        [ "$scenario" = typing-after-closing ] || [ "${scenario#recover}" != "$scenario" ]; then
+        [ "$scenario" = typing-after-closing ] || [ "$scenario" = place-term ] ||
+        [ "${scenario#recover}" != "$scenario" ]; then
         [ -x "$rtf_tool" ] || fail "no rtf-tool at ${rtf_tool:-(not given)}"
     fi
     allow_for_sanitizers
@@ -901,6 +906,32 @@ scenario_open_file() {
     log "open-file passed its steps"
 }
 
+scenario_place_term() {
+    start_x
+    mkdir -p "$work/docs"
+    local doc="$work/docs/roman.rtf" lines i
+    write_long_document "$doc"
+    lines=$(for ((i = 1; i <= 80; i++)); do echo "radek $i"; done)
+
+    nivra_args=("$doc")
+    start_nivra
+    focus_nivra
+    press_key ctrl+End
+    # The key has been handled before the signal comes.
+    sleep 0.5
+    kill -TERM "$nivra_pid" || fail "cannot signal nivra"
+    wait_for_exit "$(seconds 5)" || fail "nivra still runs $(seconds 5) s after SIGTERM"
+    [ "$exit_status" = 143 ] || fail "nivra ended with status $exit_status on SIGTERM"
+    log "nivra ended on SIGTERM after Ctrl+End"
+
+    start_nivra
+    focus_nivra
+    type_text "X"
+    save_in_place "$doc" "$lines"$'\n'"posledniX"
+    log "started again with the file, the insertion point was back where SIGTERM found it"
+    quit_with_f8
+}
+
 # close_help HOW...: opens the help with F1, then closes it as the words say:
 # "key KEY" or "click X Y" (on the screen).
 close_help() {
@@ -1033,7 +1064,7 @@ scenario_spelling() {
 main() {
     case $scenario in
     typing | save-quit | drag | drag-wm | two-screens | dead-keys | view-follows | recover-kill | recover-term | open-file | help-closes | focus-after-dialog) ;;
-    typing-after-closing) ;;
+    typing-after-closing | place-term) ;;
     find-replace | column) ;;
     spelling) ;;
     *) fail "$USAGE" ;;
