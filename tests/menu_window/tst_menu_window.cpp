@@ -107,6 +107,7 @@ private Q_SLOTS:
     void embeddedMenuKeepsTheKeyboardInTheMainWindow();
     void embeddedMenuIsDraggedByHandInsideTheMainWindow();
     void questionOverEmbeddedMenuTakesTheKeys();
+    void quitFromEmbeddedMenuEndsItsLoopAtOnce();
 
 private:
     // Under a window system that is slow to give the keyboard back, with
@@ -1462,7 +1463,8 @@ bool MenuWindowTest::withEmbeddedMenu(const std::function<void(Form2 *menu)> &st
             return;
         QList<QDialog *> open = m_form1->findChildren<QDialog *>();
         for (auto it = open.rbegin(); it != open.rend(); ++it) {
-            if ((*it)->isVisible()) {
+            // Shown, also inside a main window that is hidden.
+            if (!(*it)->isHidden()) {
                 (*it)->reject();
                 return;
             }
@@ -1579,6 +1581,30 @@ void MenuWindowTest::questionOverEmbeddedMenuTakesTheKeys()
     QCOMPARE(Module1::state().ColorR, std::uint8_t(0));
     QCOMPARE(Module1::state().ColorG, std::uint8_t(192));
     QVERIFY(menuHasKeysAgain);
+}
+
+// Ukončit in the menu shown inside the main window ends the program: the
+// menu goes at once with the main window, and nothing of the key handling
+// that opened it runs after.
+void MenuWindowTest::quitFromEmbeddedMenuEndsItsLoopAtOnce()
+{
+    selectAllWithColour(QStringLiteral("abc"), kNormal);
+    m_form1->Aktivni_Velikost();
+    Module1::state().Modified = false;
+    bool menuHidden = false;
+    QPointer<Form2> seen;
+    QVERIFY(withEmbeddedMenu([&](Form2 *menu) {
+        seen = menu;
+        chooseFromList(menu->findChild<QComboBox *>(QStringLiteral("Combo1")), QStringLiteral("20"));
+        QTest::mouseClick(menu->findChild<QLabel *>(QStringLiteral("Label7")), Qt::LeftButton);
+        // Hidden itself, not only with the main window: its own loop ends.
+        menuHidden = menu->isHidden();
+    }));
+    QVERIFY(ProgramEnd::hasEnded());
+    QVERIFY(menuHidden);
+    QVERIFY(seen.isNull());
+    QCOMPARE(Module1::state().TextSize, 20.0f);
+    QCOMPARE(selectionSize(), 12.0);
 }
 
 QTEST_MAIN(MenuWindowTest)
