@@ -22,8 +22,9 @@
 #             (F1) are each opened, a letter typed into them (which must not
 #             reach the text), and closed (Esc, and F1 for the help once
 #             more); a word typed 0.3 s after each closing reaches the text
-#             area: the document stored with F4 holds every word and none of
-#             the letters typed into the menu or the help.
+#             area: the document stored with F4 from the menu holds every
+#             word and none of the letters typed into the menu or the help;
+#             a word typed 0.3 s after that save dialog closed is stored too.
 # Exits 77 (skipped) when weston or Qt's Wayland plug-in is missing (or, for
 # nested, Xvfb or xdotool).
 #
@@ -234,20 +235,34 @@ open_type_close() {
     log "$2 opened, x typed into it, closed with $3, \"$4\" typed 0.3 s later"
 }
 
-# Words typed right after the menu or the help has closed reach the text area.
+# stored_text FILE: the text of the document stored there.
+stored_text() { QT_QPA_PLATFORM=offscreen timeout "$(seconds 10)" "$rtf_tool" text "$1" 2>/dev/null; }
+
+stored_text_is() { [ "$(stored_text "$1")" = "$2" ]; }
+
+# Words typed right after the menu or the help has closed reach the text
+# area; so do those typed after the save dialog that the menu's F4 opened
+# over the menu.
 check_typing_after_closing() {
+    local file="$work/zavreno.rtf"
     wait_until "$(seconds 10)" has_keyboard_focus || fail "the window does not have the keyboard focus"
     type_words "abc"
     open_type_close Escape menu Escape def
     open_type_close F1 help Escape ghi
     open_type_close F1 help F1 jkl
-    save_as_with_f4 zavreno.rtf "after the closings"
-    local text
-    text=$(QT_QPA_PLATFORM=offscreen timeout "$(seconds 10)" "$rtf_tool" text "$work/zavreno.rtf" 2>/dev/null) ||
-        fail "rtf-tool cannot read $work/zavreno.rtf"
-    [ "$text" = abcdefghijkl ] ||
-        fail "the stored text reads \"$text\" instead of \"abcdefghijkl\": keys were lost after a closing, or reached the text through the menu or the help"
+    key Escape
+    sleep 1
+    save_as_with_f4 zavreno.rtf "in the menu"
+    stored_text_is "$file" abcdefghijkl ||
+        fail "the stored text reads \"$(stored_text "$file")\" instead of \"abcdefghijkl\": keys were lost after a closing, or reached the text through the menu or the help"
     log "every word typed 0.3 s after a closing is in the stored text"
+    sleep 0.3
+    type_words mno
+    sleep 0.3
+    key F5
+    wait_until "$(seconds 5)" stored_text_is "$file" abcdefghijklmno ||
+        fail "after the save from the menu, F5 stored \"$(stored_text "$file")\" instead of \"abcdefghijklmno\""
+    log "keys typed 0.3 s after the menu's save dialog closed reach the text area"
 }
 
 main() {
