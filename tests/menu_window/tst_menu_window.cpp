@@ -206,6 +206,25 @@ const char *const kEntries[] = {"Label3",  "Label4", "Label5", "Label6",
 const char *const kToolEntries[] = {"ColumnEntry",   "TypewriterEntry", "GoalEntry",
                                     "CleanRtfEntry", "CleanPdfEntry",   "Label22"};
 
+// Runs step once, on the first shown T inside root that has the keyboard,
+// while the code under test waits in that window's loop; polls for as long
+// as the returned timer lives.
+template <class T> std::unique_ptr<QTimer> onceFocused(QWidget *root, std::function<void(T *)> step)
+{
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(10);
+    QTimer *timer = poll.get();
+    QObject::connect(timer, &QTimer::timeout, [root, timer, step = std::move(step)] {
+        T *window = root->findChild<T *>();
+        if (!window || !window->isVisible() || !window->isAncestorOf(QApplication::focusWidget()))
+            return;
+        timer->stop();
+        step(window);
+    });
+    poll->start();
+    return poll;
+}
+
 } // namespace
 
 void MenuWindowTest::init()
@@ -1443,17 +1462,10 @@ bool MenuWindowTest::withEmbeddedMenu(const std::function<void(Form2 *menu)> &st
         return false;
     textArea()->setFocus();
     bool opened = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        Form2 *menu = m_form1->findChild<Form2 *>();
-        if (!menu || !menu->isVisible() || !menu->isAncestorOf(QApplication::focusWidget()))
-            return;
-        poll.stop();
+    const auto poll = onceFocused<Form2>(m_form1.get(), [&](Form2 *menu) {
         opened = !menu->isWindow();
         step(menu);
     });
-    poll.start();
     // Whatever is left open after a few seconds is closed, the last shown first.
     QTimer watchdog;
     watchdog.setInterval(500);
@@ -1561,19 +1573,12 @@ void MenuWindowTest::questionOverEmbeddedMenuTakesTheKeys()
     QString question;
     bool menuHasKeysAgain = false;
     QVERIFY(withEmbeddedMenu([&](Form2 *menu) {
-        QTimer answer;
-        answer.setInterval(10);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            auto *box = m_form1->findChild<QMessageBox *>();
-            if (!box || !box->isVisible() || !box->isAncestorOf(QApplication::focusWidget()))
-                return;
-            answer.stop();
+        const auto answer = onceFocused<QMessageBox>(m_form1.get(), [&](QMessageBox *box) {
             question = QStringLiteral("%1 window=%2").arg(box->text()).arg(box->isWindow());
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         });
-        answer.start();
         QTest::mouseClick(menu->findChild<ClickLabel *>(QStringLiteral("Label19")), Qt::LeftButton);
-        answer.stop();
+        answer->stop();
         menuHasKeysAgain = menu->isAncestorOf(QApplication::focusWidget());
         menu->close();
     }));
