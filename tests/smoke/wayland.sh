@@ -224,8 +224,8 @@ type_words() { timeout 20 xdotool type --delay 60 "$1" || fail "xdotool type fai
 # later.
 open_type_close() {
     key "$1"
-    # The window comes up and takes the keyboard.
-    sleep 1
+    # The window comes up and takes the keyboard (longer for a slow build).
+    sleep "$(seconds 1)"
     type_words x
     sleep 0.3
     key "$3"
@@ -251,7 +251,7 @@ check_typing_after_closing() {
     open_type_close F1 help Escape ghi
     open_type_close F1 help F1 jkl
     key Escape
-    sleep 1
+    sleep "$(seconds 1)"
     save_as_with_f4 zavreno.rtf "in the menu"
     stored_text_is "$file" abcdefghijkl ||
         fail "the stored text reads \"$(stored_text "$file")\" instead of \"abcdefghijkl\": keys were lost after a closing, or reached the text through the menu or the help"
