@@ -35,6 +35,7 @@ int main(int argc, char *argv[])
 
     Recovery *recovery = window.recovery();
     recovery->keepCopyWhenEndedFromOutside();
+    window.keepPlaceWhenEndedFromOutside();
     // Once the window is up: the document from the command line, then the
     // copies a Nivra that did not end properly left.
     QTimer::singleShot(0, recovery, [&window, recovery, file = start.file] {

@@ -61,6 +61,10 @@ public:
     // ends through F8 or the close question. The recovery copy goes then.
     void setDocumentSafeHandler(std::function<void()> handler) { m_documentSafe = std::move(handler); }
 
+    // Keeps the place the user is at in the document's file for the next
+    // opening, as saving and closing do; also when the program is ended from outside.
+    void rememberPlace();
+
 private:
     QWidget *window() const;
     void setStatus(const QString &text);
@@ -72,7 +76,6 @@ private:
     bool mayReplaceFile(const QString &path);
     bool mayLoseParts(const QString &path);
     void rememberFile(const QString &path);
-    void rememberPlace();
 
     QPointer<RichTextBox1> m_text;
     StatusOutput m_status;

@@ -1,5 +1,6 @@
 #include "help_window/form3.h"
 
+#include "platform/system/embedded_dialog.h"
 #include "platform/system/input_hold.h"
 #include "platform/system/screen.h"
 #include "platform/system/web_link.h"
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QUrl>
 #include <QWindow>
+
+#include <optional>
 
 namespace {
 
@@ -70,14 +73,20 @@ void Form3::showModal(QWidget *owner)
 
 // Not modal in the window system's sense, which would swallow a click on the
 // main window: the window itself holds back every input meant for the
-// program's other windows, and a click there closes it.
+// program's other windows, and a click there closes it. Where a window of its
+// own would take the keyboard away once closed, it is shown inside the main
+// window, which then holds back the input for the rest of it.
 void Form3::runUntilClosed()
 {
     QEventLoop loop;
     connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-    InputHold hold([this](QObject *receiver) { return isOutside(receiver); }, [this] { close(); });
+    EmbeddedDialog::Embedding inside(this, [this] { close(); });
+    std::optional<InputHold> hold;
+    if (!inside.embedded())
+        hold.emplace([this](QObject *receiver) { return isOutside(receiver); }, [this] { close(); });
     show();
-    activateWindow();
+    if (!inside.embedded())
+        activateWindow();
     loop.exec(QEventLoop::DialogExec);
 }
 

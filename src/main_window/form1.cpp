@@ -10,6 +10,7 @@
 #include "platform/system/common_dialog1.h"
 #include "platform/system/program_end.h"
 #include "platform/system/screen.h"
+#include "platform/system/termination_signals.h"
 #include "platform/widgets/click_label.h"
 #include "platform/widgets/resource_pixmap.h"
 #include "platform/widgets/rich_text_box1.h"
@@ -20,6 +21,7 @@
 #include "state/module1.h"
 #include "state/status_texts.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -206,6 +208,12 @@ void Form1::Prepni_Pravopis()
     s.SpellOn = !s.SpellOn;
     m_richTextBox1->spellMarks()->setEnabled(s.SpellOn);
     m_label1->showStatus(s.SpellOn ? StatusText::kontrolaZapnuta() : StatusText::kontrolaVypnuta());
+}
+
+void Form1::keepPlaceWhenEndedFromOutside()
+{
+    TerminationSignals::install([this](int) { m_commands->rememberPlace(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { m_commands->rememberPlace(); });
 }
 
 void Form1::Aktivni_Velikost()

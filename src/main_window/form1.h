@@ -57,6 +57,11 @@ public:
     SpellChecker *spellChecker() const { return m_spellChecker; }
     // Turns the marking of misspelt words on or off (F7).
     void Prepni_Pravopis();
+    // Ended from outside (logout, shutdown: SIGTERM, SIGHUP, SIGINT, or the
+    // session manager's request to save), the document's file keeps the
+    // place the user was at, as on quitting with F8. For the real program
+    // only: it installs the program's signal handling.
+    void keepPlaceWhenEndedFromOutside();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -5,6 +5,7 @@
 #include "menu_window/menu_keyboard.h"
 #include "menu_window/tool_entries.h"
 #include "platform/system/dialogs.h"
+#include "platform/system/embedded_dialog.h"
 #include "platform/system/screen.h"
 #include "platform/system/window_move.h"
 #include "platform/widgets/click_label.h"
@@ -160,9 +161,8 @@ Form2::~Form2()
 
 void Form2::openModal(MenuHost &host)
 {
-    auto *menu = new Form2(host);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->exec();
+    Form2 menu(host);
+    EmbeddedDialog::exec(&menu);
 }
 
 void Form2::setupWindow()

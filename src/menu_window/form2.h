@@ -31,8 +31,9 @@ public:
     explicit Form2(MenuHost &host);
     ~Form2() override;
 
-    // Opens the menu window modally over the host's window and destroys it
-    // once it has closed.
+    // Opens the menu window modally over the host's window (inside it where
+    // a window of its own would take the keyboard away once closed) and
+    // destroys it once it has closed.
     static void openModal(MenuHost &host);
 
     // Highlights the entry under the mouse and gives the others their normal

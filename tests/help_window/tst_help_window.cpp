@@ -1,5 +1,6 @@
 #include "help_window/form3.h"
 #include "main_window/form1.h"
+#include "platform/system/embedded_dialog.h"
 #include "platform/system/web_link.h"
 #include "platform/system/window_move.h"
 #include "platform/widgets/click_label.h"
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void frameLinesHaveTheirColoursAtTheEdges();
     void f1OpensNewHelpOwnedByMainWindow();
     void mainWindowGetsNoInputWhileHelpIsOpenAndAClickThereClosesIt();
+    void embeddedHelpClosesAndGivesTheKeyboardBackAtOnce_data();
+    void embeddedHelpClosesAndGivesTheKeyboardBackAtOnce();
 
 private:
     std::unique_ptr<FreshProgram> m_program;
@@ -464,6 +467,70 @@ void HelpWindowTest::mainWindowGetsNoInputWhileHelpIsOpenAndAClickThereClosesIt(
     // Once it is closed, the main window takes keys again.
     QTest::keyClicks(text, QStringLiteral("b"));
     QCOMPARE(text->Text(), QStringLiteral("abhoj"));
+}
+
+void HelpWindowTest::embeddedHelpClosesAndGivesTheKeyboardBackAtOnce_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Esc") << QStringLiteral("Esc");
+    QTest::newRow("F1") << QStringLiteral("F1");
+    QTest::newRow("click on the main window") << QStringLiteral("click");
+}
+
+// Where a closed window of its own would leave the keyboard nowhere for a
+// while (Weston), the help opens inside the main window, centred, at its
+// size; the text area gets nothing while it is open, each way of closing it
+// still works, and the keyboard is back in the text area at once.
+void HelpWindowTest::embeddedHelpClosesAndGivesTheKeyboardBackAtOnce()
+{
+    QFETCH(QString, how);
+    // Only the main window is there, and it is the active one.
+    delete m_help;
+    m_help = nullptr;
+    EmbeddedDialog::setWantedForTesting(true);
+    struct Reset {
+        ~Reset() { EmbeddedDialog::setWantedForTesting(std::nullopt); }
+    } reset;
+    m_owner->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(m_owner));
+    RichTextBox1 *text = m_owner->richTextBox1();
+    text->setFocus();
+    QTest::keyClicks(text, QStringLiteral("ab"));
+    QString seen;
+    QPointer<Form3> help;
+    QTimer poll;
+    poll.setInterval(10);
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        help = openedHelp(m_owner, m_help);
+        if (++polls > 300 && help)
+            help->close();
+        if (!help
+            || (!help->isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != help))
+            return;
+        poll.stop();
+        QTest::keyClicks(text, QStringLiteral("zz"));
+        const QPoint off = help->geometry().center() - m_owner->rect().center();
+        seen = QStringLiteral("window=%1 centred=%2 fixed=%3 text=%4")
+                   .arg(help->isWindow())
+                   .arg(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1)
+                   .arg(help->size() == help->minimumSize() && help->size() == help->maximumSize())
+                   .arg(text->Text());
+        if (how == QLatin1String("Esc"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        else if (how == QLatin1String("F1"))
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        else
+            QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    });
+    poll.start();
+    QTest::keyClick(text, Qt::Key_F1);
+    QCOMPARE(seen, QStringLiteral("window=0 centred=1 fixed=1 text=ab"));
+    QVERIFY(help.isNull());
+    // The click that closed it did nothing else: the insertion point stays.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(text));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("c"));
+    QCOMPARE(text->Text(), QStringLiteral("abc"));
 }
 
 QTEST_MAIN(HelpWindowTest)

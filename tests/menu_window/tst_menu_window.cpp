@@ -3,6 +3,7 @@
 #include "menu_window/form2.h"
 #include "menu_window/menu_keyboard.h"
 #include "platform/system/dialogs.h"
+#include "platform/system/embedded_dialog.h"
 #include "platform/system/program_end.h"
 #include "platform/system/window_move.h"
 #include "platform/widgets/click_label.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
@@ -102,7 +104,18 @@ private Q_SLOTS:
     void barsCallTheHostFromTheirChangeAtOnce();
     void entriesCallTheHostAfterTheirOwnPart();
 
+    void embeddedMenuKeepsTheKeyboardInTheMainWindow();
+    void embeddedMenuIsDraggedByHandInsideTheMainWindow();
+    void questionOverEmbeddedMenuTakesTheKeys();
+    void quitFromEmbeddedMenuEndsItsLoopAtOnce();
+
 private:
+    // Under a window system that is slow to give the keyboard back, with
+    // the main window active: Esc in its text area, and step runs
+    // once the menu is open with the keyboard, and must close it (what is
+    // left open after a few seconds is closed). False when the menu did not
+    // come up inside the main window.
+    bool withEmbeddedMenu(const std::function<void(Form2 *menu)> &step);
     // The menu over a test host instead of the main window, for the tests of
     // the menu alone: drops the main window that init() made.
     void useTestHost();
@@ -192,6 +205,25 @@ const char *const kEntries[] = {"Label3",  "Label4", "Label5", "Label6",
 // the entries in the keyboard's order.
 const char *const kToolEntries[] = {"ColumnEntry",   "TypewriterEntry", "GoalEntry",
                                     "CleanRtfEntry", "CleanPdfEntry",   "Label22"};
+
+// Runs step once, on the first shown T inside root that has the keyboard,
+// while the code under test waits in that window's loop; polls for as long
+// as the returned timer lives.
+template <class T> std::unique_ptr<QTimer> onceFocused(QWidget *root, std::function<void(T *)> step)
+{
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(10);
+    QTimer *timer = poll.get();
+    QObject::connect(timer, &QTimer::timeout, [root, timer, step = std::move(step)] {
+        T *window = root->findChild<T *>();
+        if (!window || !window->isVisible() || !window->isAncestorOf(QApplication::focusWidget()))
+            return;
+        timer->stop();
+        step(window);
+    });
+    poll->start();
+    return poll;
+}
 
 } // namespace
 
@@ -1417,6 +1449,167 @@ void MenuWindowTest::entriesCallTheHostAfterTheirOwnPart()
     QCOMPARE(control<QLabel>("Label8")->text(), QStringLiteral("> Osvětlení Zap. (F12)"));
     QVERIFY(Module1::state().LightOn);
     QVERIFY(m_menu->isVisible());
+}
+
+bool MenuWindowTest::withEmbeddedMenu(const std::function<void(Form2 *menu)> &step)
+{
+    EmbeddedDialog::setWantedForTesting(true);
+    struct Reset {
+        ~Reset() { EmbeddedDialog::setWantedForTesting(std::nullopt); }
+    } reset;
+    m_form1->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_form1.get()))
+        return false;
+    textArea()->setFocus();
+    bool opened = false;
+    const auto poll = onceFocused<Form2>(m_form1.get(), [&](Form2 *menu) {
+        opened = !menu->isWindow();
+        step(menu);
+    });
+    // Whatever is left open after a few seconds is closed, the last shown first.
+    QTimer watchdog;
+    watchdog.setInterval(500);
+    int ticks = 0;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (++ticks < 10)
+            return;
+        QList<QDialog *> open = m_form1->findChildren<QDialog *>();
+        for (auto it = open.rbegin(); it != open.rend(); ++it) {
+            // Shown, also inside a main window that is hidden.
+            if (!(*it)->isHidden()) {
+                (*it)->reject();
+                return;
+            }
+        }
+    });
+    watchdog.start();
+    QTest::keyClick(textArea(), Qt::Key_Escape);
+    return opened;
+}
+
+// Where a closed window of its own would leave the keyboard nowhere for a
+// while (Weston), the menu opens inside the main window, centred, at its
+// size; the text area gets nothing while it is open, and the keyboard is
+// back in the text area the moment Esc has closed it.
+void MenuWindowTest::embeddedMenuKeepsTheKeyboardInTheMainWindow()
+{
+    RichTextBox1 *text = textArea();
+    text->replaceText(QStringLiteral("ab"));
+    text->moveCursor(QTextCursor::End);
+    QString seen;
+    QVERIFY(withEmbeddedMenu([&](Form2 *menu) {
+        QTest::keyClicks(text, QStringLiteral("zz"));
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(2, 2));
+        const QPoint off = menu->geometry().center() - m_form1->rect().center();
+        seen = QStringLiteral("centred=%1 fixed=%2 text=%3 focus inside=%4")
+                   .arg(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1)
+                   .arg(menu->size() == menu->minimumSize() && menu->size() == menu->maximumSize())
+                   .arg(text->Text())
+                   .arg(menu->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }));
+    QCOMPARE(seen, QStringLiteral("centred=1 fixed=1 text=ab focus inside=1"));
+    QCOMPARE(m_form1->findChild<Form2 *>(), nullptr);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(text));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("c"));
+    QCOMPARE(text->Text(), QStringLiteral("abc"));
+}
+
+// Inside the main window no window system moves the menu: a drag of its
+// title strip moves it by hand, and as far as the pointer goes it stays
+// inside the main window. The main window itself is never handed over.
+void MenuWindowTest::embeddedMenuIsDraggedByHandInsideTheMainWindow()
+{
+    QList<QWidget *> handedOver;
+    WindowMove::setHandler([&handedOver](QWidget *w) {
+        handedOver << w;
+        return true;
+    });
+    QPoint start, moved, far;
+    QRect inside;
+    QVERIFY(withEmbeddedMenu([&](Form2 *menu) {
+        auto *strip = menu->findChild<QWidget *>(QStringLiteral("Frame1"));
+        start = menu->pos();
+        // The pointer's place on the screen; the strip moves under it.
+        auto drag = [strip](QPoint by) {
+            const QPointF from = strip->mapToGlobal(QPointF(200, 5));
+            const QPointF to = from + QPointF(by);
+            auto send = [strip](QEvent::Type type, QPointF global, Qt::MouseButton button,
+                                Qt::MouseButtons buttons) {
+                QMouseEvent event(type, strip->mapFromGlobal(global), global, button, buttons,
+                                  Qt::NoModifier);
+                QCoreApplication::sendEvent(strip, &event);
+            };
+            send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+            send(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+            send(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+        };
+        drag(QPoint(40, 30));
+        moved = menu->pos();
+        drag(QPoint(5000, 5000));
+        far = menu->pos();
+        inside = menu->geometry();
+        menu->close();
+    }));
+    QCOMPARE(moved, start + QPoint(40, 30));
+    QVERIFY2(m_form1->rect().contains(inside), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(inside.x())
+                                                              .arg(inside.y())
+                                                              .arg(inside.width())
+                                                              .arg(inside.height())));
+    QCOMPARE(far, QPoint(m_form1->width() - inside.width(), m_form1->height() - inside.height()));
+    QCOMPARE(handedOver, QList<QWidget *>());
+}
+
+// A question the embedded menu asks comes up over it, inside the main
+// window, and takes the keys: Enter answers Ano, the colour goes back to
+// green, and the menu has the keyboard again.
+void MenuWindowTest::questionOverEmbeddedMenuTakesTheKeys()
+{
+    // A real question box, not the scripted person.
+    Dialogs::setTestAnswerer({});
+    Module1::state().ColorR = 200;
+    Module1::state().ColorG = 10;
+    QString question;
+    bool menuHasKeysAgain = false;
+    QVERIFY(withEmbeddedMenu([&](Form2 *menu) {
+        const auto answer = onceFocused<QMessageBox>(m_form1.get(), [&](QMessageBox *box) {
+            question = QStringLiteral("%1 window=%2").arg(box->text()).arg(box->isWindow());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        QTest::mouseClick(menu->findChild<ClickLabel *>(QStringLiteral("Label19")), Qt::LeftButton);
+        answer->stop();
+        menuHasKeysAgain = menu->isAncestorOf(QApplication::focusWidget());
+        menu->close();
+    }));
+    QCOMPARE(question, QStringLiteral("Nastavit původní barvu písma? window=0"));
+    QCOMPARE(Module1::state().ColorR, std::uint8_t(0));
+    QCOMPARE(Module1::state().ColorG, std::uint8_t(192));
+    QVERIFY(menuHasKeysAgain);
+}
+
+// Ukončit in the menu shown inside the main window ends the program: the
+// menu goes at once with the main window, and nothing of the key handling
+// that opened it runs after.
+void MenuWindowTest::quitFromEmbeddedMenuEndsItsLoopAtOnce()
+{
+    selectAllWithColour(QStringLiteral("abc"), kNormal);
+    m_form1->Aktivni_Velikost();
+    Module1::state().Modified = false;
+    bool menuHidden = false;
+    QPointer<Form2> seen;
+    QVERIFY(withEmbeddedMenu([&](Form2 *menu) {
+        seen = menu;
+        chooseFromList(menu->findChild<QComboBox *>(QStringLiteral("Combo1")), QStringLiteral("20"));
+        QTest::mouseClick(menu->findChild<QLabel *>(QStringLiteral("Label7")), Qt::LeftButton);
+        // Hidden itself, not only with the main window: its own loop ends.
+        menuHidden = menu->isHidden();
+    }));
+    QVERIFY(ProgramEnd::hasEnded());
+    QVERIFY(menuHidden);
+    QVERIFY(seen.isNull());
+    QCOMPARE(Module1::state().TextSize, 20.0f);
+    QCOMPARE(selectionSize(), 12.0);
 }
 
 QTEST_MAIN(MenuWindowTest)

@@ -43,6 +43,10 @@
 #              point is back at that end: a letter typed at once lands there.
 #              A file that is not there gives an error box and an empty
 #              document.
+#   place-term  "nivra FILE" with a long document; Ctrl+End, then the
+#              program is ended with SIGTERM (as a desktop logging out does).
+#              Started again with the file, the insertion point is back at
+#              its end: a letter typed at once and F5 store it there.
 #   help-closes  under openbox, the help window (F1) closes on Esc, on F1 and
 #              on a click on the main window beside it; what is typed while it
 #              is open does not reach the text area.
@@ -50,6 +54,12 @@
 #              dialog store it; F4 pressed half a second after that dialog
 #              closed, with nothing else done, opens the dialog again and a
 #              second name stores the document there too.
+#   typing-after-closing  under openbox, text typed; the menu (Esc) and
+#              the help (F1) are each opened, a letter typed into them, and
+#              closed (Esc, and F1 for the help once more); a word typed
+#              0.3 s after each closing, with nothing else done, reaches the
+#              text area: the document stored with F4 holds every word and
+#              none of the letters typed into the menu or the help.
 #   spelling   a misspelt word typed after a correct one shows red pixels
 #              (its wavy mark) in the text area once the dictionary is
 #              there, and none after F7 turns the marking off. Skipped
@@ -86,7 +96,7 @@ readonly SCREEN_W=1200 SCREEN_H=750
 # the blinking insertion point alone changes a few dozen.
 readonly CHANGED_PIXELS=150
 
-readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm|two-screens|dead-keys|view-follows|spelling|recover-kill|recover-term|open-file NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL [DESKTOP_ENTRY]]"
+readonly USAGE="usage: smoke.sh typing|save-quit|drag|drag-wm|two-screens|dead-keys|view-follows|spelling|recover-kill|recover-term|open-file|help-closes|focus-after-dialog|typing-after-closing|place-term NIVRA_EXECUTABLE SCREEN_PROBE [RTF_TOOL [DESKTOP_ENTRY]]"
 scenario=${1:?$USAGE}
 nivra_source=${2:?$USAGE}
 probe=${3:?$USAGE}
@@ -111,13 +121,15 @@ check_tools() {
     done
     [ -x "$nivra_source" ] || fail "no executable at $nivra_source"
     [ -x "$probe" ] || fail "no screen probe at $probe"
-    if [ "$scenario" = drag-wm ] || [ "$scenario" = help-closes ] || [ "$scenario" = focus-after-dialog ]; then
+    if [ "$scenario" = drag-wm ] || [ "$scenario" = help-closes ] || [ "$scenario" = focus-after-dialog ] ||
+        [ "$scenario" = typing-after-closing ]; then
         command -v openbox >/dev/null || skip "openbox is not installed"
     fi
     if [ "$scenario" = open-file ]; then
         [ -f "$desktop_entry" ] || fail "no desktop entry at ${desktop_entry:-(not given)}"
     fi
     if [ "$scenario" = save-quit ] || [ "$scenario" = dead-keys ] || [ "$scenario" = open-file ] ||
+        [ "$scenario" = typing-after-closing ] || [ "$scenario" = place-term ] ||
         [ "${scenario#recover}" != "$scenario" ]; then
         [ -x "$rtf_tool" ] || fail "no rtf-tool at ${rtf_tool:-(not given)}"
     fi
@@ -894,6 +906,32 @@ scenario_open_file() {
     log "open-file passed its steps"
 }
 
+scenario_place_term() {
+    start_x
+    mkdir -p "$work/docs"
+    local doc="$work/docs/roman.rtf" lines i
+    write_long_document "$doc"
+    lines=$(for ((i = 1; i <= 80; i++)); do echo "radek $i"; done)
+
+    nivra_args=("$doc")
+    start_nivra
+    focus_nivra
+    press_key ctrl+End
+    # The key has been handled before the signal comes.
+    sleep 0.5
+    kill -TERM "$nivra_pid" || fail "cannot signal nivra"
+    wait_for_exit "$(seconds 5)" || fail "nivra still runs $(seconds 5) s after SIGTERM"
+    [ "$exit_status" = 143 ] || fail "nivra ended with status $exit_status on SIGTERM"
+    log "nivra ended on SIGTERM after Ctrl+End"
+
+    start_nivra
+    focus_nivra
+    type_text "X"
+    save_in_place "$doc" "$lines"$'\n'"posledniX"
+    log "started again with the file, the insertion point was back where SIGTERM found it"
+    quit_with_f8
+}
+
 # close_help HOW...: opens the help with F1, then closes it as the words say:
 # "key KEY" or "click X Y" (on the screen).
 close_help() {
@@ -963,6 +1001,36 @@ scenario_focus_after_dialog() {
     check_ends_on_sigterm
 }
 
+# open_type_close OPEN WHAT CLOSE WORD: opens the menu or the help with its
+# key, types a letter into it once it is there, closes it with CLOSE and
+# types WORD 0.3 s later, wherever the window manager has put the keyboard.
+open_type_close() {
+    press_key "$1"
+    wait_until "$(seconds 10)" find_dialog || fail "no $2 window appeared within $(seconds 10) s of $1"
+    sleep 0.5
+    type_text x
+    press_key "$3"
+    sleep 0.3
+    type_text "$4"
+    wait_until "$(seconds 5)" dialog_gone || fail "the $2 window is still open after $3"
+    log "$2 opened, x typed into it, closed with $3, \"$4\" typed 0.3 s later"
+}
+
+scenario_typing_after_closing() {
+    start_x
+    start_wm
+    start_nivra
+    focus_nivra
+    type_text "abc"
+    open_type_close Escape menu Escape def
+    open_type_close F1 help Escape ghi
+    open_type_close F1 help F1 jkl
+    save_as_typed zavreno.rtf
+    saved="$work/zavreno.rtf"
+    check_saved_as abcdefghijkl
+    check_ends_on_sigterm
+}
+
 red_in_text_area() {
     grab_text_area "$work/marks.png" || return 1
     red_pixels=$(timeout 10 "$probe" red "$work/marks.png") || return 1
@@ -996,6 +1064,7 @@ scenario_spelling() {
 main() {
     case $scenario in
     typing | save-quit | drag | drag-wm | two-screens | dead-keys | view-follows | recover-kill | recover-term | open-file | help-closes | focus-after-dialog) ;;
+    typing-after-closing | place-term) ;;
     find-replace | column) ;;
     spelling) ;;
     *) fail "$USAGE" ;;

@@ -5,9 +5,10 @@
 # side by side do not meet). The Wayland messages that the client logs
 # (WAYLAND_DEBUG) show that it asks to be full screen on the output, that
 # Weston configures its window at the output's size and that it draws a
-# picture of that size; Esc then opens the menu window, a second window with
-# the main window as its parent; the program ends on SIGTERM within a few
-# seconds. Two ways to run Weston:
+# picture of that size; Esc then opens the menu inside the main window,
+# which keeps the keyboard (no second window, no keyboard leave; that the
+# menu then takes the keys is the closing steps' part); the program ends on
+# SIGTERM within a few seconds. Two ways to run Weston:
 #   headless  Weston's headless backend. It has no keyboard, so the Esc step
 #             is skipped there, with the reason in the log.
 #   nested    Weston's X11 backend in an Xvfb server of its own, where
@@ -17,10 +18,18 @@
 #             typed into it and Return store the document; F4 pressed half
 #             a second after the dialog has closed opens the dialog again:
 #             the keyboard is back in the text area at once.
+#   closing   nested Weston; text typed, then the menu (Esc) and the help
+#             (F1) are each opened, a letter typed into them (which must not
+#             reach the text), and closed (Esc, and F1 for the help once
+#             more); a word typed 0.3 s after each closing reaches the text
+#             area: the document stored with F4 from the menu holds every
+#             word and none of the letters typed into the menu or the help;
+#             a word typed 0.3 s after that save dialog closed is stored too.
 # Exits 77 (skipped) when weston or Qt's Wayland plug-in is missing (or, for
 # nested, Xvfb or xdotool).
 #
 # Usage: wayland.sh headless|nested|focus NIVRA_EXECUTABLE
+#        wayland.sh closing NIVRA_EXECUTABLE RTF_TOOL
 set -u
 
 readonly smoke_name=wayland
@@ -28,11 +37,15 @@ readonly smoke_name=wayland
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 readonly OUTPUT_W=1200 OUTPUT_H=750
-mode=${1:?usage: wayland.sh headless|nested|focus NIVRA_EXECUTABLE}
-nivra_source=${2:?usage: wayland.sh headless|nested|focus NIVRA_EXECUTABLE}
-# The focus steps run in nested Weston.
+readonly USAGE="usage: wayland.sh headless|nested|focus|closing NIVRA_EXECUTABLE [RTF_TOOL]"
+mode=${1:?$USAGE}
+nivra_source=${2:?$USAGE}
+rtf_tool=${3:-}
+# The focus and closing steps run in nested Weston.
 steps=$mode
-[ "$mode" = focus ] && mode=nested
+case $mode in
+focus | closing) mode=nested ;;
+esac
 weston_pid=""
 
 show_logs() {
@@ -54,8 +67,11 @@ check_tools() {
         command -v Xvfb >/dev/null || skip "Xvfb is not installed"
         command -v xdotool >/dev/null || skip "xdotool is not installed"
         ;;
-    *) fail "usage: wayland.sh headless|nested|focus NIVRA_EXECUTABLE" ;;
+    *) fail "$USAGE" ;;
     esac
+    if [ "$steps" = closing ]; then
+        [ -x "$rtf_tool" ] || fail "no rtf-tool at ${rtf_tool:-(not given)}"
+    fi
     command -v weston >/dev/null || skip "weston is not installed"
     [ -x "$nivra_source" ] || fail "no executable at $nivra_source"
     local plugins
@@ -130,9 +146,16 @@ check_full_screen() {
     log "the window asks for full screen, is configured at ${OUTPUT_W}x$OUTPUT_H and draws at that size"
 }
 
-menu_opened() {
+# A window of its own: the client made a second top-level window.
+second_window() { logged "-> xdg_toplevel@[0-9]+\.set_parent\(xdg_toplevel@"; }
+
+# Lines of the client's log from the Esc key on.
+after_esc() { sed -n '/wl_keyboard@[0-9]*\.key([0-9]*, [0-9]*, 1, 1)/,$p' "$work/nivra.log"; }
+
+# Weston handed the Esc key to the window.
+esc_arrived() {
     alive "$nivra_pid" || fail "nivra ended after Esc"
-    logged "-> xdg_toplevel@[0-9]+\.set_parent\(xdg_toplevel@"
+    [ -n "$(after_esc)" ]
 }
 
 # The last that Weston told the client of its keyboard focus: entered.
@@ -156,11 +179,14 @@ check_menu_on_esc() {
     logged "wl_seat@[0-9]+\.capabilities\(" || fail "Weston offers no seat"
     wait_until "$(seconds 10)" has_keyboard_focus ||
         fail "the window does not have the keyboard focus: $(grep -cE 'wl_keyboard@[0-9]+\.enter\(' "$work/nivra.log") enters, $(grep -cE 'wl_keyboard@[0-9]+\.leave\(' "$work/nivra.log") leaves"
-    menu_opened && fail "a second window is there before Esc"
+    second_window && fail "a second window is there before Esc"
     timeout 5 xdotool key Escape || fail "xdotool key failed"
-    wait_until "$(seconds 10)" menu_opened ||
-        fail "Esc opened no menu window within $(seconds 10) s; keys the window got: $(grep -cE 'wl_keyboard@[0-9]+\.key\(' "$work/nivra.log"), keyboard focus kept: $(has_keyboard_focus && echo yes || echo no)"
-    log "Esc opened the menu window over the main window"
+    wait_until "$(seconds 10)" esc_arrived ||
+        fail "Esc did not reach the window within $(seconds 10) s; keys the window got: $(grep -cE 'wl_keyboard@[0-9]+\.key\(' "$work/nivra.log")"
+    sleep 1
+    second_window && fail "Esc opened the menu in a window of its own, which takes the keyboard away when it closes"
+    after_esc | grep -Eq -- "wl_keyboard@[0-9]+\.leave\(" && fail "the main window lost the keyboard when the menu opened"
+    log "Esc opened the menu inside the main window, which kept the keyboard"
 }
 
 key() { timeout 10 xdotool key --delay 60 "$@" || fail "xdotool key $* failed"; }
@@ -190,6 +216,55 @@ check_focus_after_dialog() {
     save_as_with_f4 druhy.rtf "half a second after the dialog closed"
 }
 
+# type_words TEXT: types into whatever window has Weston's keyboard.
+type_words() { timeout 20 xdotool type --delay 60 "$1" || fail "xdotool type failed"; }
+
+# open_type_close OPEN WHAT CLOSE WORD: opens the menu or the help with its
+# key, types a letter into it, closes it with CLOSE and types WORD 0.3 s
+# later.
+open_type_close() {
+    key "$1"
+    # The window comes up and takes the keyboard (longer for a slow build).
+    sleep "$(seconds 1)"
+    type_words x
+    sleep 0.3
+    key "$3"
+    sleep 0.3
+    type_words "$4"
+    sleep 0.3
+    log "$2 opened, x typed into it, closed with $3, \"$4\" typed 0.3 s later"
+}
+
+# stored_text FILE: the text of the document stored there.
+stored_text() { QT_QPA_PLATFORM=offscreen timeout "$(seconds 10)" "$rtf_tool" text "$1" 2>/dev/null; }
+
+stored_text_is() { [ "$(stored_text "$1")" = "$2" ]; }
+
+# Words typed right after the menu or the help has closed reach the text
+# area; so do those typed after the save dialog that the menu's F4 opened
+# over the menu.
+check_typing_after_closing() {
+    local file="$work/zavreno.rtf"
+    wait_until "$(seconds 10)" has_keyboard_focus || fail "the window does not have the keyboard focus"
+    type_words "abc"
+    open_type_close Escape menu Escape def
+    open_type_close F1 help Escape ghi
+    open_type_close F1 help F1 jkl
+    key Escape
+    sleep "$(seconds 1)"
+    save_as_with_f4 zavreno.rtf "in the menu"
+    stored_text_is "$file" abcdefghijkl ||
+        fail "the stored text reads \"$(stored_text "$file")\" instead of \"abcdefghijkl\": keys were lost after a closing, or reached the text through the menu or the help"
+    log "every word typed 0.3 s after a closing is in the stored text"
+    sleep 0.3
+    type_words mno
+    sleep 0.3
+    key F5
+    wait_until "$(seconds 5)" stored_text_is "$file" abcdefghijklmno ||
+        fail "after the save from the menu, F5 stored \"$(stored_text "$file")\" instead of \"abcdefghijklmno\""
+    log "keys typed 0.3 s after the menu's save dialog closed reach the text area"
+}
+
 main() {
     check_tools
     work=$(mktemp -d "${TMPDIR:-/tmp}/nivra-wayland.XXXXXX")
@@ -199,6 +274,8 @@ main() {
     check_full_screen
     if [ "$steps" = focus ]; then
         check_focus_after_dialog
+    elif [ "$steps" = closing ]; then
+        check_typing_after_closing
     else
         check_menu_on_esc
     fi

@@ -17,7 +17,14 @@ void endNow()
         return;
     g_ended = true;
     // Hiding runs no close handling of the program's windows and ends the
-    // event loop of a modal window that is open.
+    // event loop of a modal window that is open. A dialog shown inside a
+    // window (the menu, a question under Wayland) is hidden itself first:
+    // hiding the window around it would leave its loop running.
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget *widget : widgets) {
+        if (qobject_cast<QDialog *>(widget) && !widget->isWindow() && widget->isVisible())
+            widget->hide();
+    }
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
         if (window->isVisible())

@@ -6,6 +6,7 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGHUP, SIGINT};
 int g_pipe[2] = {-1, -1};
-std::function<void(int)> g_handler;
+std::vector<std::function<void(int)>> g_handlers;
 
 // Runs in the signal's context: only a write(2), which is async-signal-safe.
 extern "C" void onSignal(int signal)
@@ -35,8 +36,8 @@ void deliver()
     if (::read(g_pipe[0], &number, 1) != 1)
         return;
     const int signal = number;
-    if (g_handler)
-        g_handler(signal);
+    for (const auto &handler : g_handlers)
+        handler(signal);
     std::signal(signal, SIG_DFL);
     ::raise(signal);
 }
@@ -45,7 +46,8 @@ void deliver()
 
 void install(std::function<void(int)> handler)
 {
-    g_handler = std::move(handler);
+    if (handler)
+        g_handlers.push_back(std::move(handler));
     if (g_pipe[0] >= 0)
         return;
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_pipe) != 0)

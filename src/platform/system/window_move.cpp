@@ -33,7 +33,9 @@ int inside(int start, int length, int areaStart, int areaLength)
 
 bool Presun_Okna(QWidget *window)
 {
-    if (!window)
+    // A window shown inside another (the menu inside the main window) is
+    // moved by the program itself.
+    if (!window || !window->isWindow())
         return false;
     QWidget *topLevel = window->window();
     if (handler())
@@ -52,7 +54,15 @@ QPoint insideScreen(const QRect &frame, const QRect &screen)
 
 void keepOnScreen(QWidget *window)
 {
-    if (!window || QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (!window)
+        return;
+    // One shown inside another window stays inside that.
+    if (!window->isWindow()) {
+        if (const QWidget *around = window->parentWidget())
+            window->move(insideScreen(window->geometry(), around->rect()));
+        return;
+    }
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
     const QRect frame = window->frameGeometry();
     QScreen *screen = QGuiApplication::screenAt(frame.center());

@@ -17,7 +17,8 @@ namespace WindowMove {
 // Hands the move of the window to the window system for the press that is
 // held (on X11 and on Wayland alike the window system then follows the mouse
 // until the button is released). Returns false where the window system
-// offers no move, as a bare X server without a window manager.
+// offers no move, as a bare X server without a window manager, and for a
+// window shown inside another one.
 bool Presun_Okna(QWidget *window);
 
 // Where a window with that frame lies once it is put inside the screen area:
@@ -25,8 +26,9 @@ bool Presun_Okna(QWidget *window);
 // is larger than the area.
 QPoint insideScreen(const QRect &frame, const QRect &screen);
 // Puts the window back inside the screen it is on (the screen under its
-// middle, else the one Qt last placed it on). Nothing happens on Wayland,
-// where windows do not place themselves.
+// middle, else the one Qt last placed it on); one shown inside another
+// window, back inside that. Nothing happens to a window of its own on
+// Wayland, where windows do not place themselves.
 void keepOnScreen(QWidget *window);
 
 // The title strip of a window. Each press of the left button alone on the
