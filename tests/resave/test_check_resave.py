@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""The allowance check of check_resave.py on made-up resave-diff results: it
+must fail on what the list does not allow and only note what it no longer needs."""
+import os
+import subprocess
+import sys
+import tempfile
+import json
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ALLOWED = """\
+# a comment
+a    | char.font | 2 | open: default font
+b    | refused   | 1 | kept: no RTF
+*    | meta.date | - | noise: the conversion time
+"""
+
+
+def result(name, status='same', **differences):
+    items = {k: [{'type': 'changed', 'where': 'para %d' % i, 'orig': 1, 'resaved': 2} for i in range(n)]
+             for k, n in differences.items()}
+    if items and status == 'same':
+        status = 'different'
+    return {'file': '/f/%s.rtf' % name, 'status': status, 'message': None, 'lost': [], 'differences': items}
+
+
+class CheckResaveTest(unittest.TestCase):
+    def run_check(self, files, allowed=ALLOWED):
+        with tempfile.TemporaryDirectory() as d:
+            fixtures = os.path.join(d, 'rtf')
+            os.mkdir(fixtures)
+            for name in 'abc':
+                open(os.path.join(fixtures, name + '.rtf'), 'w').close()
+            with open(os.path.join(d, 'allowed.txt'), 'w') as f:
+                f.write(allowed)
+            with open(os.path.join(d, 'results.json'), 'w') as f:
+                json.dump({'files': files}, f)
+            p = subprocess.run([sys.executable, os.path.join(HERE, 'check_resave.py'), '--resave-diff', '-',
+                                '--rtf-tool', '-', '--fixtures', fixtures, '--allowed',
+                                os.path.join(d, 'allowed.txt'), '--results', os.path.join(d, 'results.json')],
+                               capture_output=True, text=True)
+            return p.returncode, p.stdout
+
+    def test_passes_on_what_the_list_allows(self):
+        code, out = self.run_check([result('a', **{'char.font': 2}), result('b', 'refused'),
+                                    result('c', **{'meta.date': 5})])
+        self.assertEqual(code, 0, out)
+        self.assertNotIn('FAIL', out)
+
+    def test_fails_when_a_same_file_differs(self):
+        code, out = self.run_check([result('a', **{'char.font': 2}), result('b', 'refused'),
+                                    result('c', **{'char.bold': 1})])
+        self.assertEqual(code, 1)
+        self.assertIn('FAIL: c: char.bold, 1× not on the list', out)
+
+    def test_fails_when_an_allowed_difference_grows(self):
+        code, out = self.run_check([result('a', **{'char.font': 3}), result('b', 'refused'), result('c')])
+        self.assertEqual(code, 1)
+        self.assertIn('allows 2', out)
+
+    def test_fails_on_a_file_that_can_no_longer_be_compared(self):
+        code, out = self.run_check([result('a', **{'char.font': 2}), result('b', 'refused'),
+                                    result('c', 'unreadable')])
+        self.assertEqual(code, 1)
+        self.assertIn('FAIL: c: unreadable', out)
+
+    def test_notes_without_failing_what_is_mended(self):
+        code, out = self.run_check([result('a', **{'char.font': 1}), result('b', 'refused'), result('c')])
+        self.assertEqual(code, 0, out)
+        self.assertIn('the number can be lowered', out)
+        code, out = self.run_check([result('a'), result('b', 'refused'), result('c')])
+        self.assertEqual(code, 0, out)
+        self.assertIn('a / char.font no longer differs; the entry can be removed', out)
+
+    def test_rejects_an_entry_without_a_reason_of_a_known_sort(self):
+        code, out = self.run_check([result('a')], allowed='a | char.font | 1 | the font\n')
+        self.assertEqual(code, 1)
+        self.assertIn('the reason must start with', out)
+
+
+if __name__ == '__main__':
+    unittest.main()
