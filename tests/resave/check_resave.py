@@ -25,6 +25,7 @@ import argparse
 import glob
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -95,7 +96,8 @@ def check(results, entries, known_files):
         status = r['status']
         if status in STATUSES:
             e = find_entry(entries, name, status)
-            if e is None:
+            crashed = status == 'refused' and re.search(r'killed by signal|timed out', r.get('message') or '')
+            if e is None or crashed:
                 failures.append('%s: %s (%s)' % (name, status, r.get('message')))
             else:
                 e.matched, e.seen = True, max(e.seen, 1)
@@ -159,6 +161,19 @@ def main():
             print('resave-diff failed (exit %d):\n%s' % (p.returncode, p.stderr[-2000:]))
             return 1
         report = json.loads(p.stdout)
+        # A LibreOffice that hangs on a busy machine is killed after a while;
+        # such files are measured once more on their own.
+        again = [r['file'] for r in report['files']
+                 if r['status'] == 'unreadable' and 'timed out' in (r.get('message') or '')]
+        if again:
+            print('measured again after LibreOffice timed out: %s' % ', '.join(map(os.path.basename, again)))
+            p = subprocess.run([sys.executable, args.resave_diff, '--rtf-tool', args.rtf_tool, '--jobs', '1',
+                                '--json'] + again, capture_output=True, text=True)
+            if p.returncode != 0:
+                print('resave-diff failed (exit %d):\n%s' % (p.returncode, p.stderr[-2000:]))
+                return 1
+            second = {r['file']: r for r in json.loads(p.stdout)['files']}
+            report['files'] = [second.get(r['file'], r) for r in report['files']]
         print('%d fixtures measured in %.0f s with %d LibreOffice workers'
               % (len(files), time.monotonic() - started, jobs))
 

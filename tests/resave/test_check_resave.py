@@ -65,6 +65,41 @@ class CheckResaveTest(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn('FAIL: c: unreadable', out)
 
+    def test_fails_when_rtf_tool_crashes_on_a_file_it_may_refuse(self):
+        crashed = result('b', 'refused')
+        crashed['message'] = 'killed by signal 6: AddressSanitizer'
+        code, out = self.run_check([result('a', **{'char.font': 2}), crashed, result('c')])
+        self.assertEqual(code, 1)
+        self.assertIn('FAIL: b: refused (killed by signal 6', out)
+
+    def test_measures_again_a_file_on_which_libreoffice_timed_out(self):
+        # a stand-in resave-diff: the first run times out on c.rtf, the second reads it
+        fake = """import json, sys
+files = [a for a in sys.argv[1:] if a.endswith('.rtf')]
+def r(f, status='same', message=None):
+    return {'file': f, 'status': status, 'message': message, 'lost': [], 'differences': {}}
+out = [r(f, 'unreadable', 'the original: timed out after 120 s') if f.endswith('c.rtf') and len(files) > 1
+       else r(f, 'refused', 'exit 1') if f.endswith('b.rtf') else r(f) for f in files]
+print(json.dumps({'files': out}))
+"""
+        with tempfile.TemporaryDirectory() as d:
+            fixtures = os.path.join(d, 'rtf')
+            os.mkdir(fixtures)
+            for name in 'abc':
+                open(os.path.join(fixtures, name + '.rtf'), 'w').close()
+            with open(os.path.join(d, 'allowed.txt'), 'w') as f:
+                f.write(ALLOWED)
+            with open(os.path.join(d, 'resave-diff'), 'w') as f:
+                f.write(fake)
+            p = subprocess.run([sys.executable, os.path.join(HERE, 'check_resave.py'), '--resave-diff',
+                                os.path.join(d, 'resave-diff'), '--rtf-tool', '-', '--fixtures', fixtures,
+                                '--allowed', os.path.join(d, 'allowed.txt'), '--jobs', '2'],
+                               capture_output=True, text=True, env=dict(os.environ, PATH=d + ':' + os.environ['PATH']))
+        if p.returncode == 77:
+            self.skipTest(p.stdout.strip())
+        self.assertEqual(p.returncode, 0, p.stdout)
+        self.assertIn('measured again after LibreOffice timed out: c.rtf', p.stdout)
+
     def test_notes_without_failing_what_is_mended(self):
         code, out = self.run_check([result('a', **{'char.font': 1}), result('b', 'refused'), result('c')])
         self.assertEqual(code, 0, out)
