@@ -19,7 +19,9 @@ before saving names; `LibreOffice:` LibreOffice's own reading, with the
 evidence; `noise:` a difference that comes and goes from one run to the next.
 `#` starts a comment.
 
-Exits 77 (skipped) when resave-diff, the fixtures or LibreOffice are absent.
+LibreOffice runs in N workers: --jobs, else NIVRA_RESAVE_JOBS, else one for
+each core at hand. Exits 77 (skipped) when resave-diff, the fixtures or
+LibreOffice are absent.
 """
 import argparse
 import glob
