@@ -26,7 +26,8 @@ def result(name, status='same', **differences):
 
 
 class CheckResaveTest(unittest.TestCase):
-    def run_check(self, files, allowed=ALLOWED):
+    def check(self, extra, allowed=ALLOWED, env=None):
+        """check_resave.py over three empty fixtures a, b and c, in a folder of its own."""
         with tempfile.TemporaryDirectory() as d:
             fixtures = os.path.join(d, 'rtf')
             os.mkdir(fixtures)
@@ -34,13 +35,18 @@ class CheckResaveTest(unittest.TestCase):
                 open(os.path.join(fixtures, name + '.rtf'), 'w').close()
             with open(os.path.join(d, 'allowed.txt'), 'w') as f:
                 f.write(allowed)
-            with open(os.path.join(d, 'results.json'), 'w') as f:
-                json.dump({'files': files}, f)
-            p = subprocess.run([sys.executable, os.path.join(HERE, 'check_resave.py'), '--resave-diff', '-',
-                                '--rtf-tool', '-', '--fixtures', fixtures, '--allowed',
-                                os.path.join(d, 'allowed.txt'), '--results', os.path.join(d, 'results.json')],
-                               capture_output=True, text=True)
+            args = [sys.executable, os.path.join(HERE, 'check_resave.py'), '--rtf-tool', '-',
+                    '--fixtures', fixtures, '--allowed', os.path.join(d, 'allowed.txt')]
+            for name, content, option in extra:
+                with open(os.path.join(d, name), 'w') as f:
+                    f.write(content)
+                args += [option, os.path.join(d, name)] if option else []
+            p = subprocess.run(args, capture_output=True, text=True, env=env and env(d))
             return p.returncode, p.stdout
+
+    def run_check(self, files, allowed=ALLOWED):
+        return self.check([('results.json', json.dumps({'files': files}), '--results')]
+                          + [('none', '', '--resave-diff')], allowed)
 
     def test_passes_on_what_the_list_allows(self):
         code, out = self.run_check([result('a', **{'char.font': 2}), result('b', 'refused'),
@@ -82,23 +88,12 @@ out = [r(f, 'unreadable', 'the original: timed out after 120 s') if f.endswith('
        else r(f, 'refused', 'exit 1') if f.endswith('b.rtf') else r(f) for f in files]
 print(json.dumps({'files': out}))
 """
-        with tempfile.TemporaryDirectory() as d:
-            fixtures = os.path.join(d, 'rtf')
-            os.mkdir(fixtures)
-            for name in 'abc':
-                open(os.path.join(fixtures, name + '.rtf'), 'w').close()
-            with open(os.path.join(d, 'allowed.txt'), 'w') as f:
-                f.write(ALLOWED)
-            with open(os.path.join(d, 'resave-diff'), 'w') as f:
-                f.write(fake)
-            p = subprocess.run([sys.executable, os.path.join(HERE, 'check_resave.py'), '--resave-diff',
-                                os.path.join(d, 'resave-diff'), '--rtf-tool', '-', '--fixtures', fixtures,
-                                '--allowed', os.path.join(d, 'allowed.txt'), '--jobs', '2'],
-                               capture_output=True, text=True, env=dict(os.environ, PATH=d + ':' + os.environ['PATH']))
-        if p.returncode == 77:
-            self.skipTest(p.stdout.strip())
-        self.assertEqual(p.returncode, 0, p.stdout)
-        self.assertIn('measured again after LibreOffice timed out: c.rtf', p.stdout)
+        code, out = self.check([('resave-diff', fake, '--resave-diff')],
+                               env=lambda d: dict(os.environ, PATH=d + ':' + os.environ['PATH']))
+        if code == 77:
+            self.skipTest(out.strip())
+        self.assertEqual(code, 0, out)
+        self.assertIn('measured again after LibreOffice timed out: c.rtf', out)
 
     def test_notes_without_failing_what_is_mended(self):
         code, out = self.run_check([result('a', **{'char.font': 1}), result('b', 'refused'), result('c')])
