@@ -7,7 +7,7 @@ packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl
 if [ "${1:-run}" = test ]; then
   packages+=(clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils
              desktop-file-utils appstream dpkg-dev file libglib2.0-bin locales
-             libreoffice-writer openbox weston qt6-wayland x11-xkb-utils poppler-utils)
+             libreoffice-writer openbox weston qt6-wayland x11-xkb-utils poppler-utils python3)
 fi
 missing=()
 for p in "${packages[@]}"; do

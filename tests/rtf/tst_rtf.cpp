@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -411,52 +412,77 @@ void RtfTest::readsFixtureFormats()
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
-// LibreOffice's reading of the files, kept beside them, as a second opinion for
-// the files where the two readers are meant to agree.
+// LibreOffice's reading of every file, kept beside them, as a second opinion.
+// Where Nivra reads a file otherwise today, the lines up to the first that
+// differs must still agree, and the rest is an expected failure with its cause:
+// a fix shows as XPASS, and the row is then made to agree in full.
 void RtfTest::agreesWithLibreOfficeReading_data()
 {
     QTest::addColumn<QString>("file");
-    for (const char *file : {"abiword305-from-html-czech-formatting",
-                             "lo-rtfimport-bin-skipping",
-                             "lo-rtfimport-fdo45543",
-                             "lo-rtfimport-fdo64671",
-                             "lo-rtfimport-fdo85889-mac",
-                             "lo-rtfimport-fdo85889-pc",
-                             "lo74-from-txt-plain-czech",
-                             "pandoc-unicode",
-                             "pyth-librewriter-8bit",
-                             "rtfjs-colors",
-                             "rtfjs-pile-of-poo",
-                             "rtfjs-simple1",
-                             "rtfjs-simplepict",
-                             "rtfjs-simplepng",
-                             "rtfparserkit-testKoreanEncoding",
-                             "rtfparserkit-testNegativeUnicode",
-                             "striprtf-Example_text",
-                             "striprtf-ansicpg1250",
-                             "striprtf-hyperlink",
-                             "striprtf-line_break_textedit_mac",
-                             "striprtf-unicode",
-                             "tika-testRTF",
-                             "tika-testRTFBoldItalic",
-                             "tika-testRTFTIKA_2883",
-                             "tika-testRTFWordPadCzechCharacters",
-                             "tika-testRTF_parInsideHyperlink"})
-        QTest::newRow(file) << QString::fromLatin1(file);
+    QTest::addColumn<int>("agreeing");         // the lines from the start that agree today, where not all do
+    QTest::addColumn<QString>("disagreement"); // why the rest do not
+    const QStringList files = QDir(RtfFixtures::folder() + QStringLiteral("/lo-text"))
+                                  .entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    const QHash<QString, QPair<int, QString>> disagreements = {
+        {QStringLiteral("abiword305-from-html-czech-formatting"),
+         {12, QStringLiteral(
+                  "AbiWord's list items ({\\listtext\\pard…\\bullet\\tab} then \\ls1\\ilvl0 inside a group) "
+                  "are read without their list: no marker")}},
+        {QStringLiteral("lo-rtfimport-fdo82076"),
+         {1,
+          QStringLiteral(
+              "a row without \\intbl (\\trowd … A1\\cell B1\\cell\\row) is read as text, not as a table")}},
+        {QStringLiteral("pandoc-list_legacy"),
+         {0, QStringLiteral("LibreOffice reads the \\pn paragraphs (\\ls3 with no list table) as no list; "
+                            "Nivra makes them a list")}},
+        {QStringLiteral("pandoc-list_simple"),
+         {0, QStringLiteral(
+                 "Mac TextEdit's {\\listtext\\t\\uc0\\u8226 \\t} items are read without their bullets")}},
+        {QStringLiteral("pandoc-table_simple"),
+         {2, QStringLiteral("four cells on a row with one \\cellx: Nivra reads four cells, LibreOffice only "
+                            "the first (B, C, D are gone)")}},
+        {QStringLiteral("pandoc217-from-md-czech"),
+         {10, QStringLiteral("the empty last paragraph of a cell (text\\par\\cell) is dropped")}},
+        {QStringLiteral("pyth-sample"),
+         {11,
+          QStringLiteral("\\ls0 with a {\\listtext} group written without \\* becomes literal bullet text")}},
+        {QStringLiteral("rtfpipe-RtfParserTest_7"),
+         {0, QStringLiteral(
+                 "Word's double-byte runs {\\loch\\af…\\hich\\af…\\dbch\\f23 \\'82\\'b1…} are decoded "
+                 "with the associated font's code page, not \\f23's Shift-JIS")}},
+        {QStringLiteral("rtfpipe-merged_cells"),
+         {0,
+          QStringLiteral("an empty paragraph is added before the table that starts the document, and cells "
+                         "merged down (\\clvmgf/\\clvmrg) are partly read as merged across")}},
+    };
+    for (const QString &file : files) {
+        const QString name = file.chopped(4);
+        const auto known = disagreements.value(name, {-1, QString()});
+        QTest::newRow(qPrintable(name)) << name << known.first << known.second;
+    }
+    if (files.isEmpty())
+        QTest::newRow("no fixtures") << QString() << -1 << QString();
 }
 
 void RtfTest::agreesWithLibreOfficeReading()
 {
     QFETCH(QString, file);
+    QFETCH(int, agreeing);
+    QFETCH(QString, disagreement);
+    if (file.isEmpty())
+        QSKIP("the folder of RTF fixtures is absent");
     const QString loText =
         RtfFixtures::folder() + QStringLiteral("/lo-text/") + file + QStringLiteral(".txt");
-    if (!QFile::exists(loText))
-        QSKIP("the folder of RTF fixtures is absent");
     QTextDocument document;
     QString error;
-    QVERIFY2(RtfFixtures::load(file, &document, &error), qPrintable(error));
+    if (!RtfFixtures::load(file, &document, &error)) {
+        // Only a file that is no RTF is refused, and LibreOffice reads no text from it.
+        QCOMPARE(readAll(RtfFixtures::folder() + QLatin1Char('/') + file + QStringLiteral(".rtf")).trimmed(),
+                 QByteArray());
+        return;
+    }
     // Compared line by line without trailing blanks and without empty lines
-    // at the end; list numbers LibreOffice makes itself are no part of it.
+    // at the end: every paragraph a line, also each one of a table cell.
     auto normalise = [](QString text) {
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
@@ -470,12 +496,25 @@ void RtfTest::agreesWithLibreOfficeReading()
             lines.removeLast();
         return lines;
     };
-    const QStringList ours = normalise(plainText(&document));
-    const QStringList theirs = normalise(QString::fromUtf8(readAll(loText)));
-    if (file.startsWith(QLatin1String("abiword"))) {
-        // LibreOffice writes list bullets as indented text of its own.
-        QCOMPARE(ours.mid(0, 11), theirs.mid(0, 11));
-        return;
+    QStringList ourLines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        ourLines << DocumentText::blockText(block);
+    const QStringList ours = normalise(ourLines.join(QLatin1Char('\n')));
+    // LibreOffice writes a list item as four spaces a level, its label (a
+    // bullet, or a number or letters and a dot or parenthesis) and a space,
+    // where Nivra shows the label and a tab; and it puts a six-per-em space
+    // before each space of a run of spaces.
+    static const QRegularExpression listItem(
+        QStringLiteral("^(?:    )+([\\x{2022}\\x{25E6}\\x{25AA}\\x{25A0}\\x{2013}\\x{00B7}\\x{F0B7}-]|"
+                       "[0-9A-Za-z]{1,8}[.)]) "));
+    QStringList theirs = normalise(QString::fromUtf8(readAll(loText)));
+    for (QString &line : theirs) {
+        line.remove(QChar(0x2006));
+        line.replace(listItem, QStringLiteral("\\1\t"));
+    }
+    if (agreeing >= 0) {
+        QCOMPARE(ours.mid(0, agreeing), theirs.mid(0, agreeing));
+        QEXPECT_FAIL("", qPrintable(disagreement), Abort);
     }
     QCOMPARE(ours, theirs);
 }

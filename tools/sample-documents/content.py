@@ -285,15 +285,20 @@ class Maker:
         return blocks
 
 
-def make_document(seed, index, size=None, kind=None):
-    """Returns the document for (seed, index): kind, size and features drawn."""
+def make_document(seed, index, size=None, kind=None, only=None):
+    """Returns the document for (seed, index): kind, size and features drawn.
+
+    With only, the document has just those features and none of its kind's."""
     rng = random.Random(seed * 100003 + index)
     kind = kind or KINDS[index % len(KINDS)]
     size = size or rng.choice(["s", "s", "m", "m", "m", "l", "l", "xl"])
-    feats = set(KIND_FEATURES[kind])
-    feats.update(rng.sample(FEATURES, rng.randint(3, 9)))
-    if index % 10 == 0:
-        feats.update(FEATURES)  # every tenth document has everything
+    if only is not None:
+        feats = set(only)
+    else:
+        feats = set(KIND_FEATURES[kind])
+        feats.update(rng.sample(FEATURES, rng.randint(3, 9)))
+        if index % 10 == 0:
+            feats.update(FEATURES)  # every tenth document has everything
     m = Maker(rng, feats)
     blocks = []
     if "letterhead" in feats:

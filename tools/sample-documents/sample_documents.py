@@ -18,7 +18,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from content import logo_png, make_document  # noqa: E402
+from content import FEATURES, logo_png, make_document  # noqa: E402
 from fodt_writer import write_fodt  # noqa: E402
 from light_writers import AbwWriter, HtmlWriter, MarkdownWriter  # noqa: E402
 
@@ -36,6 +36,30 @@ ROUTES = [
 ]
 NO_FINAL_PAR = 6   # copies whose last paragraph loses its paragraph mark
 TIMEOUT = 180
+
+# --per-feature: one document for each feature, made by LibreOffice and by
+# AbiWord from LibreOffice's ODT. A document is kept only when its flat ODT
+# shows the feature (the content is drawn at random), so each one has it.
+PER_FEATURE_ROUTES = [("lo-fodt", "fodt"), ("abiword-odt", "fodt")]
+FEATURE_NEEDS = {"toc": ["headings"], "xref": ["headings", "bookmarks"],
+                 "bookmarks": ["headings"], "list-in-cell": ["borders"]}
+FEATURE_KIND = {"letterhead": "dopis", "comments": "zapis", "tracked-changes": "zapis",
+                "numbered-headings": "zprava", "list-in-cell": "zivotopis"}
+FEATURE_SHOWS = {
+    "letterhead": r"<table:table-cell[^>]*>(?:(?!</table:table-cell>).)*<draw:image",
+    "numbered-headings": r"<text:h ", "headings": r"<text:h ",
+    "lists": r"<text:list ", "nested-lists": r"</text:p><text:list>",
+    "list-in-cell": r"<table:table-cell[^>]*>(?:(?!</table:table-cell>).)*<text:list",
+    "footnotes": r'text:note-class="footnote"', "endnotes": r'text:note-class="endnote"',
+    "header-footer": r"<style:header>", "comments": r"<office:annotation>",
+    "tracked-changes": r"<text:tracked-changes", "sections": r"<text:section ",
+    "page-columns": r'fo:column-count="2"', "textbox": r"<draw:text-box",
+    "fields": r"<text:(date|page-number|page-count|title|initial-creator)",
+    "mailmerge": r"<text:database-display", "hyperlinks": r"<text:a ",
+    "xref": r"<text:bookmark-ref", "bookmarks": r"<text:bookmark-start",
+    "toc": r"<text:table-of-content ", "merged-cells": r"table:number-(columns|rows)-spanned",
+    "image": r"<draw:image", "landscape": r'style:print-orientation="landscape"',
+}
 
 
 def version_tag(cmd, pattern, prefix):
@@ -95,6 +119,32 @@ def parallel(jobs, calls):
         print(f, file=sys.stderr)
 
 
+def write_source(doc, path, fmt):
+    if fmt == "fodt":
+        write_fodt(doc, path)
+        return
+    text = {"html": lambda: HtmlWriter(doc, "logo.png").render(),
+            "md": lambda: MarkdownWriter(doc, "logo.png").render(),
+            "abw": lambda: AbwWriter(doc).render()}[fmt]()
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def feature_document(seed, feature, probe):
+    """The first small document of the seed that has the feature (and what it needs) and shows it."""
+    shows = FEATURE_SHOWS.get(feature)
+    for index in range(500):
+        doc = make_document(seed, index, size="s", kind=FEATURE_KIND.get(feature),
+                            only=[feature] + FEATURE_NEEDS.get(feature, []))
+        if shows is None:
+            return doc
+        write_fodt(doc, probe)
+        with open(probe, encoding="utf-8") as f:
+            if re.search(shows, f.read(), re.S):
+                return doc
+    sys.exit("make.sh: no document of seed %d shows %s" % (seed, feature))
+
+
 def strip_final_par(src, dst):
     """Copies an RTF file with the mark of its last paragraph taken out."""
     with open(src, "rb") as f:
@@ -115,6 +165,8 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--jobs", "-j", type=int, default=4)
     ap.add_argument("--scale", type=float, default=1.0, help="multiplies every route's count")
+    ap.add_argument("--per-feature", action="store_true",
+                    help="one small document for each feature instead, by LibreOffice and AbiWord")
     args = ap.parse_args()
 
     out = os.path.abspath(args.out)
@@ -133,28 +185,27 @@ def main():
     # 1. sources
     manifest = []
     plan = {}     # route -> list of base names
-    index = 0
-    for route, count, fmt in ROUTES:
-        producer = tags[route.split("-")[0]]
-        for _ in range(max(1, round(count * args.scale))):
-            doc = make_document(args.seed, index)
-            base = "%s-%s-%03d-%s-%s" % (producer, route.split("-", 1)[1], index, doc["kind"], doc["size"])
-            path = os.path.join(src, base + "." + fmt)
-            if fmt == "fodt":
-                write_fodt(doc, path)
-            elif fmt == "html":
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write(HtmlWriter(doc, "logo.png").render())
-            elif fmt == "md":
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write(MarkdownWriter(doc, "logo.png").render())
-            elif fmt == "abw":
-                with open(path, "w", encoding="utf-8") as f:
-                    f.write(AbwWriter(doc).render())
-            plan.setdefault(route, []).append(base)
-            manifest.append((base + ".rtf", producer, route, fmt, doc["kind"], doc["size"],
-                             ",".join(doc["features"])))
-            index += 1
+
+    def add(route, fmt, doc, base):
+        write_source(doc, os.path.join(src, base + "." + fmt), fmt)
+        plan.setdefault(route, []).append(base)
+        manifest.append((base + ".rtf", tags[route.split("-")[0]], route, fmt, doc["kind"], doc["size"],
+                         ",".join(doc["features"])))
+
+    if args.per_feature:
+        for feature in FEATURES:
+            doc = feature_document(args.seed, feature, os.path.join(work, "probe.fodt"))
+            for route, fmt in PER_FEATURE_ROUTES:
+                add(route, fmt, doc, "%s-%s-feature-%s" % (tags[route.split("-")[0]], route.split("-", 1)[1],
+                                                           feature))
+    else:
+        index = 0
+        for route, count, fmt in ROUTES:
+            for _ in range(max(1, round(count * args.scale))):
+                doc = make_document(args.seed, index)
+                add(route, fmt, doc, "%s-%s-%03d-%s-%s" % (tags[route.split("-")[0]], route.split("-", 1)[1],
+                                                           index, doc["kind"], doc["size"]))
+                index += 1
 
     def srcs(route, ext):
         return [os.path.join(src, b + "." + ext) for b in plan.get(route, [])]
@@ -204,7 +255,8 @@ def main():
         else:
             print("not made: %s" % name, file=sys.stderr)
     # a few files whose last paragraph has no paragraph mark, as WordPad and others write
-    picks = [r for r in made if r[3] != "abw"][:: max(1, len(made) // NO_FINAL_PAR)][:NO_FINAL_PAR]
+    picks = [] if args.per_feature else \
+        [r for r in made if r[3] != "abw"][:: max(1, len(made) // NO_FINAL_PAR)][:NO_FINAL_PAR]
     for r in picks:
         name = "derived-nopar-" + r[0]
         if strip_final_par(os.path.join(out, r[0]), os.path.join(out, name)):
