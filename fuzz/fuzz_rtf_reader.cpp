@@ -6,6 +6,7 @@
 // into it as the text area types, at a place the input chooses, beside
 // whatever element stands there: that too reads back as it was.
 #include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
@@ -115,7 +116,7 @@ QStringList describe(const QTextDocument &document, bool keptRtf = true)
                     .arg(bold)
                     .arg(f.fontItalic())
                     .arg(int(f.underlineStyle()))
-                    .arg(RtfModel::underlineKind(f))
+                    .arg(RtfCharacterFormat::underlineKind(f))
                     .arg(f.fontStrikeOut())
                     .arg(RtfModel::get(f, RtfModel::DoubleStrike))
                     .arg(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : base.pointSizeF())

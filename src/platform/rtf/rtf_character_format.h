@@ -83,6 +83,15 @@ struct Group {
 // one for the automatic colour.
 void toQt(const State &c, const std::vector<QColor> &colours, QTextCharFormat *f);
 
+// The two ways of an underline the file gives (RtfModel::Underline): how the
+// text area shows it, and the file's word for it, \ulnone for none, as the
+// keyword table reads it.
+QTextCharFormat::UnderlineStyle shownUnderline(int kind);
+QByteArray underlineWord(int kind);
+// The underline the file gives for one the text area shows: the kept one
+// where it still shows so, the shown one's own otherwise.
+int underlineKind(const QTextCharFormat &format);
+
 // Where a run sits against the line's baseline.
 enum class VerticalPosition : std::uint8_t { Baseline, Superscript, Subscript };
 
@@ -109,6 +118,12 @@ struct Run {
 
     bool operator==(const Run &) const = default;
 };
+
+// The size in points that the text is shown in, and so written: a size in
+// points, in pixels (pasted from a web page, 96 to the inch) or the base
+// font's, scaled by an HTML size step (<big>, <font size=6>) as the text
+// layout does.
+double shownPointSize(const QTextCharFormat &format, const QFont &base);
 
 // The run of Qt's format, where the default font gives what the format
 // leaves open; its font and colours are the writer's to number.

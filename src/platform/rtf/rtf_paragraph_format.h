@@ -20,7 +20,7 @@
 namespace RtfParagraphFormat {
 
 // A paragraph's tab stop: its position in twips, its QTextOption::TabType and
-// its leader, a digit of RtfModel::tabLeaderWord().
+// its leader, a digit of tabLeaderWord().
 struct TabStop {
     int position = 0;
     std::uint8_t type = 0;
@@ -28,6 +28,10 @@ struct TabStop {
 
     bool operator==(const TabStop &) const = default;
 };
+
+// A tab stop's leader word by its digit, as the keyword table reads it and
+// RtfModel::TabLeaders holds it; empty for none.
+QByteArray tabLeaderWord(int leader);
 
 // A paragraph's format as the file states it, beyond its alignment: indents
 // and spacing in twips, tab stops, its list and its table depth.

@@ -862,20 +862,6 @@ bool Writer::run(QString *error)
 
 } // namespace
 
-double RtfWriter::shownPointSize(const QTextCharFormat &f, const QFont &base)
-{
-    double points = base.pointSizeF();
-    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
-        points = f.fontPointSize();
-    else if (f.hasProperty(QTextFormat::FontPixelSize) && f.intProperty(QTextFormat::FontPixelSize) > 0)
-        points = f.intProperty(QTextFormat::FontPixelSize) * 0.75;
-    // The steps of HTML's font sizes 1 to 7, from -2 to +4.
-    static constexpr double kSteps[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
-    if (f.hasProperty(QTextFormat::FontSizeAdjustment))
-        points *= kSteps[std::clamp(f.intProperty(QTextFormat::FontSizeAdjustment), -2, 4) + 2];
-    return points;
-}
-
 bool RtfWriter::write(QIODevice *device, const QTextDocument *document)
 {
     m_errorString.clear();
