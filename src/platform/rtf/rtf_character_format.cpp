@@ -1,5 +1,7 @@
 #include "platform/rtf/rtf_character_format.h"
 
+#include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_tokenizer.h"
@@ -392,6 +394,47 @@ void write(const Run &run, const Run &current, int defaultFont, QByteArray *out)
     if (run.words != c.words)
         out->append(run.words);
     out->append(' ');
+}
+
+const Run &Writing::runFor(int formatIndex, const QTextCharFormat &format)
+{
+    if (formatIndex < 0)
+        formatIndex = 0;
+    if (size_t(formatIndex) >= m_runs.size()) {
+        m_runs.resize(formatIndex + 1);
+        m_haveRun.resize(formatIndex + 1, false);
+    }
+    if (!m_haveRun[formatIndex]) {
+        m_runs[formatIndex] = make(format);
+        m_haveRun[formatIndex] = true;
+    }
+    return m_runs[formatIndex];
+}
+
+void Writing::switchTo(const Run &run, int defaultFont, QByteArray *out)
+{
+    if (run == m_current)
+        return;
+    write(run, m_current, defaultFont, out);
+    m_current = run;
+}
+
+Run Writing::make(const QTextCharFormat &format)
+{
+    Run run = fromQt(format, m_defaultFont);
+    QString family = format.fontFamilies().toStringList().value(0);
+    if (family.isEmpty()) // the single family of older formats, as pasted text may carry
+        family = format.stringProperty(QTextFormat::FontFamily);
+    if (family.isEmpty())
+        family = m_defaultFont.family();
+    run.font = m_tables->font(family);
+    run.symbol = RtfCodePage::forSymbolFont(family, 2) != 0;
+    // A colour from a file is stored as the file gave it, however it is shown.
+    if (const QColor colour = FileColour::of(format); colour.isValid())
+        run.fg = m_tables->colour(colour);
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+        run.bg = m_tables->colour(format.background().color());
+    return run;
 }
 
 } // namespace RtfCharacterFormat

@@ -133,6 +133,47 @@ Run fromQt(const QTextCharFormat &format, const QFont &defaultFont);
 // font is defaultFont.
 void write(const Run &run, const Run &current, int defaultFont, QByteArray *out);
 
+// The writer's font and colour tables, which give each font and colour a
+// run uses its number.
+class Tables {
+public:
+    virtual int font(const QString &family) = 0;
+    virtual int colour(const QColor &colour) = 0;
+
+protected:
+    ~Tables() = default;
+};
+
+// The characters' formats as the writer writes them: the run of each of the
+// document's formats, made once, and the run in effect in the file.
+class Writing {
+public:
+    Writing(Tables *tables, const QFont &defaultFont)
+        : m_tables(tables)
+        , m_defaultFont(defaultFont)
+    {
+        // The first run states its font: the default font need not be font 0.
+        m_current.font = -1;
+    }
+
+    // The run of the document's format with that index.
+    const Run &runFor(int formatIndex, const QTextCharFormat &format);
+    // Writes the words that take the file from the run in effect to run.
+    void switchTo(const Run &run, int defaultFont, QByteArray *out);
+    const Run &current() const { return m_current; }
+    // The file is in run's format again, as the end of a group restores it.
+    void restore(const Run &run) { m_current = run; }
+
+private:
+    Run make(const QTextCharFormat &format);
+
+    Tables *m_tables;
+    QFont m_defaultFont;
+    std::vector<Run> m_runs; // by format index
+    std::vector<bool> m_haveRun;
+    Run m_current;
+};
+
 } // namespace RtfCharacterFormat
 
 using RtfCharState = RtfCharacterFormat::State;

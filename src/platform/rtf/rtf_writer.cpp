@@ -73,16 +73,14 @@ struct ListDefinition {
 // One writing of one document: a first pass collects the fonts, colours and
 // lists for the tables, a second writes the document's frames, tables and
 // paragraphs, in chunks to the device.
-class Writer {
+class Writer : private RtfCharacterFormat::Tables {
 public:
     Writer(QIODevice *device, const QTextDocument *document)
         : m_device(device)
         , m_document(document)
+        , m_defaultFont(defaultFontOf(document))
+        , m_characters(this, m_defaultFont)
     {
-        m_defaultFont = document->defaultFont();
-        // Without a font database (no GUI) the default font has no name.
-        if (m_defaultFont.family().isEmpty())
-            m_defaultFont.setFamily(QStringLiteral("Courier New"));
     }
 
     bool run(QString *error);
@@ -91,10 +89,15 @@ private:
     void keptTables();
     void collect();
     void collectList(const QTextBlock &block);
+    static QFont defaultFontOf(const QTextDocument *document);
     int fontIndex(const QString &family);
     int colorIndex(const QColor &colour);
-    const Run &runFor(int formatIndex, const QTextCharFormat &format);
-    Run makeRun(const QTextCharFormat &format);
+    int font(const QString &family) override { return fontIndex(family); }
+    int colour(const QColor &colour) override { return colorIndex(colour); }
+    const Run &runFor(int formatIndex, const QTextCharFormat &format)
+    {
+        return m_characters.runFor(formatIndex, format);
+    }
     void header();
     void listTables();
     void frame(const QTextFrame *frame, int depth);
@@ -106,10 +109,8 @@ private:
     void switchPara(const Para &para);
     void listText(const QTextBlock &block);
     void fragment(const QTextFragment &fragment);
-    void picture(const QTextImageFormat &format);
-    void openField(const QTextCharFormat &format);
-    void closeField();
-    void switchTo(const Run &run);
+    void closeField() { m_fields.close(&m_characters, &m_out); }
+    void switchTo(const Run &run) { m_characters.switchTo(run, m_deff, &m_out); }
     void text(const QString &text);
     void number(int value);
     void word(const char *name, int value) { put(name), number(value); }
@@ -132,9 +133,7 @@ private:
     int m_deff = 0;
     std::vector<QColor> m_colors; // from index 1
     QHash<QRgb, int> m_colorIndex;
-    std::vector<Run> m_runs; // by format index
-    std::vector<bool> m_haveRun;
-    Run m_current;
+    RtfCharacterFormat::Writing m_characters;
 
     std::vector<ListDefinition> m_lists;
     QHash<std::pair<qlonglong, int>, int> m_listByOverride; // the tables' key and \ls to m_lists
@@ -147,10 +146,7 @@ private:
     bool m_paraWritten = false;
     RtfBreaks::Writing m_breaks;
 
-    // The field whose result is being written: its key, and the format that
-    // its group restores when it closes.
-    QString m_fieldKey;
-    Run m_beforeField;
+    RtfFields::Writing m_fields;
     QByteArray m_lastKeptBefore;
     bool m_lastKeptApart = false;
     int m_lastNoteId = 0; // the note mark written last, when it may go on
@@ -214,6 +210,15 @@ void Writer::keptTables()
     }
 }
 
+QFont Writer::defaultFontOf(const QTextDocument *document)
+{
+    QFont font = document->defaultFont();
+    // Without a font database (no GUI) the default font has no name.
+    if (font.family().isEmpty())
+        font.setFamily(QStringLiteral("Courier New"));
+    return font;
+}
+
 int Writer::fontIndex(const QString &family)
 {
     const auto it = m_fontIndex.constFind(family);
@@ -239,39 +244,6 @@ int Writer::colorIndex(const QColor &colour)
     const int index = int(m_colors.size()); // 0 is the automatic colour
     m_colorIndex.insert(rgb, index);
     return index;
-}
-
-Run Writer::makeRun(const QTextCharFormat &format)
-{
-    Run run = RtfCharacterFormat::fromQt(format, m_defaultFont);
-    QString family = format.fontFamilies().toStringList().value(0);
-    if (family.isEmpty()) // the single family of older formats, as pasted text may carry
-        family = format.stringProperty(QTextFormat::FontFamily);
-    if (family.isEmpty())
-        family = m_defaultFont.family();
-    run.font = fontIndex(family);
-    run.symbol = RtfCodePage::forSymbolFont(family, 2) != 0;
-    // A colour from a file is stored as the file gave it, however it is shown.
-    if (const QColor colour = FileColour::of(format); colour.isValid())
-        run.fg = colorIndex(colour);
-    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
-        run.bg = colorIndex(format.background().color());
-    return run;
-}
-
-const Run &Writer::runFor(int formatIndex, const QTextCharFormat &format)
-{
-    if (formatIndex < 0)
-        formatIndex = 0;
-    if (size_t(formatIndex) >= m_runs.size()) {
-        m_runs.resize(formatIndex + 1);
-        m_haveRun.resize(formatIndex + 1, false);
-    }
-    if (!m_haveRun[formatIndex]) {
-        m_runs[formatIndex] = makeRun(format);
-        m_haveRun[formatIndex] = true;
-    }
-    return m_runs[formatIndex];
 }
 
 // The list a paragraph belongs to: lists that share the file's \ls share one
@@ -488,15 +460,6 @@ void Writer::listTables()
     put("}\r\n");
 }
 
-// Writes the control words that take the file from the current format to run.
-void Writer::switchTo(const Run &run)
-{
-    if (run == m_current)
-        return;
-    RtfCharacterFormat::write(run, m_current, m_deff, &m_out);
-    m_current = run;
-}
-
 void Writer::hexByte(unsigned char b)
 {
     static const char hex[] = "0123456789abcdef";
@@ -512,7 +475,7 @@ void Writer::text(const QString &text)
     const char16_t *end = p + text.size();
     for (; p < end; ++p) {
         const char16_t u = *p;
-        if (u >= 0x20 && u < 0x7F && m_current.symbol) {
+        if (u >= 0x20 && u < 0x7F && m_characters.current().symbol) {
             word("\\u", int(u));
             put(kFallback);
             continue;
@@ -586,37 +549,10 @@ void Writer::listText(const QTextBlock &block)
     put("\\tab}");
 }
 
-void Writer::openField(const QTextCharFormat &format)
-{
-    m_beforeField = m_current;
-    m_out.append(RtfFields::open(format, escaped(format.anchorHref())));
-}
-
-void Writer::closeField()
-{
-    if (m_fieldKey.isEmpty())
-        return;
-    put(RtfFields::kClose);
-    m_current = m_beforeField;
-    m_fieldKey.clear();
-}
-
-void Writer::picture(const QTextImageFormat &format)
-{
-    m_out.append(RtfPicture::write(format, m_document));
-}
-
 void Writer::fragment(const QTextFragment &fragment)
 {
     const QTextCharFormat format = fragment.charFormat();
-    const QString key = RtfFields::key(format);
-    if (key != m_fieldKey) {
-        closeField();
-        if (!key.isEmpty()) {
-            openField(format);
-            m_fieldKey = key;
-        }
-    }
+    m_fields.enter(format, escaped, &m_characters, &m_out);
     const QByteArray before = RtfModel::get(format, RtfModel::KeptBefore);
     // Kept RTF stands once before the characters that carry it, as typing
     // after them continues their format; the reader keeps the characters that
@@ -630,7 +566,7 @@ void Writer::fragment(const QTextFragment &fragment)
     if (format.isImageFormat()) {
         const QTextImageFormat image = format.toImageFormat();
         for (qsizetype i = 0; i < fragment.length(); ++i)
-            picture(image);
+            m_out.append(RtfPicture::write(image, m_document));
     } else if (RtfModel::get(format, RtfModel::NoteMark)) {
         RtfNotes::writeMark(format, &m_lastNoteId, &m_out);
     } else {
@@ -845,8 +781,6 @@ bool Writer::run(QString *error)
     m_out.reserve(kChunk * 2);
     collect();
     header();
-    // The first run states its font: the default font need not be font 0.
-    m_current.font = -1;
     m_paraWritten = true; // the header's \pard
     frame(m_document->rootFrame(), 0);
     put("}\r\n");
