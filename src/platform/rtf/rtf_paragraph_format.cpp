@@ -235,4 +235,13 @@ void write(const Para &p, QByteArray *out)
     out->append(' ');
 }
 
+void Writing::switchTo(const Para &p, QByteArray *out)
+{
+    if (m_known && p == m_current)
+        return;
+    write(p, out);
+    m_current = p;
+    m_known = true;
+}
+
 } // namespace RtfParagraphFormat

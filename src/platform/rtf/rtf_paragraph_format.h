@@ -85,6 +85,21 @@ Para fromQt(const QTextBlockFormat &f);
 // The words of the paragraph's format, from \pard, ended by a space.
 void write(const Para &p, QByteArray *out);
 
+// The paragraphs' formats as the writer writes them: the one in effect in
+// the file, at first the header's \pard.
+class Writing {
+public:
+    // Writes the paragraph's words, where they are not those in effect.
+    void switchTo(const Para &p, QByteArray *out);
+    // The format in effect is not known (a table's row has ended it): the
+    // next paragraph states its own.
+    void forget() { m_known = false; }
+
+private:
+    Para m_current;
+    bool m_known = true;
+};
+
 } // namespace RtfParagraphFormat
 
 using RtfParaState = RtfParagraphFormat::State;

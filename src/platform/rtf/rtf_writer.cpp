@@ -5,6 +5,7 @@
 #include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_fields.h"
+#include "platform/rtf/rtf_kept_places.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_model.h"
@@ -106,7 +107,7 @@ private:
     QByteArray rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges);
     void block(const QTextBlock &block, int depth, const char *end);
     Para paraFor(const QTextBlock &block, int depth);
-    void switchPara(const Para &para);
+    void switchPara(const Para &para) { m_paragraphs.switchTo(para, &m_out); }
     void listText(const QTextBlock &block);
     void fragment(const QTextFragment &fragment);
     void closeField() { m_fields.close(&m_characters, &m_out); }
@@ -142,13 +143,11 @@ private:
     qlonglong m_keptListKey = 0;
     int m_highestLs = 0, m_highestListId = 0;
     QHash<const QTextList *, int> m_listOfQList; // to m_lists
-    Para m_para;
-    bool m_paraWritten = false;
+    RtfParagraphFormat::Writing m_paragraphs;
     RtfBreaks::Writing m_breaks;
 
     RtfFields::Writing m_fields;
-    QByteArray m_lastKeptBefore;
-    bool m_lastKeptApart = false;
+    RtfKeptPlaces::Writing m_kept;
     int m_lastNoteId = 0; // the note mark written last, when it may go on
 };
 
@@ -529,15 +528,6 @@ Para Writer::paraFor(const QTextBlock &block, int depth)
     return p;
 }
 
-void Writer::switchPara(const Para &p)
-{
-    if (m_paraWritten && p == m_para)
-        return;
-    RtfParagraphFormat::write(p, &m_out);
-    m_para = p;
-    m_paraWritten = true;
-}
-
 // The marker of a list item as text, for readers that do not number lists.
 void Writer::listText(const QTextBlock &block)
 {
@@ -553,15 +543,7 @@ void Writer::fragment(const QTextFragment &fragment)
 {
     const QTextCharFormat format = fragment.charFormat();
     m_fields.enter(format, escaped, &m_characters, &m_out);
-    const QByteArray before = RtfModel::get(format, RtfModel::KeptBefore);
-    // Kept RTF stands once before the characters that carry it, as typing
-    // after them continues their format; the reader keeps the characters that
-    // each took their own apart.
-    const bool apart = RtfModel::get(format, RtfModel::KeptApart);
-    if (!before.isEmpty() && (before != m_lastKeptBefore || apart != m_lastKeptApart))
-        m_out.append(before);
-    m_lastKeptBefore = before;
-    m_lastKeptApart = apart;
+    m_kept.before(format, &m_out);
     switchTo(runFor(fragment.charFormatIndex(), format));
     if (format.isImageFormat()) {
         const QTextImageFormat image = format.toImageFormat();
@@ -574,7 +556,7 @@ void Writer::fragment(const QTextFragment &fragment)
     }
     if (!RtfModel::get(format, RtfModel::NoteMark))
         m_lastNoteId = 0;
-    m_out.append(RtfModel::get(format, RtfModel::KeptAfter));
+    RtfKeptPlaces::Writing::after(format, &m_out);
 }
 
 // The format of a table's first paragraph, in its first cell.
@@ -615,15 +597,15 @@ void Writer::block(const QTextBlock &block, int depth, const char *end)
         empty = false;
     }
     closeField();
-    m_lastKeptBefore.clear();
     if (empty) {
         const QTextCharFormat format = block.charFormat();
         switchTo(runFor(block.charFormatIndex(), format));
         if (marker)
             listText(block);
-        m_out.append(RtfModel::get(format, RtfModel::KeptBefore));
-        m_out.append(RtfModel::get(format, RtfModel::KeptAfter));
+        m_kept.before(format, &m_out);
+        RtfKeptPlaces::Writing::after(format, &m_out);
     }
+    m_kept.paragraphEnded();
     put(end);
     put("\r\n");
     m_breaks.ended(end);
@@ -711,7 +693,7 @@ void Writer::table(const QTextTable *table, int depth)
         if (depth == 1) {
             m_out.append(definition);
             m_out.append("\r\n");
-            m_paraWritten = false;
+            m_paragraphs.forget();
         }
         for (int column = 0; column < table->columns();) {
             const QTextTableCell cell = table->cellAt(row, column);
@@ -755,11 +737,11 @@ void Writer::table(const QTextTable *table, int depth)
             m_out.append(definition);
             put("\\nestrow}{\\nonesttables\\par}\r\n");
             // Readers end the nested row's paragraph state with it.
-            m_paraWritten = false;
+            m_paragraphs.forget();
         }
         flush(false);
     }
-    m_paraWritten = false;
+    m_paragraphs.forget();
 }
 
 bool Writer::flush(bool force)
@@ -781,7 +763,6 @@ bool Writer::run(QString *error)
     m_out.reserve(kChunk * 2);
     collect();
     header();
-    m_paraWritten = true; // the header's \pard
     frame(m_document->rootFrame(), 0);
     put("}\r\n");
     if (!flush(true)) {
