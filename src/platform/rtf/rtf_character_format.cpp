@@ -295,6 +295,10 @@ double shownPointSize(const QTextCharFormat &f, const QFont &base)
     return points;
 }
 
+namespace {
+
+// The run of Qt's format, where the default font gives what the format
+// leaves open; its font and colours are the writer's to number.
 Run fromQt(const QTextCharFormat &format, const QFont &defaultFont)
 {
     Run run;
@@ -328,6 +332,9 @@ Run fromQt(const QTextCharFormat &format, const QFont &defaultFont)
     return run;
 }
 
+// The words that switch from the format written last to the run's, ended by
+// a space; \plain first where that is the only way, after which the font is
+// defaultFont.
 void write(const Run &run, const Run &current, int defaultFont, QByteArray *out)
 {
     // A character style is ended by \plain, which also ends every other
@@ -395,6 +402,8 @@ void write(const Run &run, const Run &current, int defaultFont, QByteArray *out)
         out->append(run.words);
     out->append(' ');
 }
+
+} // namespace
 
 const Run &Writing::runFor(int formatIndex, const QTextCharFormat &format)
 {

@@ -14,10 +14,10 @@
 // \fs24, \ul, \caps, \cf2, \highlight3, ...) mean when read, the
 // QTextCharFormat they become, and how a QTextCharFormat is written back as
 // those words. The reader hands each character word of a group to
-// RtfCharGroup::read(), the document builder makes Qt's format with toQt(),
-// and the writer takes a run's format with fromQt() and writes it with
-// write(). Fonts and colours are numbers of the file's tables, which the
-// reader and the writer keep.
+// Group::read(), the document builder makes Qt's format with toQt(), and
+// the writer has Writing make each format's run and switch the file from one
+// run to the next. Fonts and colours are numbers of the file's tables, which
+// the reader and the writer keep.
 namespace RtfCharacterFormat {
 
 // The character format in effect, as the file states it.
@@ -124,14 +124,6 @@ struct Run {
 // font's, scaled by an HTML size step (<big>, <font size=6>) as the text
 // layout does.
 double shownPointSize(const QTextCharFormat &format, const QFont &base);
-
-// The run of Qt's format, where the default font gives what the format
-// leaves open; its font and colours are the writer's to number.
-Run fromQt(const QTextCharFormat &format, const QFont &defaultFont);
-// The words that switch from the format written last to the run's,
-// ended by a space; \plain first where that is the only way, after which the
-// font is defaultFont.
-void write(const Run &run, const Run &current, int defaultFont, QByteArray *out);
 
 // The writer's font and colour tables, which give each font and colour a
 // run uses its number.
