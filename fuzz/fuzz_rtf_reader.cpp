@@ -173,7 +173,9 @@ QStringList keptInFileOrder(const QTextDocument &document)
                 add(offset, before);
             lastBefore = before;
             lastApart = apart;
-            add(offset + fragment.length(), RtfModel::get(f, RtfModel::KeptAfter));
+            // Only RTF the characters keep after them: an absent one is none.
+            if (RtfModel::has(f, RtfModel::KeptAfter))
+                add(offset + fragment.length(), RtfModel::get(f, RtfModel::KeptAfter));
         }
     }
     return out;
