@@ -1,6 +1,5 @@
 #include "platform/rtf/rtf_writer.h"
 
-#include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_breaks.h"
 #include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
