@@ -6,6 +6,7 @@
 // into it as the text area types, at a place the input chooses, beside
 // whatever element stands there: that too reads back as it was.
 #include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
@@ -115,7 +116,7 @@ QStringList describe(const QTextDocument &document, bool keptRtf = true)
                     .arg(bold)
                     .arg(f.fontItalic())
                     .arg(int(f.underlineStyle()))
-                    .arg(RtfModel::underlineKind(f))
+                    .arg(RtfCharacterFormat::underlineKind(f))
                     .arg(f.fontStrikeOut())
                     .arg(RtfModel::get(f, RtfModel::DoubleStrike))
                     .arg(f.hasProperty(QTextFormat::FontPointSize) ? f.fontPointSize() : base.pointSizeF())
@@ -172,7 +173,9 @@ QStringList keptInFileOrder(const QTextDocument &document)
                 add(offset, before);
             lastBefore = before;
             lastApart = apart;
-            add(offset + fragment.length(), RtfModel::get(f, RtfModel::KeptAfter));
+            // Only RTF the characters keep after them: an absent one is none.
+            if (RtfModel::has(f, RtfModel::KeptAfter))
+                add(offset + fragment.length(), RtfModel::get(f, RtfModel::KeptAfter));
         }
     }
     return out;

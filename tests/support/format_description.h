@@ -1,8 +1,9 @@
 #pragma once
 
 #include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_model.h"
-#include "platform/rtf/rtf_writer.h"
+#include "platform/rtf/rtf_paragraph_format.h"
 
 #include <QFont>
 #include <QString>
@@ -24,7 +25,7 @@ inline QString character(const QTextCharFormat &f, const QFont &base)
     QStringList parts;
     const QString family = f.fontFamilies().toStringList().value(0);
     parts << QStringLiteral("font=") + (family.isEmpty() ? base.family() : family);
-    parts << QStringLiteral("size=%1").arg(RtfWriter::shownPointSize(f, base));
+    parts << QStringLiteral("size=%1").arg(RtfCharacterFormat::shownPointSize(f, base));
     const bool bold =
         f.hasProperty(QTextFormat::FontWeight) ? f.fontWeight() >= QFont::DemiBold : base.bold();
     if (bold)
@@ -34,9 +35,9 @@ inline QString character(const QTextCharFormat &f, const QFont &base)
     if (f.underlineStyle() != QTextCharFormat::NoUnderline) {
         // And the file's kind of it: "underline=\uldb".
         parts << QStringLiteral("underline");
-        const int kind = RtfModel::underlineKind(f);
+        const int kind = RtfCharacterFormat::underlineKind(f);
         if (kind != RtfModel::SingleUnderline)
-            parts << QStringLiteral("underline=") + QLatin1String(RtfModel::underlineWord(kind));
+            parts << QStringLiteral("underline=") + QLatin1String(RtfCharacterFormat::underlineWord(kind));
     }
     if (f.fontStrikeOut())
         parts << (RtfModel::get(f, RtfModel::DoubleStrike) ? QStringLiteral("strike=double")
@@ -105,7 +106,7 @@ inline QString paragraph(const QTextBlockFormat &f)
         QString tab =
             QStringLiteral("%1/%2").arg(RtfModel::twips(stops.at(i).position)).arg(int(stops.at(i).type));
         const int leader = i < leaders.size() ? leaders.at(i).unicode() - '0' : 0;
-        if (const QByteArray word = RtfModel::tabLeaderWord(leader); !word.isEmpty())
+        if (const QByteArray word = RtfParagraphFormat::tabLeaderWord(leader); !word.isEmpty())
             tab += QLatin1Char('/') + QLatin1String(word);
         tabs << tab;
     }

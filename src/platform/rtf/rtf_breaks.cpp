@@ -21,6 +21,18 @@ void toQt(const Break &start, QTextBlockFormat *block)
         RtfModel::set(*block, RtfModel::SectionRtf, start.sectionRtf);
 }
 
+bool dropCarriedStart(const QTextBlockFormat &before, QTextBlockFormat *format)
+{
+    if (!format->hasProperty(QTextFormat::PageBreakPolicy) && !RtfModel::has(*format, RtfModel::SectionRtf))
+        return false;
+    if (before.pageBreakPolicy() != format->pageBreakPolicy()
+        || RtfModel::get(before, RtfModel::SectionRtf) != RtfModel::get(*format, RtfModel::SectionRtf))
+        return false;
+    format->clearProperty(QTextFormat::PageBreakPolicy);
+    RtfModel::clear(*format, RtfModel::SectionRtf);
+    return true;
+}
+
 void Writing::start(const QTextBlockFormat &format, QByteArray *out)
 {
     const bool sectionEnded = std::exchange(m_sectionEnded, false);

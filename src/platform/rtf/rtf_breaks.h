@@ -9,8 +9,8 @@
 // \sect starts a new section, whose settings, as the file gives them after
 // it, the paragraph keeps (RtfModel::SectionRtf). Written back, the last
 // paragraph before a break ends with it, as word processors write it.
-// Used by the document builder and the writer; what Enter must not carry on
-// of them is the model's RtfModel::dropCarriedStart().
+// Used by the document builder, the writer, and the text area, which asks
+// what Enter must not carry on of them (dropCarriedStart()).
 namespace RtfBreaks {
 
 // What starts a paragraph beyond its format: a page break before it, and
@@ -24,6 +24,11 @@ struct Break {
 
 // The paragraph's format with the breaks that start it.
 void toQt(const Break &start, QTextBlockFormat *block);
+
+// What a paragraph that Enter splits from another must not carry on: the
+// page or the section that the other starts stays with it alone. Takes them
+// out of format, the new paragraph's, and returns whether it held them.
+bool dropCarriedStart(const QTextBlockFormat &before, QTextBlockFormat *format);
 
 // The breaks as the writer writes them, paragraph by paragraph at the
 // document's level.

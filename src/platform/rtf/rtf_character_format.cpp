@@ -1,14 +1,16 @@
 #include "platform/rtf/rtf_character_format.h"
 
+#include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_tokenizer.h"
-#include "platform/rtf/rtf_writer.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace RtfCharacterFormat {
 
@@ -20,17 +22,77 @@ using RtfKeywords::Keyword;
 
 constexpr int kMaxSpacing = RtfTokenizer::kMaxTwips;
 
+// The words that give a run's background, by RtfModel::Background.
+constexpr Char kBackgroundWords[] = {Char::Highlight, Char::Background, Char::Shading};
+static_assert(std::size(kBackgroundWords) == RtfModel::ShadingBackground + 1);
+
+// The RtfModel::Background of a word that gives a background.
+std::uint8_t backgroundOf(Char word)
+{
+    const auto it = std::find(std::begin(kBackgroundWords), std::end(kBackgroundWords), word);
+    return std::uint8_t(it - std::begin(kBackgroundWords));
+}
+
 // How a run's background is switched on and off: with the word that
 // switched it on, which other readers keep apart from the others.
 QByteArray backgroundWord(int how)
 {
-    const std::string_view name = RtfKeywords::nameOf(how == RtfModel::ShadingBackground ? Char::Shading
-                                                      : how == RtfModel::PlainBackground ? Char::Background
-                                                                                         : Char::Highlight);
-    return '\\' + QByteArray(name.data(), qsizetype(name.size()));
+    return RtfKeywords::wordOf(kBackgroundWords[std::clamp(how, 0, int(RtfModel::ShadingBackground))]);
 }
 
+// How the text area shows each RtfModel::Underline.
+constexpr QTextCharFormat::UnderlineStyle kUnderlines[] = {
+    QTextCharFormat::NoUnderline,     // \ulnone
+    QTextCharFormat::SingleUnderline, // \ul
+    QTextCharFormat::DotLine,         // \uld
+    QTextCharFormat::DashUnderline,   // \uldash
+    QTextCharFormat::DashDotLine,     // \uldashd
+    QTextCharFormat::DashDotDotLine,  // \uldashdd
+    QTextCharFormat::WaveUnderline,   // \ulwave
+    QTextCharFormat::SingleUnderline, // \uldb
+    QTextCharFormat::SingleUnderline, // \ulth
+    QTextCharFormat::SingleUnderline, // \ulw
+    QTextCharFormat::WaveUnderline,   // \ulhwave
+    QTextCharFormat::WaveUnderline,   // \ululdbwave
+    QTextCharFormat::DotLine,         // \ulthd
+    QTextCharFormat::DashUnderline,   // \ulthdash
+    QTextCharFormat::DashUnderline,   // \ulldash
+    QTextCharFormat::DashUnderline,   // \ulthldash
+    QTextCharFormat::DashDotLine,     // \ulthdashd
+    QTextCharFormat::DashDotDotLine,  // \ulthdashdd
+};
+static_assert(std::size(kUnderlines) == RtfModel::UnderlineKinds);
+
 } // namespace
+
+QTextCharFormat::UnderlineStyle shownUnderline(int kind)
+{
+    return kind > 0 && kind < RtfModel::UnderlineKinds ? kUnderlines[kind] : QTextCharFormat::NoUnderline;
+}
+
+QByteArray underlineWord(int kind)
+{
+    return kind > 0 && kind < RtfModel::UnderlineKinds ? RtfKeywords::wordOf(Char::Underline, char16_t(kind))
+                                                       : RtfKeywords::wordOf(Char::NoUnderline);
+}
+
+int underlineKind(const QTextCharFormat &format)
+{
+    const QTextCharFormat::UnderlineStyle shown = format.underlineStyle();
+    if (shown == QTextCharFormat::NoUnderline)
+        return RtfModel::NoUnderline;
+    if (RtfModel::has(format, RtfModel::UnderlineKind)) {
+        const int kind = RtfModel::get(format, RtfModel::UnderlineKind);
+        if (kind > 0 && kind < RtfModel::UnderlineKinds && kUnderlines[kind] == shown)
+            return kind;
+    }
+    // The first kind shown so is the one the text area's own stands for.
+    for (int kind = 1; kind < RtfModel::UnderlineKinds; ++kind) {
+        if (kUnderlines[kind] == shown)
+            return kind;
+    }
+    return RtfModel::SingleUnderline; // Qt's spell-check line
+}
 
 size_t qHash(const State &c, size_t seed)
 {
@@ -134,9 +196,7 @@ bool Group::read(const Keyword &keyword, bool hasParam, int param)
     case Char::Background:
     case Char::Shading:
     case Char::Highlight: {
-        const std::uint8_t how = keyword.is(Char::Background) ? RtfModel::PlainBackground
-                                 : keyword.is(Char::Shading)  ? RtfModel::ShadingBackground
-                                                              : RtfModel::HighlightBackground;
+        const std::uint8_t how = backgroundOf(Char(keyword.code));
         // One word's none leaves the background another word gave
         // (\highlight7\chcbpat0).
         if (param <= 0 && c.bg > 0 && c.bgWord != how)
@@ -190,9 +250,9 @@ void toQt(const State &c, const std::vector<QColor> &colours, QTextCharFormat *f
     }
     if (c.underline != RtfModel::NoUnderline) {
         // A kind the text area shows as another is kept beside the one shown.
-        const QTextCharFormat::UnderlineStyle shown = RtfModel::shownUnderline(c.underline);
+        const QTextCharFormat::UnderlineStyle shown = shownUnderline(c.underline);
         f.setUnderlineStyle(shown);
-        if (RtfModel::underlineKind(f) != c.underline)
+        if (underlineKind(f) != c.underline)
             RtfModel::set(f, RtfModel::UnderlineKind, int(c.underline));
     }
     if (c.caps == State::AllCaps)
@@ -221,17 +281,35 @@ void toQt(const State &c, const std::vector<QColor> &colours, QTextCharFormat *f
         RtfModel::set(f, RtfModel::CharStyle, c.style);
 }
 
+double shownPointSize(const QTextCharFormat &f, const QFont &base)
+{
+    double points = base.pointSizeF();
+    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
+        points = f.fontPointSize();
+    else if (f.hasProperty(QTextFormat::FontPixelSize) && f.intProperty(QTextFormat::FontPixelSize) > 0)
+        points = f.intProperty(QTextFormat::FontPixelSize) * 0.75;
+    // The steps of HTML's font sizes 1 to 7, from -2 to +4.
+    static constexpr double kSteps[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+    if (f.hasProperty(QTextFormat::FontSizeAdjustment))
+        points *= kSteps[std::clamp(f.intProperty(QTextFormat::FontSizeAdjustment), -2, 4) + 2];
+    return points;
+}
+
+namespace {
+
+// The run of Qt's format, where the default font gives what the format
+// leaves open; its font and colours are the writer's to number.
 Run fromQt(const QTextCharFormat &format, const QFont &defaultFont)
 {
     Run run;
-    const double points = RtfWriter::shownPointSize(format, defaultFont);
+    const double points = shownPointSize(format, defaultFont);
     run.halfPoints =
         std::clamp(int(std::lround(points * 2)), RtfTokenizer::kMinHalfPoints, RtfTokenizer::kMaxHalfPoints);
     run.bold = format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() >= QFont::DemiBold
                                                            : defaultFont.bold();
     run.italic = format.hasProperty(QTextFormat::FontItalic) ? format.fontItalic() : defaultFont.italic();
     // The file's own underline where the text area still shows it so.
-    run.underline = format.hasProperty(QTextFormat::TextUnderlineStyle) ? RtfModel::underlineKind(format)
+    run.underline = format.hasProperty(QTextFormat::TextUnderlineStyle) ? underlineKind(format)
                     : defaultFont.underline()                           ? int(RtfModel::SingleUnderline)
                                                                         : int(RtfModel::NoUnderline);
     run.strike =
@@ -254,6 +332,9 @@ Run fromQt(const QTextCharFormat &format, const QFont &defaultFont)
     return run;
 }
 
+// The words that switch from the format written last to the run's, ended by
+// a space; \plain first where that is the only way, after which the font is
+// defaultFont.
 void write(const Run &run, const Run &current, int defaultFont, QByteArray *out)
 {
     // A character style is ended by \plain, which also ends every other
@@ -286,7 +367,7 @@ void write(const Run &run, const Run &current, int defaultFont, QByteArray *out)
     if (run.italic != c.italic)
         out->append(run.italic ? "\\i" : "\\i0");
     if (run.underline != c.underline)
-        out->append(RtfModel::underlineWord(run.underline));
+        out->append(underlineWord(run.underline));
     if (run.strike != c.strike || run.doubleStrike != c.doubleStrike) {
         // Each strike-through ended by its own word.
         if (c.doubleStrike)
@@ -320,6 +401,49 @@ void write(const Run &run, const Run &current, int defaultFont, QByteArray *out)
     if (run.words != c.words)
         out->append(run.words);
     out->append(' ');
+}
+
+} // namespace
+
+const Run &Writing::runFor(int formatIndex, const QTextCharFormat &format)
+{
+    if (formatIndex < 0)
+        formatIndex = 0;
+    if (size_t(formatIndex) >= m_runs.size()) {
+        m_runs.resize(formatIndex + 1);
+        m_haveRun.resize(formatIndex + 1, false);
+    }
+    if (!m_haveRun[formatIndex]) {
+        m_runs[formatIndex] = make(format);
+        m_haveRun[formatIndex] = true;
+    }
+    return m_runs[formatIndex];
+}
+
+void Writing::switchTo(const Run &run, int defaultFont, QByteArray *out)
+{
+    if (run == m_current)
+        return;
+    write(run, m_current, defaultFont, out);
+    m_current = run;
+}
+
+Run Writing::make(const QTextCharFormat &format)
+{
+    Run run = fromQt(format, m_defaultFont);
+    QString family = format.fontFamilies().toStringList().value(0);
+    if (family.isEmpty()) // the single family of older formats, as pasted text may carry
+        family = format.stringProperty(QTextFormat::FontFamily);
+    if (family.isEmpty())
+        family = m_defaultFont.family();
+    run.font = m_tables->font(family);
+    run.symbol = RtfCodePage::forSymbolFont(family, 2) != 0;
+    // A colour from a file is stored as the file gave it, however it is shown.
+    if (const QColor colour = FileColour::of(format); colour.isValid())
+        run.fg = m_tables->colour(colour);
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+        run.bg = m_tables->colour(format.background().color());
+    return run;
 }
 
 } // namespace RtfCharacterFormat

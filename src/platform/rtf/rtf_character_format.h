@@ -14,10 +14,10 @@
 // \fs24, \ul, \caps, \cf2, \highlight3, ...) mean when read, the
 // QTextCharFormat they become, and how a QTextCharFormat is written back as
 // those words. The reader hands each character word of a group to
-// RtfCharGroup::read(), the document builder makes Qt's format with toQt(),
-// and the writer takes a run's format with fromQt() and writes it with
-// write(). Fonts and colours are numbers of the file's tables, which the
-// reader and the writer keep.
+// Group::read(), the document builder makes Qt's format with toQt(), and
+// the writer has Writing make each format's run and switch the file from one
+// run to the next. Fonts and colours are numbers of the file's tables, which
+// the reader and the writer keep.
 namespace RtfCharacterFormat {
 
 // The character format in effect, as the file states it.
@@ -83,6 +83,15 @@ struct Group {
 // one for the automatic colour.
 void toQt(const State &c, const std::vector<QColor> &colours, QTextCharFormat *f);
 
+// The two ways of an underline the file gives (RtfModel::Underline): how the
+// text area shows it, and the file's word for it, \ulnone for none, as the
+// keyword table reads it.
+QTextCharFormat::UnderlineStyle shownUnderline(int kind);
+QByteArray underlineWord(int kind);
+// The underline the file gives for one the text area shows: the kept one
+// where it still shows so, the shown one's own otherwise.
+int underlineKind(const QTextCharFormat &format);
+
 // Where a run sits against the line's baseline.
 enum class VerticalPosition : std::uint8_t { Baseline, Superscript, Subscript };
 
@@ -110,13 +119,52 @@ struct Run {
     bool operator==(const Run &) const = default;
 };
 
-// The run of Qt's format, where the default font gives what the format
-// leaves open; its font and colours are the writer's to number.
-Run fromQt(const QTextCharFormat &format, const QFont &defaultFont);
-// The words that switch from the format written last to the run's,
-// ended by a space; \plain first where that is the only way, after which the
-// font is defaultFont.
-void write(const Run &run, const Run &current, int defaultFont, QByteArray *out);
+// The size in points that the text is shown in, and so written: a size in
+// points, in pixels (pasted from a web page, 96 to the inch) or the base
+// font's, scaled by an HTML size step (<big>, <font size=6>) as the text
+// layout does.
+double shownPointSize(const QTextCharFormat &format, const QFont &base);
+
+// The writer's font and colour tables, which give each font and colour a
+// run uses its number.
+class Tables {
+public:
+    virtual int font(const QString &family) = 0;
+    virtual int colour(const QColor &colour) = 0;
+
+protected:
+    ~Tables() = default;
+};
+
+// The characters' formats as the writer writes them: the run of each of the
+// document's formats, made once, and the run in effect in the file.
+class Writing {
+public:
+    Writing(Tables *tables, const QFont &defaultFont)
+        : m_tables(tables)
+        , m_defaultFont(defaultFont)
+    {
+        // The first run states its font: the default font need not be font 0.
+        m_current.font = -1;
+    }
+
+    // The run of the document's format with that index.
+    const Run &runFor(int formatIndex, const QTextCharFormat &format);
+    // Writes the words that take the file from the run in effect to run.
+    void switchTo(const Run &run, int defaultFont, QByteArray *out);
+    const Run &current() const { return m_current; }
+    // The file is in run's format again, as the end of a group restores it.
+    void restore(const Run &run) { m_current = run; }
+
+private:
+    Run make(const QTextCharFormat &format);
+
+    Tables *m_tables;
+    QFont m_defaultFont;
+    std::vector<Run> m_runs; // by format index
+    std::vector<bool> m_haveRun;
+    Run m_current;
+};
 
 } // namespace RtfCharacterFormat
 

@@ -1,5 +1,6 @@
 #include "platform/rtf/rtf_document_builder.h"
 
+#include "platform/rtf/rtf_kept_places.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_picture.h"
@@ -287,21 +288,14 @@ void RtfDocumentBuilder::finishParagraph()
 QByteArray RtfDocumentBuilder::keptIn(int from, int to) const
 {
     QByteArray kept;
-    QByteArray lastBefore;
-    bool lastApart = false;
+    RtfKeptPlaces::Writing writing;
     const QTextBlock block = m_cursor.block();
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (fragment.position() + fragment.length() <= from || fragment.position() >= to)
             continue;
-        const QTextCharFormat format = fragment.charFormat();
-        const QByteArray before = RtfModel::get(format, RtfModel::KeptBefore);
-        const bool apart = RtfModel::get(format, RtfModel::KeptApart);
-        if (!before.isEmpty() && (before != lastBefore || apart != lastApart))
-            kept += before;
-        lastBefore = before;
-        lastApart = apart;
-        kept += RtfModel::get(format, RtfModel::KeptAfter);
+        writing.before(fragment.charFormat(), &kept);
+        RtfKeptPlaces::Writing::after(fragment.charFormat(), &kept);
     }
     return kept;
 }

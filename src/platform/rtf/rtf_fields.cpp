@@ -94,4 +94,27 @@ QByteArray open(const QTextCharFormat &format, const QByteArray &escapedHref)
     return out;
 }
 
+void Writing::enter(const QTextCharFormat &format, Escape escape, RtfCharacterFormat::Writing *characters,
+                    QByteArray *out)
+{
+    const QString key = RtfFields::key(format);
+    if (key == m_key)
+        return;
+    close(characters, out);
+    if (key.isEmpty())
+        return;
+    m_before = characters->current();
+    out->append(open(format, escape(format.anchorHref())));
+    m_key = key;
+}
+
+void Writing::close(RtfCharacterFormat::Writing *characters, QByteArray *out)
+{
+    if (m_key.isEmpty())
+        return;
+    out->append(kClose);
+    characters->restore(m_before);
+    m_key.clear();
+}
+
 } // namespace RtfFields

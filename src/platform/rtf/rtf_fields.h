@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rtf/rtf_character_format.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -43,5 +45,25 @@ QString key(const QTextCharFormat &format);
 QByteArray open(const QTextCharFormat &format, const QByteArray &escapedHref);
 // What closes it after the result.
 constexpr const char *kClose = "}}";
+
+// The fields as the writer writes them around their results: the field
+// whose result is being written, and the format in effect before it, which
+// the end of its group restores.
+class Writing {
+public:
+    // How the writer escapes text, for a link's address.
+    using Escape = QByteArray (*)(const QString &text);
+
+    // Before characters of format: closes the field being written where they
+    // are not of its result, and opens the field they are the result of.
+    void enter(const QTextCharFormat &format, Escape escape, RtfCharacterFormat::Writing *characters,
+               QByteArray *out);
+    // Closes the field being written, if one is.
+    void close(RtfCharacterFormat::Writing *characters, QByteArray *out);
+
+private:
+    QString m_key;
+    RtfCharacterFormat::Run m_before;
+};
 
 } // namespace RtfFields

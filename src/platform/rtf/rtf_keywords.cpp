@@ -694,6 +694,12 @@ std::string_view nameOf(Feature feature, std::uint8_t code, char16_t character)
     return kNames.value(key(feature, code, character));
 }
 
+QByteArray wordOf(Feature feature, std::uint8_t code, char16_t character)
+{
+    const std::string_view name = nameOf(feature, code, character);
+    return name.empty() ? QByteArray() : '\\' + QByteArray(name.data(), qsizetype(name.size()));
+}
+
 void appendWord(QByteArray *out, QByteArrayView name, int value)
 {
     out->append(name);

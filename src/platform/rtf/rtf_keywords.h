@@ -137,7 +137,7 @@ enum class Para : std::uint8_t {
     RightTab,
     CentreTab,
     DecimalTab,
-    TabLeader, // Keyword::character: the digit of RtfModel::tabLeaderWord()
+    TabLeader, // Keyword::character: the digit of RtfParagraphFormat::tabLeaderWord()
     BarTab,
     Style,      // \s
     Border,     // starts one of the paragraph's borders (\brdrt, \box)
@@ -282,6 +282,12 @@ std::string_view nameOf(Feature feature, std::uint8_t code, char16_t character);
 template <typename Code> std::string_view nameOf(Code code, char16_t character = 0)
 {
     return nameOf(featureOf(code), std::uint8_t(code), character);
+}
+// The same as a control word to write, "\\name"; empty for none.
+QByteArray wordOf(Feature feature, std::uint8_t code, char16_t character);
+template <typename Code> QByteArray wordOf(Code code, char16_t character = 0)
+{
+    return wordOf(featureOf(code), std::uint8_t(code), character);
 }
 
 // Appends a control word with its number, \name and the digits, to RTF

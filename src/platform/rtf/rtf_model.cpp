@@ -1,5 +1,4 @@
 #include "platform/rtf/rtf_model.h"
-#include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
 #include <QCryptographicHash>
@@ -10,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace {
 
@@ -44,72 +42,6 @@ QString RtfModel::romanNumber(int number, bool upper)
         }
     }
     return upper ? text.toUpper() : text;
-}
-
-namespace {
-
-// How the text area shows each RtfModel::Underline.
-constexpr QTextCharFormat::UnderlineStyle kUnderlines[] = {
-    QTextCharFormat::NoUnderline,     // \ulnone
-    QTextCharFormat::SingleUnderline, // \ul
-    QTextCharFormat::DotLine,         // \uld
-    QTextCharFormat::DashUnderline,   // \uldash
-    QTextCharFormat::DashDotLine,     // \uldashd
-    QTextCharFormat::DashDotDotLine,  // \uldashdd
-    QTextCharFormat::WaveUnderline,   // \ulwave
-    QTextCharFormat::SingleUnderline, // \uldb
-    QTextCharFormat::SingleUnderline, // \ulth
-    QTextCharFormat::SingleUnderline, // \ulw
-    QTextCharFormat::WaveUnderline,   // \ulhwave
-    QTextCharFormat::WaveUnderline,   // \ululdbwave
-    QTextCharFormat::DotLine,         // \ulthd
-    QTextCharFormat::DashUnderline,   // \ulthdash
-    QTextCharFormat::DashUnderline,   // \ulldash
-    QTextCharFormat::DashUnderline,   // \ulthldash
-    QTextCharFormat::DashDotLine,     // \ulthdashd
-    QTextCharFormat::DashDotDotLine,  // \ulthdashdd
-};
-static_assert(std::size(kUnderlines) == RtfModel::UnderlineKinds);
-
-} // namespace
-
-QTextCharFormat::UnderlineStyle RtfModel::shownUnderline(int kind)
-{
-    return kind > 0 && kind < UnderlineKinds ? kUnderlines[kind] : QTextCharFormat::NoUnderline;
-}
-
-QByteArray RtfModel::underlineWord(int kind)
-{
-    const std::string_view name = kind > 0 && kind < UnderlineKinds
-                                      ? RtfKeywords::nameOf(RtfKeywords::Char::Underline, char16_t(kind))
-                                      : RtfKeywords::nameOf(RtfKeywords::Char::NoUnderline);
-    return '\\' + QByteArray(name.data(), qsizetype(name.size()));
-}
-
-QByteArray RtfModel::tabLeaderWord(int leader)
-{
-    const std::string_view name =
-        leader > 0 && leader < 10 ? RtfKeywords::nameOf(RtfKeywords::Para::TabLeader, char16_t('0' + leader))
-                                  : std::string_view();
-    return name.empty() ? QByteArray() : '\\' + QByteArray(name.data(), qsizetype(name.size()));
-}
-
-int RtfModel::underlineKind(const QTextCharFormat &format)
-{
-    const QTextCharFormat::UnderlineStyle shown = format.underlineStyle();
-    if (shown == QTextCharFormat::NoUnderline)
-        return NoUnderline;
-    if (has(format, UnderlineKind)) {
-        const int kind = get(format, UnderlineKind);
-        if (kind > 0 && kind < UnderlineKinds && kUnderlines[kind] == shown)
-            return kind;
-    }
-    // The first kind shown so is the one the text area's own stands for.
-    for (int kind = 1; kind < UnderlineKinds; ++kind) {
-        if (kUnderlines[kind] == shown)
-            return kind;
-    }
-    return SingleUnderline; // Qt's spell-check line
 }
 
 int RtfModel::twips(double pixels)
@@ -222,16 +154,4 @@ void RtfModel::copyFileTables(const QTextDocument *from, QTextDocument *to)
     for (const int property : {FileFonts.id, FileColors.id, FileDefaultFont.id, FileListTable.id,
                                FileOverrideTable.id, FileListNumbers.id, FileListKey.id})
         setDocumentValue(to, property, tables.property(property));
-}
-
-bool RtfModel::dropCarriedStart(const QTextBlockFormat &before, QTextBlockFormat *format)
-{
-    if (!format->hasProperty(QTextFormat::PageBreakPolicy) && !RtfModel::has(*format, RtfModel::SectionRtf))
-        return false;
-    if (before.pageBreakPolicy() != format->pageBreakPolicy()
-        || RtfModel::get(before, RtfModel::SectionRtf) != RtfModel::get(*format, RtfModel::SectionRtf))
-        return false;
-    format->clearProperty(QTextFormat::PageBreakPolicy);
-    RtfModel::clear(*format, RtfModel::SectionRtf);
-    return true;
 }

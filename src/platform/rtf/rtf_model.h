@@ -102,7 +102,7 @@ public:
     // The file's paragraph words the text area does not show (\keepn,
     // borders, bar tabs), sorted, one entry for each word or border
     static constexpr Paragraph<QString> ParagraphWords{kParagraph + 3};
-    // For each tab stop its leader, a digit of tabLeaderWord()
+    // For each tab stop its leader, a digit of RtfParagraphFormat::tabLeaderWord()
     static constexpr Paragraph<QString> TabLeaders{kParagraph + 4};
     // The paragraph starts a section of the file: that section's settings as
     // the file gives them after \sect ("\sectd\sbknone\cols2 ")
@@ -159,7 +159,7 @@ public:
     }
 
     // The underlines a file may give; the text area shows each as the nearest
-    // of its own (shownUnderline).
+    // of its own (RtfCharacterFormat::shownUnderline).
     enum Underline : int {
         NoUnderline,
         SingleUnderline,
@@ -181,13 +181,6 @@ public:
         ThickDashDotDotUnderline,
         UnderlineKinds
     };
-    static QTextCharFormat::UnderlineStyle shownUnderline(int kind);
-    // The file's word for an underline, \ulnone for none, as the keyword
-    // table reads it.
-    static QByteArray underlineWord(int kind);
-    // The underline the file gives for one the text area shows: the kept one
-    // where it still shows so, the shown one's own otherwise.
-    static int underlineKind(const QTextCharFormat &format);
 
     // The words that may give a run's background.
     enum Background : int {
@@ -195,10 +188,6 @@ public:
         PlainBackground,     // \cb
         ShadingBackground,   // \chcbpat
     };
-
-    // A tab stop's leader word by the digit TabLeaders holds, as the keyword
-    // table reads it; empty for none.
-    static QByteArray tabLeaderWord(int leader);
 
     // Twips, the file's unit, to the text area's pixels (96 to the inch) and back.
     static double pixels(int twips) { return twips / 15.0; }
@@ -230,11 +219,6 @@ public:
     // colours, default font and list tables, to which its kept RTF and its
     // lists refer.
     static void copyFileTables(const QTextDocument *from, QTextDocument *to);
-    // What a paragraph that Enter splits from another must not carry on: the
-    // page or the section that the other starts stays with it alone. Takes
-    // them out of format, the new paragraph's, and returns whether it held
-    // them.
-    static bool dropCarriedStart(const QTextBlockFormat &before, QTextBlockFormat *format);
 
 private:
     static QTextFrameFormat documentFormat(const QTextDocument *document);

@@ -18,6 +18,12 @@ using Word = RtfKeywords::Para;
 
 } // namespace
 
+QByteArray tabLeaderWord(int leader)
+{
+    return leader > 0 && leader < 10 ? RtfKeywords::wordOf(Word::TabLeader, char16_t('0' + leader))
+                                     : QByteArray();
+}
+
 bool read(const RtfKeywords::Keyword &keyword, bool hasParam, int param, State *paragraph,
           Qt::Alignment *align)
 {
@@ -222,11 +228,20 @@ void write(const Para &p, QByteArray *out)
         else if (type == QTextOption::DelimiterTab)
             out->append("\\tqdec");
         if (!p.leaders.isEmpty())
-            out->append(RtfModel::tabLeaderWord(p.leaders.at(qsizetype(i)).unicode() - '0'));
+            out->append(tabLeaderWord(p.leaders.at(qsizetype(i)).unicode() - '0'));
         appendWord(out, "\\tx", position);
     }
     out->append(p.words);
     out->append(' ');
+}
+
+void Writing::switchTo(const Para &p, QByteArray *out)
+{
+    if (m_known && p == m_current)
+        return;
+    write(p, out);
+    m_current = p;
+    m_known = true;
 }
 
 } // namespace RtfParagraphFormat

@@ -20,7 +20,7 @@
 namespace RtfParagraphFormat {
 
 // A paragraph's tab stop: its position in twips, its QTextOption::TabType and
-// its leader, a digit of RtfModel::tabLeaderWord().
+// its leader, a digit of tabLeaderWord().
 struct TabStop {
     int position = 0;
     std::uint8_t type = 0;
@@ -28,6 +28,10 @@ struct TabStop {
 
     bool operator==(const TabStop &) const = default;
 };
+
+// A tab stop's leader word by its digit, as the keyword table reads it and
+// RtfModel::TabLeaders holds it; empty for none.
+QByteArray tabLeaderWord(int leader);
 
 // A paragraph's format as the file states it, beyond its alignment: indents
 // and spacing in twips, tab stops, its list and its table depth.
@@ -80,6 +84,21 @@ struct Para {
 Para fromQt(const QTextBlockFormat &f);
 // The words of the paragraph's format, from \pard, ended by a space.
 void write(const Para &p, QByteArray *out);
+
+// The paragraphs' formats as the writer writes them: the one in effect in
+// the file, at first the header's \pard.
+class Writing {
+public:
+    // Writes the paragraph's words, where they are not those in effect.
+    void switchTo(const Para &p, QByteArray *out);
+    // The format in effect is not known (a table's row has ended it): the
+    // next paragraph states its own.
+    void forget() { m_known = false; }
+
+private:
+    Para m_current;
+    bool m_known = true;
+};
 
 } // namespace RtfParagraphFormat
 

@@ -1,10 +1,10 @@
 #include "platform/rtf/rtf_writer.h"
 
-#include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_breaks.h"
 #include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_fields.h"
+#include "platform/rtf/rtf_kept_places.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_model.h"
@@ -73,16 +73,14 @@ struct ListDefinition {
 // One writing of one document: a first pass collects the fonts, colours and
 // lists for the tables, a second writes the document's frames, tables and
 // paragraphs, in chunks to the device.
-class Writer {
+class Writer : private RtfCharacterFormat::Tables {
 public:
     Writer(QIODevice *device, const QTextDocument *document)
         : m_device(device)
         , m_document(document)
+        , m_defaultFont(defaultFontOf(document))
+        , m_characters(this, m_defaultFont)
     {
-        m_defaultFont = document->defaultFont();
-        // Without a font database (no GUI) the default font has no name.
-        if (m_defaultFont.family().isEmpty())
-            m_defaultFont.setFamily(QStringLiteral("Courier New"));
     }
 
     bool run(QString *error);
@@ -91,10 +89,15 @@ private:
     void keptTables();
     void collect();
     void collectList(const QTextBlock &block);
+    static QFont defaultFontOf(const QTextDocument *document);
     int fontIndex(const QString &family);
     int colorIndex(const QColor &colour);
-    const Run &runFor(int formatIndex, const QTextCharFormat &format);
-    Run makeRun(const QTextCharFormat &format);
+    int font(const QString &family) override { return fontIndex(family); }
+    int colour(const QColor &colour) override { return colorIndex(colour); }
+    const Run &runFor(int formatIndex, const QTextCharFormat &format)
+    {
+        return m_characters.runFor(formatIndex, format);
+    }
     void header();
     void listTables();
     void frame(const QTextFrame *frame, int depth);
@@ -103,13 +106,11 @@ private:
     QByteArray rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges);
     void block(const QTextBlock &block, int depth, const char *end);
     Para paraFor(const QTextBlock &block, int depth);
-    void switchPara(const Para &para);
+    void switchPara(const Para &para) { m_paragraphs.switchTo(para, &m_out); }
     void listText(const QTextBlock &block);
     void fragment(const QTextFragment &fragment);
-    void picture(const QTextImageFormat &format);
-    void openField(const QTextCharFormat &format);
-    void closeField();
-    void switchTo(const Run &run);
+    void closeField() { m_fields.close(&m_characters, &m_out); }
+    void switchTo(const Run &run) { m_characters.switchTo(run, m_deff, &m_out); }
     void text(const QString &text);
     void number(int value);
     void word(const char *name, int value) { put(name), number(value); }
@@ -132,9 +133,7 @@ private:
     int m_deff = 0;
     std::vector<QColor> m_colors; // from index 1
     QHash<QRgb, int> m_colorIndex;
-    std::vector<Run> m_runs; // by format index
-    std::vector<bool> m_haveRun;
-    Run m_current;
+    RtfCharacterFormat::Writing m_characters;
 
     std::vector<ListDefinition> m_lists;
     QHash<std::pair<qlonglong, int>, int> m_listByOverride; // the tables' key and \ls to m_lists
@@ -143,16 +142,11 @@ private:
     qlonglong m_keptListKey = 0;
     int m_highestLs = 0, m_highestListId = 0;
     QHash<const QTextList *, int> m_listOfQList; // to m_lists
-    Para m_para;
-    bool m_paraWritten = false;
+    RtfParagraphFormat::Writing m_paragraphs;
     RtfBreaks::Writing m_breaks;
 
-    // The field whose result is being written: its key, and the format that
-    // its group restores when it closes.
-    QString m_fieldKey;
-    Run m_beforeField;
-    QByteArray m_lastKeptBefore;
-    bool m_lastKeptApart = false;
+    RtfFields::Writing m_fields;
+    RtfKeptPlaces::Writing m_kept;
     int m_lastNoteId = 0; // the note mark written last, when it may go on
 };
 
@@ -214,6 +208,15 @@ void Writer::keptTables()
     }
 }
 
+QFont Writer::defaultFontOf(const QTextDocument *document)
+{
+    QFont font = document->defaultFont();
+    // Without a font database (no GUI) the default font has no name.
+    if (font.family().isEmpty())
+        font.setFamily(QStringLiteral("Courier New"));
+    return font;
+}
+
 int Writer::fontIndex(const QString &family)
 {
     const auto it = m_fontIndex.constFind(family);
@@ -239,39 +242,6 @@ int Writer::colorIndex(const QColor &colour)
     const int index = int(m_colors.size()); // 0 is the automatic colour
     m_colorIndex.insert(rgb, index);
     return index;
-}
-
-Run Writer::makeRun(const QTextCharFormat &format)
-{
-    Run run = RtfCharacterFormat::fromQt(format, m_defaultFont);
-    QString family = format.fontFamilies().toStringList().value(0);
-    if (family.isEmpty()) // the single family of older formats, as pasted text may carry
-        family = format.stringProperty(QTextFormat::FontFamily);
-    if (family.isEmpty())
-        family = m_defaultFont.family();
-    run.font = fontIndex(family);
-    run.symbol = RtfCodePage::forSymbolFont(family, 2) != 0;
-    // A colour from a file is stored as the file gave it, however it is shown.
-    if (const QColor colour = FileColour::of(format); colour.isValid())
-        run.fg = colorIndex(colour);
-    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
-        run.bg = colorIndex(format.background().color());
-    return run;
-}
-
-const Run &Writer::runFor(int formatIndex, const QTextCharFormat &format)
-{
-    if (formatIndex < 0)
-        formatIndex = 0;
-    if (size_t(formatIndex) >= m_runs.size()) {
-        m_runs.resize(formatIndex + 1);
-        m_haveRun.resize(formatIndex + 1, false);
-    }
-    if (!m_haveRun[formatIndex]) {
-        m_runs[formatIndex] = makeRun(format);
-        m_haveRun[formatIndex] = true;
-    }
-    return m_runs[formatIndex];
 }
 
 // The list a paragraph belongs to: lists that share the file's \ls share one
@@ -488,15 +458,6 @@ void Writer::listTables()
     put("}\r\n");
 }
 
-// Writes the control words that take the file from the current format to run.
-void Writer::switchTo(const Run &run)
-{
-    if (run == m_current)
-        return;
-    RtfCharacterFormat::write(run, m_current, m_deff, &m_out);
-    m_current = run;
-}
-
 void Writer::hexByte(unsigned char b)
 {
     static const char hex[] = "0123456789abcdef";
@@ -512,7 +473,7 @@ void Writer::text(const QString &text)
     const char16_t *end = p + text.size();
     for (; p < end; ++p) {
         const char16_t u = *p;
-        if (u >= 0x20 && u < 0x7F && m_current.symbol) {
+        if (u >= 0x20 && u < 0x7F && m_characters.current().symbol) {
             word("\\u", int(u));
             put(kFallback);
             continue;
@@ -566,15 +527,6 @@ Para Writer::paraFor(const QTextBlock &block, int depth)
     return p;
 }
 
-void Writer::switchPara(const Para &p)
-{
-    if (m_paraWritten && p == m_para)
-        return;
-    RtfParagraphFormat::write(p, &m_out);
-    m_para = p;
-    m_paraWritten = true;
-}
-
 // The marker of a list item as text, for readers that do not number lists.
 void Writer::listText(const QTextBlock &block)
 {
@@ -586,51 +538,16 @@ void Writer::listText(const QTextBlock &block)
     put("\\tab}");
 }
 
-void Writer::openField(const QTextCharFormat &format)
-{
-    m_beforeField = m_current;
-    m_out.append(RtfFields::open(format, escaped(format.anchorHref())));
-}
-
-void Writer::closeField()
-{
-    if (m_fieldKey.isEmpty())
-        return;
-    put(RtfFields::kClose);
-    m_current = m_beforeField;
-    m_fieldKey.clear();
-}
-
-void Writer::picture(const QTextImageFormat &format)
-{
-    m_out.append(RtfPicture::write(format, m_document));
-}
-
 void Writer::fragment(const QTextFragment &fragment)
 {
     const QTextCharFormat format = fragment.charFormat();
-    const QString key = RtfFields::key(format);
-    if (key != m_fieldKey) {
-        closeField();
-        if (!key.isEmpty()) {
-            openField(format);
-            m_fieldKey = key;
-        }
-    }
-    const QByteArray before = RtfModel::get(format, RtfModel::KeptBefore);
-    // Kept RTF stands once before the characters that carry it, as typing
-    // after them continues their format; the reader keeps the characters that
-    // each took their own apart.
-    const bool apart = RtfModel::get(format, RtfModel::KeptApart);
-    if (!before.isEmpty() && (before != m_lastKeptBefore || apart != m_lastKeptApart))
-        m_out.append(before);
-    m_lastKeptBefore = before;
-    m_lastKeptApart = apart;
+    m_fields.enter(format, escaped, &m_characters, &m_out);
+    m_kept.before(format, &m_out);
     switchTo(runFor(fragment.charFormatIndex(), format));
     if (format.isImageFormat()) {
         const QTextImageFormat image = format.toImageFormat();
         for (qsizetype i = 0; i < fragment.length(); ++i)
-            picture(image);
+            m_out.append(RtfPicture::write(image, m_document));
     } else if (RtfModel::get(format, RtfModel::NoteMark)) {
         RtfNotes::writeMark(format, &m_lastNoteId, &m_out);
     } else {
@@ -638,7 +555,7 @@ void Writer::fragment(const QTextFragment &fragment)
     }
     if (!RtfModel::get(format, RtfModel::NoteMark))
         m_lastNoteId = 0;
-    m_out.append(RtfModel::get(format, RtfModel::KeptAfter));
+    RtfKeptPlaces::Writing::after(format, &m_out);
 }
 
 // The format of a table's first paragraph, in its first cell.
@@ -679,15 +596,15 @@ void Writer::block(const QTextBlock &block, int depth, const char *end)
         empty = false;
     }
     closeField();
-    m_lastKeptBefore.clear();
     if (empty) {
         const QTextCharFormat format = block.charFormat();
         switchTo(runFor(block.charFormatIndex(), format));
         if (marker)
             listText(block);
-        m_out.append(RtfModel::get(format, RtfModel::KeptBefore));
-        m_out.append(RtfModel::get(format, RtfModel::KeptAfter));
+        m_kept.before(format, &m_out);
+        RtfKeptPlaces::Writing::after(format, &m_out);
     }
+    m_kept.paragraphEnded();
     put(end);
     put("\r\n");
     m_breaks.ended(end);
@@ -775,7 +692,7 @@ void Writer::table(const QTextTable *table, int depth)
         if (depth == 1) {
             m_out.append(definition);
             m_out.append("\r\n");
-            m_paraWritten = false;
+            m_paragraphs.forget();
         }
         for (int column = 0; column < table->columns();) {
             const QTextTableCell cell = table->cellAt(row, column);
@@ -819,11 +736,11 @@ void Writer::table(const QTextTable *table, int depth)
             m_out.append(definition);
             put("\\nestrow}{\\nonesttables\\par}\r\n");
             // Readers end the nested row's paragraph state with it.
-            m_paraWritten = false;
+            m_paragraphs.forget();
         }
         flush(false);
     }
-    m_paraWritten = false;
+    m_paragraphs.forget();
 }
 
 bool Writer::flush(bool force)
@@ -845,9 +762,6 @@ bool Writer::run(QString *error)
     m_out.reserve(kChunk * 2);
     collect();
     header();
-    // The first run states its font: the default font need not be font 0.
-    m_current.font = -1;
-    m_paraWritten = true; // the header's \pard
     frame(m_document->rootFrame(), 0);
     put("}\r\n");
     if (!flush(true)) {
@@ -861,20 +775,6 @@ bool Writer::run(QString *error)
 }
 
 } // namespace
-
-double RtfWriter::shownPointSize(const QTextCharFormat &f, const QFont &base)
-{
-    double points = base.pointSizeF();
-    if (f.hasProperty(QTextFormat::FontPointSize) && f.fontPointSize() > 0)
-        points = f.fontPointSize();
-    else if (f.hasProperty(QTextFormat::FontPixelSize) && f.intProperty(QTextFormat::FontPixelSize) > 0)
-        points = f.intProperty(QTextFormat::FontPixelSize) * 0.75;
-    // The steps of HTML's font sizes 1 to 7, from -2 to +4.
-    static constexpr double kSteps[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
-    if (f.hasProperty(QTextFormat::FontSizeAdjustment))
-        points *= kSteps[std::clamp(f.intProperty(QTextFormat::FontSizeAdjustment), -2, 4) + 2];
-    return points;
-}
 
 bool RtfWriter::write(QIODevice *device, const QTextDocument *document)
 {

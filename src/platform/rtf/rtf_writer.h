@@ -2,9 +2,7 @@
 
 #include <QString>
 
-class QFont;
 class QIODevice;
-class QTextCharFormat;
 class QTextDocument;
 
 // Writes a text document as RTF that word processors open with the same text,
@@ -16,12 +14,6 @@ class RtfWriter {
 public:
     bool write(QIODevice *device, const QTextDocument *document);
     QString errorString() const { return m_errorString; }
-
-    // The size in points that the text is shown in, and so written: a size in
-    // points, in pixels (pasted from a web page, 96 to the inch) or the base
-    // font's, scaled by an HTML size step (<big>, <font size=6>) as the text
-    // layout does.
-    static double shownPointSize(const QTextCharFormat &format, const QFont &base);
 
 private:
     QString m_errorString;

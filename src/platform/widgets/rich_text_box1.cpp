@@ -1,6 +1,7 @@
 #include "platform/widgets/rich_text_box1.h"
 
 #include "platform/rtf/file_colour.h"
+#include "platform/rtf/rtf_breaks.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/widgets/spell_marks.h"
 #include "platform/widgets/typing_typography.h"
@@ -121,7 +122,7 @@ void RichTextBox1::startNothingNew()
 {
     QTextCursor cursor = textCursor();
     QTextBlockFormat format = cursor.blockFormat();
-    if (!RtfModel::dropCarriedStart(cursor.block().previous().blockFormat(), &format))
+    if (!RtfBreaks::dropCarriedStart(cursor.block().previous().blockFormat(), &format))
         return;
     cursor.joinPreviousEditBlock();
     cursor.setBlockFormat(format);
