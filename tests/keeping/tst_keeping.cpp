@@ -1,6 +1,7 @@
 #include "libre_office_reading.h"
 
 #include "platform/rtf/rtf_file.h"
+#include "platform/rtf/rtf_list_levels.h"
 #include "platform/rtf/rtf_lists.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_picture.h"
@@ -791,7 +792,7 @@ void KeepingTest::listTablesGiveMarkers()
     }
     QStringList have;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        have << RtfModel::listMarker(block);
+        have << RtfListLevels::marker(block);
     QCOMPARE(have, markers);
     // The written list keeps the shown markers.
     const auto back = std::make_unique<QTextDocument>();
@@ -819,7 +820,7 @@ void KeepingTest::oldNumberingGivesMarkers()
     }
     QStringList have;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        have << RtfModel::listMarker(block);
+        have << RtfListLevels::marker(block);
     QCOMPARE(have, (QStringList{"1.", "2.", "(a)", "(b)", "", "1.", "\u2022"}));
 }
 

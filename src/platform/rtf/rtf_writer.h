@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QFont;
@@ -22,6 +23,10 @@ public:
     // font's, scaled by an HTML size step (<big>, <font size=6>) as the text
     // layout does.
     static double shownPointSize(const QTextCharFormat &format, const QFont &base);
+    // Text as it stands in a group of plain text: braces and backslashes
+    // escaped, characters beyond ASCII as \u with a question mark for
+    // readers without Unicode, control characters left out.
+    static QByteArray escaped(const QString &text);
 
 private:
     QString m_errorString;
