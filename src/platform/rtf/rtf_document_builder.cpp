@@ -617,14 +617,7 @@ void RtfDocumentBuilder::end(const RtfCharState &format, Qt::Alignment align)
             colors << color;
         RtfModel::setDocumentProperty(document, RtfModel::FileColors, colors);
     }
-    if (!m_lists.listTableRtf().isEmpty() || !m_lists.overrideTableRtf().isEmpty()) {
-        m_lists.finish();
-        RtfModel::setDocumentProperty(document, RtfModel::FileListTable, m_lists.listTableRtf());
-        RtfModel::setDocumentProperty(document, RtfModel::FileOverrideTable, m_lists.overrideTableRtf());
-        RtfModel::setDocumentProperty(document, RtfModel::FileListNumbers,
-                                      QVariantList{m_lists.highestLs(), m_lists.highestId()});
-        RtfModel::setDocumentProperty(document, RtfModel::FileListKey, m_lists.key());
-    }
+    m_lists.finish(document);
     if (!m_lost.isEmpty())
         RtfModel::setDocumentProperty(document, RtfModel::LostParts, m_lost);
     m_cursor.endEditBlock();

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -123,26 +124,17 @@ QString bulletText(const QString &text)
     char16_t c = text.at(0).unicode();
     if (c >= 0xF000 && c <= 0xF0FF)
         c -= 0xF000;
-    switch (c) {
-    case 0xB7:
-        return QStringLiteral("\u2022");
-    case 0xA7:
-        return QStringLiteral("\u25AA");
-    case 0xD8:
-        return QStringLiteral("\u27A2");
-    case 0xFC:
-        return QStringLiteral("\u2713");
-    case 0x76:
-        return QStringLiteral("\u2756");
-    case 0x6E:
-        return QStringLiteral("\u25A0");
-    case 0x71:
-        return QStringLiteral("\u274F");
-    default:
-        // Others by their Windows-1252 byte (OpenSymbol's U+F095 is •).
-        return text.at(0).unicode() >= 0xF080 && text.at(0).unicode() <= 0xF0FF ? QString(latinChar(c))
-                                                                                : text;
+    // The bullets of those fonts by their byte.
+    static constexpr std::pair<char16_t, char16_t> kBullets[] = {
+        {0xB7, 0x2022}, {0xA7, 0x25AA}, {0xD8, 0x27A2}, {0xFC, 0x2713},
+        {0x76, 0x2756}, {0x6E, 0x25A0}, {0x71, 0x274F},
+    };
+    for (const auto &[byte, bullet] : kBullets) {
+        if (c == byte)
+            return QString(QChar(bullet));
     }
+    // Others by their Windows-1252 byte (OpenSymbol's U+F095 is •).
+    return text.at(0).unicode() >= 0xF080 && text.at(0).unicode() <= 0xF0FF ? QString(latinChar(c)) : text;
 }
 
 QTextListFormat toQt(const Level &level, int ilvl)

@@ -324,8 +324,10 @@ void RtfLists::addTo(QTextCursor &cursor, QPointer<QTextList> &slot, const QText
     }
 }
 
-void RtfLists::finish()
+void RtfLists::finish(QTextDocument *document)
 {
+    if (m_listTableRtf.isEmpty() && m_overrideTableRtf.isEmpty())
+        return;
     for (const QPointer<QTextList> &list : m_made) {
         if (!list)
             continue;
@@ -337,6 +339,13 @@ void RtfLists::finish()
         shown.clearProperty(RtfModel::ListTable);
         list->setFormat(shown);
     }
+    // The tables as the file has them; the lists written next to them take
+    // numbers above the highest \ls and list or template id they use.
+    RtfModel::setDocumentProperty(document, RtfModel::FileListTable, m_listTableRtf);
+    RtfModel::setDocumentProperty(document, RtfModel::FileOverrideTable, m_overrideTableRtf);
+    RtfModel::setDocumentProperty(document, RtfModel::FileListNumbers,
+                                  QVariantList{m_highestLs, m_highestId});
+    RtfModel::setDocumentProperty(document, RtfModel::FileListKey, m_key);
 }
 
 void RtfLists::keepIndents(QTextCursor &cursor, int li, int fi)

@@ -71,19 +71,10 @@ public:
     // The format of one level, as shown.
     QTextListFormat format(int ls, int ilvl) const;
 
-    // The tables' RTF as the file has it, for writing back; a loose "{\list
-    // ...}" or "{\listoverride ...}" is wrapped in a table of its own.
-    const QByteArray &listTableRtf() const { return m_listTableRtf; }
-    const QByteArray &overrideTableRtf() const { return m_overrideTableRtf; }
-    // The highest \ls and the highest list or template id the tables use: the
-    // lists written next to them take numbers above these.
-    int highestLs() const { return m_highestLs; }
-    int highestId() const { return m_highestId; }
-    // What the lists of this reading carry in RtfModel::ListTable.
-    qint64 key() const { return m_key; }
     // After reading: a list that shows otherwise than the tables now say (they
-    // defined its \ls anew after it) is no longer one of the tables' own.
-    void finish();
+    // defined its \ls anew after it) is no longer one of the tables' own, and
+    // the document keeps the tables for writing back (Writing::keepTables).
+    void finish(QTextDocument *document);
 
 private:
     using Level = RtfListLevels::Level;
@@ -99,9 +90,11 @@ private:
     static void keepIndents(QTextCursor &cursor, int li, int fi);
     void addTo(QTextCursor &cursor, QPointer<QTextList> &slot, const QTextListFormat &format);
 
+    // The tables' RTF as the file has it; a loose "{\list ...}" or
+    // "{\listoverride ...}" is wrapped in a table of its own.
     QByteArray m_listTableRtf, m_overrideTableRtf;
     int m_highestLs = 0, m_highestId = 0;
-    qint64 m_key = 0;
+    qint64 m_key = 0; // what the lists of this reading carry in RtfModel::ListTable
 
     std::vector<QPointer<QTextList>> m_made; // the lists of the tables, as made
     QHash<int, Definition> m_definitions;    // by \listid
