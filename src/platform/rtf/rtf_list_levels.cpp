@@ -208,32 +208,27 @@ QString marker(const QTextBlock &block)
     const int number =
         list->itemNumber(block)
         + (format.hasProperty(RtfModel::ListStart) ? format.intProperty(RtfModel::ListStart) : 1);
+    const QTextListFormat::Style style = format.style();
     QString text;
-    switch (format.style()) {
+    switch (style) {
     case QTextListFormat::ListDecimal:
         text = QString::number(number);
         break;
     case QTextListFormat::ListLowerAlpha:
-        text = letters(number, false);
-        break;
     case QTextListFormat::ListUpperAlpha:
-        text = letters(number, true);
+        text = letters(number, style == QTextListFormat::ListUpperAlpha);
         break;
     case QTextListFormat::ListLowerRoman:
-        text = romanNumber(number, false);
-        break;
     case QTextListFormat::ListUpperRoman:
-        text = romanNumber(number, true);
+        text = romanNumber(number, style == QTextListFormat::ListUpperRoman);
         break;
-    case QTextListFormat::ListCircle:
-        return format.hasProperty(RtfModel::ListBullet) ? format.stringProperty(RtfModel::ListBullet)
-                                                        : QStringLiteral("\u25E6");
-    case QTextListFormat::ListSquare:
-        return format.hasProperty(RtfModel::ListBullet) ? format.stringProperty(RtfModel::ListBullet)
-                                                        : QStringLiteral("\u25AA");
     default:
-        return format.hasProperty(RtfModel::ListBullet) ? format.stringProperty(RtfModel::ListBullet)
-                                                        : QStringLiteral("\u2022");
+        // A bullet: the file's, or the one the text area shows for the style.
+        if (format.hasProperty(RtfModel::ListBullet))
+            return format.stringProperty(RtfModel::ListBullet);
+        return QString(QChar(style == QTextListFormat::ListCircle   ? u'\u25E6'
+                             : style == QTextListFormat::ListSquare ? u'\u25AA'
+                                                                    : u'\u2022'));
     }
     // Qt ends a number with a full stop unless the list says otherwise.
     const QString suffix =
