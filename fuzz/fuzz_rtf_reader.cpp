@@ -7,6 +7,7 @@
 // whatever element stands there: that too reads back as it was.
 #include "platform/rtf/file_colour.h"
 #include "platform/rtf/rtf_character_format.h"
+#include "platform/rtf/rtf_list_levels.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
@@ -93,7 +94,7 @@ QStringList describe(const QTextDocument &document, bool keptRtf = true)
                    " leaders %13 words %14")
                    .arg(int(align))
                    .arg(RtfModel::get(b, RtfModel::ParagraphStyle))
-                   .arg(RtfModel::listMarker(block))
+                   .arg(RtfListLevels::marker(block))
                    .arg(block.textList() ? 0 : RtfModel::twips(b.leftMargin()))
                    .arg(RtfModel::twips(b.rightMargin()))
                    .arg(block.textList() ? 0 : RtfModel::twips(b.textIndent()))

@@ -1,6 +1,7 @@
 #include "libre_office_reading.h"
 
 #include "platform/rtf/rtf_file.h"
+#include "platform/rtf/rtf_list_levels.h"
 #include "platform/rtf/rtf_lists.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_picture.h"
@@ -283,6 +284,12 @@ void KeepingTest::writesListsWithTheirMarkers_data()
     QTest::addRow("upper roman") << int(QTextListFormat::ListUpperRoman) << QString() << QStringLiteral(".")
                                  << 4 << QByteArray("\\levelnfc1\\levelnfcn1")
                                  << QByteArray("{\\listtext V.\\tab}");
+    QTest::addRow("lower roman") << int(QTextListFormat::ListLowerRoman) << QString() << QStringLiteral(".")
+                                 << 8 << QByteArray("\\levelnfc2\\levelnfcn2")
+                                 << QByteArray("{\\listtext ix.\\tab}");
+    QTest::addRow("upper letters") << int(QTextListFormat::ListUpperAlpha) << QString() << QStringLiteral(":")
+                                   << 26 << QByteArray("\\levelnfc3\\levelnfcn3")
+                                   << QByteArray("{\\listtext AA:\\tab}");
     QTest::addRow("bullet") << int(QTextListFormat::ListDisc) << QString() << QString() << 1
                             << QByteArray(
                                    "\\levelnfc23\\levelnfcn23\\leveljc0\\leveljcn0\\levelfollow0"
@@ -790,7 +797,7 @@ void KeepingTest::listTablesGiveMarkers()
     }
     QStringList have;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        have << RtfModel::listMarker(block);
+        have << RtfListLevels::marker(block);
     QCOMPARE(have, markers);
     // The written list keeps the shown markers.
     const auto back = std::make_unique<QTextDocument>();
@@ -818,7 +825,7 @@ void KeepingTest::oldNumberingGivesMarkers()
     }
     QStringList have;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        have << RtfModel::listMarker(block);
+        have << RtfListLevels::marker(block);
     QCOMPARE(have, (QStringList{"1.", "2.", "(a)", "(b)", "", "1.", "\u2022"}));
 }
 
@@ -1043,6 +1050,26 @@ void KeepingTest::readsListsAsTheFileNumbersThem_data()
         << QByteArray("{\\rtf1{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}a\\par"
                       "{\\pntext 2.\\tab}{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}b\\par}")
         << QStringLiteral("1.\ta\n2.\tb");
+    QTest::addRow("every numbering kind of a list table") << QByteArray(
+        "{\\rtf1{\\*\\listtable{\\list"
+        "{\\listlevel\\levelnfc1{\\leveltext\\'02\\'00.;}}{\\listlevel\\levelnfc2{\\leveltext\\'02\\'01.;}}"
+        "{\\listlevel\\levelnfc3\\levelstartat2{\\leveltext\\'02\\'02);}}"
+        "{\\listlevel\\levelnfc4{\\leveltext\\'03(\\'03);}}{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}}"
+        "{\\listlevel\\levelnfc255{\\leveltext\\'00;}}{\\listlevel\\levelnfc22{\\leveltext\\'02\\'06.;}}"
+        "\\listid7}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}"
+        "\\pard\\ls1 a\\par\\pard\\ls1\\ilvl1 b\\par\\pard\\ls1\\ilvl1 c\\par\\pard\\ls1\\ilvl2 d\\par"
+        "\\pard\\ls1\\ilvl3 e\\par\\pard\\ls1\\ilvl4 f\\par\\pard\\ls1\\ilvl5 g\\par\\pard\\ls1\\ilvl6 "
+        "h\\par}") << QStringLiteral("I.\ta\ni.\tb\nii.\tc\nB)\td\n(a)\te\n\u2022\tf\ng\n1.\th");
+    // Written back as lists of Nivra's own, so each kind goes through the
+    // writer's levels too.
+    QTest::addRow("every kind of the old numbering")
+        << QByteArray("{\\rtf1{\\*\\pn\\pnlvlbody\\pnucrm\\pnstart3{\\pntxta .}}a\\par"
+                      "{\\*\\pn\\pnlvlbody\\pnlcrm\\pnstart4{\\pntxta .}}b\\par"
+                      "{\\*\\pn\\pnlvlbody\\pnucltr\\pnstart2{\\pntxtb (}{\\pntxta )}}c\\par"
+                      "{\\*\\pn\\pnlvlbody\\pnlcltr{\\pntxta )}}d\\par"
+                      "{\\*\\pn\\pnlvlbody\\pndec\\pnstart9{\\pntxta .}}e\\par"
+                      "{\\*\\pn\\pnlvlblt{\\pntxtb \\'a7}}f\\par}")
+        << QStringLiteral("III.\ta\niv.\tb\n(B)\tc\na)\td\n9.\te\n\u25AA\tf");
     QTest::addRow("an unknown list keeps its text")
         << QByteArray("{\\rtf1{\\listtext -\\tab}\\pard\\ls9 a\\par}") << QStringLiteral("-\ta");
 }

@@ -1,4 +1,5 @@
 #include "platform/rtf/rtf_file.h"
+#include "platform/rtf/rtf_list_levels.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_reader.h"
 #include "platform/rtf/rtf_writer.h"
@@ -97,7 +98,7 @@ QStringList keptRtf(const QTextDocument *document)
 {
     QStringList out;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        QString where = QStringLiteral("paragraph \"%1\"").arg(RtfModel::listMarker(block));
+        QString where = QStringLiteral("paragraph \"%1\"").arg(RtfListLevels::marker(block));
         if (const QTextTable *table = QTextCursor(block).currentTable()) {
             const QTextTableCell cell = table->cellAt(block.position());
             where += QStringLiteral(" in cell %1,%2").arg(cell.row()).arg(cell.column());
@@ -1770,7 +1771,7 @@ QStringList markers(const QTextDocument *document)
 {
     QStringList out;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-        out << RtfModel::listMarker(block) + QLatin1Char(' ') + block.text();
+        out << RtfListLevels::marker(block) + QLatin1Char(' ') + block.text();
     return out;
 }
 

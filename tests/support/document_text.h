@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtf/rtf_list_levels.h"
 #include "platform/rtf/rtf_model.h"
 
 #include <QStringList>
@@ -20,7 +21,7 @@ inline QString blockText(const QTextBlock &block)
 {
     QString text = block.text().replace(QChar::LineSeparator, QLatin1Char('\n'));
     text.remove(QChar::ObjectReplacementCharacter);
-    const QString marker = RtfModel::listMarker(block);
+    const QString marker = RtfListLevels::marker(block);
     return marker.isEmpty() ? text : marker + QLatin1Char('\t') + text;
 }
 

@@ -187,7 +187,7 @@ QTextBlockFormat RtfDocumentBuilder::blockFormat(Qt::Alignment align)
     // used again, with the hash Qt keeps in it.
     const RtfParaState &p = m_para;
     // A list item shows the indent of its level; its own stays for writing.
-    const bool listed = (p.ls > 0 && m_lists.knows(p.ls)) || !p.pn.isEmpty();
+    const bool listed = m_lists.listed(p);
     if (m_cachedBlockValid && m_cachedBlockAlign == align && m_cachedBlockListed == listed
         && m_cachedBlockPara == m_para)
         return m_cachedBlock;
@@ -259,15 +259,7 @@ void RtfDocumentBuilder::markParagraph(const RtfCharState &format, Qt::Alignment
 void RtfDocumentBuilder::finishParagraph()
 {
     attachPendingKept();
-    const RtfParaState &p = m_para;
-    bool listed = false;
-    if (p.ls > 0 && m_lists.knows(p.ls)) {
-        m_lists.addParagraph(m_cursor, p.ls, p.ilvl, p.li, p.fi);
-        listed = true;
-    } else if (!p.pn.isEmpty()) {
-        m_lists.addOldStyle(m_cursor, p.pn, p.li, p.fi);
-        listed = true;
-    }
+    const bool listed = m_lists.add(m_cursor, m_para);
     // The list shows its own marker: the file's marker text goes, and the
     // RTF its characters kept goes with the text after it.
     if (listed && m_listTextStart >= 0 && m_listTextEnd > m_listTextStart
@@ -616,14 +608,7 @@ void RtfDocumentBuilder::end(const RtfCharState &format, Qt::Alignment align)
     if (!m_colors.empty()) {
         RtfModel::set(document, RtfModel::FileColors, QList<QColor>(m_colors.begin(), m_colors.end()));
     }
-    if (!m_lists.listTableRtf().isEmpty() || !m_lists.overrideTableRtf().isEmpty()) {
-        m_lists.finish();
-        RtfModel::set(document, RtfModel::FileListTable, m_lists.listTableRtf());
-        RtfModel::set(document, RtfModel::FileOverrideTable, m_lists.overrideTableRtf());
-        RtfModel::set(document, RtfModel::FileListNumbers,
-                      QList<int>{m_lists.highestLs(), m_lists.highestId()});
-        RtfModel::set(document, RtfModel::FileListKey, m_lists.key());
-    }
+    m_lists.finish(document);
     if (!m_lost.isEmpty())
         RtfModel::set(document, RtfModel::LostParts, m_lost);
     m_cursor.endEditBlock();

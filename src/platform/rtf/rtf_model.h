@@ -207,14 +207,6 @@ public:
     // the file has it.
     static QTextCharFormat typingFormat(QTextCharFormat beside, bool emptyParagraph = false);
 
-    // The marker a list item shows: its bullet, or its number with the list's
-    // prefix and suffix ("3.", "c)", "iv."); empty for a paragraph in no list.
-    static QString listMarker(const QTextBlock &block);
-
-    // A number in roman numerals, lower or upper case, for 1 to 3999; in
-    // digits beyond.
-    static QString romanNumber(int number, bool upper);
-
     // What a copy of part of a document takes of the whole: the file's fonts,
     // colours, default font and list tables, to which its kept RTF and its
     // lists refer.

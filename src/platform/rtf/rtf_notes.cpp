@@ -1,5 +1,6 @@
 #include "platform/rtf/rtf_notes.h"
 
+#include "platform/rtf/rtf_list_levels.h"
 #include "platform/rtf/rtf_model.h"
 
 #include <QTextBlock>
@@ -155,7 +156,7 @@ QString RtfNotes::number(int number, char16_t style)
     case 'I':
         if (number < 1 || number > 3999)
             break;
-        return RtfModel::romanNumber(number, style == 'I');
+        return RtfListLevels::romanNumber(number, style == 'I');
     case '*':
         if (number >= 1 && number <= 64)
             return QString(number, QLatin1Char('*'));

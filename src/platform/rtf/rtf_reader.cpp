@@ -6,6 +6,7 @@
 #include "platform/rtf/rtf_fields.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_keywords.h"
+#include "platform/rtf/rtf_lists.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_notes.h"
 #include "platform/rtf/rtf_tokenizer.h"
@@ -920,34 +921,16 @@ void Reading::fieldInstruction()
 // paragraph's list.
 void Reading::listWord(const Keyword &keyword)
 {
-    GroupState &g = top();
-    using Words::List;
-    switch (List(keyword.code)) {
-    case List::Table:
-    case List::LooseList:
-        m_builder.lists().readListTable(keepGroup());
+    const auto word = Words::List(keyword.code);
+    if (RtfLists::isMarkerText(word)) {
+        top().listText = m_builder.listTextStarts(top().chr, top().align);
         return;
-    case List::OverrideTable:
-    case List::LooseOverride:
-        m_builder.lists().readOverrideTable(keepGroup());
-        return;
-    case List::MarkerText:
-        g.listText = m_builder.listTextStarts(g.chr, g.align);
-        return;
-    case List::OldNumbering: {
-        const QByteArrayView rtf = keepGroup();
-        top().para.pn = rtf.toByteArray();
+    }
+    const int value = param();
+    // The group read is closed: the word sets the format of the one around it.
+    const QByteArrayView group = RtfLists::readsGroup(word) ? keepGroup() : QByteArrayView();
+    if (m_builder.lists().read(word, value, group, &top().para))
         paragraphChanged();
-        return;
-    }
-    case List::Override:
-        g.para.ls = param();
-        break;
-    case List::Level:
-        g.para.ilvl = std::clamp(param(), 0, RtfLists::kLevels - 1);
-        break;
-    }
-    paragraphChanged();
 }
 
 // Page and section breaks.

@@ -7,6 +7,7 @@
 #include "platform/rtf/rtf_kept_places.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_keywords.h"
+#include "platform/rtf/rtf_lists.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_notes.h"
 #include "platform/rtf/rtf_paragraph_format.h"
@@ -40,35 +41,11 @@ constexpr qsizetype kChunk = 64 * 1024;
 // The width a table without widths of its own is spread over: the text width
 // of a Letter or A4 page with the usual margins.
 constexpr int kTableTwips = 9360;
-constexpr int kListLevels = 9;
 
 // What a reader without Unicode shows for a character outside windows-1250: a
 // question mark, as an escape, since some readers skip the character after a
 // literal fallback.
 constexpr const char *kFallback = "\\'3f";
-
-// One level of a list as the list table states it.
-struct ListLevel {
-    int nfc = 23; // \levelnfc: 0 decimal, 1/2 upper/lower roman, 3/4 upper/lower letter, 23 bullet
-    int start = 1;
-    QString prefix, suffix;
-    QString bullet = QStringLiteral("\u2022");
-    bool used = false; // a list of the document shows this level
-
-    bool operator==(const ListLevel &) const = default;
-};
-
-// The lists written under one \ls: its levels, its number and its list id.
-// A list the file's own tables define is written as the file has it.
-struct ListDefinition {
-    int ls = 0;
-    int id = 0;
-    bool kept = false;
-    std::array<ListLevel, kListLevels> levels;
-    // At each level, the list whose numbering a reader goes on with in the
-    // next paragraph written under this \ls.
-    std::array<const QTextList *, kListLevels> numbering{};
-};
 
 // One writing of one document: a first pass collects the fonts, colours and
 // lists for the tables, a second writes the document's frames, tables and
@@ -88,7 +65,6 @@ public:
 private:
     void keptTables();
     void collect();
-    void collectList(const QTextBlock &block);
     static QFont defaultFontOf(const QTextDocument *document);
     int fontIndex(const QString &family);
     int colorIndex(const QColor &colour);
@@ -99,7 +75,6 @@ private:
         return m_characters.runFor(formatIndex, format);
     }
     void header();
-    void listTables();
     void frame(const QTextFrame *frame, int depth);
     void item(QTextFrame::iterator it, int depth, const char *end);
     void table(const QTextTable *table, int depth);
@@ -135,13 +110,7 @@ private:
     QHash<QRgb, int> m_colorIndex;
     RtfCharacterFormat::Writing m_characters;
 
-    std::vector<ListDefinition> m_lists;
-    QHash<std::pair<qlonglong, int>, int> m_listByOverride; // the tables' key and \ls to m_lists
-    // The file's list tables, and the numbers above which new lists take theirs.
-    QByteArray m_keptListTable, m_keptOverrideTable;
-    qlonglong m_keptListKey = 0;
-    int m_highestLs = 0, m_highestListId = 0;
-    QHash<const QTextList *, int> m_listOfQList; // to m_lists
+    RtfLists::Writing m_lists;
     RtfParagraphFormat::Writing m_paragraphs;
     RtfBreaks::Writing m_breaks;
 
@@ -191,14 +160,7 @@ void Writer::keptTables()
     if (const int deff = RtfModel::get(m_document, RtfModel::FileDefaultFont);
         RtfModel::has(m_document, RtfModel::FileDefaultFont) && m_fontEntries.count(deff))
         m_deff = deff;
-    m_keptListTable = RtfModel::get(m_document, RtfModel::FileListTable);
-    m_keptOverrideTable = RtfModel::get(m_document, RtfModel::FileOverrideTable);
-    if (!m_keptListTable.isEmpty() || !m_keptOverrideTable.isEmpty()) {
-        m_keptListKey = RtfModel::get(m_document, RtfModel::FileListKey);
-        const QList<int> numbers = RtfModel::get(m_document, RtfModel::FileListNumbers);
-        m_highestLs = std::clamp(numbers.value(0), 0, 1 << 30);
-        m_highestListId = std::clamp(numbers.value(1), 0, 1 << 30);
-    }
+    m_lists.keepTables(m_document);
     const QList<QColor> colors = RtfModel::get(m_document, RtfModel::FileColors);
     for (qsizetype i = 1; i < colors.size(); ++i) {
         const QColor color = colors.at(i);
@@ -244,86 +206,6 @@ int Writer::colorIndex(const QColor &colour)
     return index;
 }
 
-// The list a paragraph belongs to: lists that share the file's \ls share one
-// definition, each other list gets one of its own.
-void Writer::collectList(const QTextBlock &block)
-{
-    const QTextList *list = block.textList();
-    if (!list)
-        return;
-    const QTextListFormat format = list->format();
-    const int level =
-        std::clamp(RtfModel::has(format, RtfModel::ListLevel) ? RtfModel::get(format, RtfModel::ListLevel)
-                                                              : format.indent() - 1,
-                   0, kListLevels - 1);
-    // An item of a level starts the numbering of the deeper levels again.
-    const auto numbered = [&](int index) {
-        std::array<const QTextList *, kListLevels> &numbering = m_lists[index].numbering;
-        std::fill(numbering.begin() + level + 1, numbering.end(), nullptr);
-        numbering[level] = list;
-    };
-    if (const auto known = m_listOfQList.constFind(list); known != m_listOfQList.constEnd()) {
-        numbered(*known);
-        return;
-    }
-    int index = -1;
-    const int override = RtfModel::get(format, RtfModel::ListOverride);
-    const std::pair<qlonglong, int> key(RtfModel::get(format, RtfModel::ListTable), override);
-    // A list of the file's own tables keeps its \ls.
-    const bool fromFile = override > 0 && m_keptListKey != 0 && key.first == m_keptListKey;
-    if (override != 0 && m_listByOverride.contains(key))
-        index = m_listByOverride.value(key);
-    ListLevel l;
-    switch (format.style()) {
-    case QTextListFormat::ListDecimal:
-        l.nfc = 0;
-        break;
-    case QTextListFormat::ListUpperRoman:
-        l.nfc = 1;
-        break;
-    case QTextListFormat::ListLowerRoman:
-        l.nfc = 2;
-        break;
-    case QTextListFormat::ListUpperAlpha:
-        l.nfc = 3;
-        break;
-    case QTextListFormat::ListLowerAlpha:
-        l.nfc = 4;
-        break;
-    default:
-        l.nfc = 23;
-        l.bullet = RtfModel::listMarker(block);
-        break;
-    }
-    if (l.nfc != 23) {
-        l.prefix = format.numberPrefix();
-        l.suffix =
-            format.hasProperty(QTextFormat::ListNumberSuffix) ? format.numberSuffix() : QStringLiteral(".");
-        l.start = RtfModel::has(format, RtfModel::ListStart) ? RtfModel::get(format, RtfModel::ListStart) : 1;
-    }
-    l.used = true;
-    // A list that shows the level otherwise than one already under the same
-    // \ls (the file defined the list anew between them) gets a \ls of its own.
-    if (index >= 0 && m_lists[index].levels[level].used && !(m_lists[index].levels[level] == l))
-        index = -1;
-    // So does one that a reader would number on from another list at its level.
-    if (index >= 0 && m_lists[index].numbering[level])
-        index = -1;
-    if (index < 0) {
-        index = int(m_lists.size());
-        m_lists.emplace_back();
-        if (override != 0 && !m_listByOverride.contains(key)) {
-            m_listByOverride.insert(key, index);
-            m_lists.back().kept = fromFile;
-            if (fromFile)
-                m_lists.back().ls = override;
-        }
-    }
-    m_listOfQList.insert(list, index);
-    m_lists[index].levels[level] = l;
-    numbered(index);
-}
-
 // First pass: the fonts, colours and lists the document uses, for the tables.
 void Writer::collect()
 {
@@ -337,17 +219,9 @@ void Writer::collect()
             const QTextFragment fragment = it.fragment();
             runFor(fragment.charFormatIndex(), fragment.charFormat());
         }
-        collectList(block);
+        m_lists.collect(block);
     }
-    // The lists made here take numbers the file's tables do not use.
-    int added = 0;
-    for (ListDefinition &list : m_lists) {
-        if (list.kept)
-            continue;
-        ++added;
-        list.ls = m_highestLs + added;
-        list.id = m_highestListId + added;
-    }
+    m_lists.number();
 }
 
 void Writer::number(int value)
@@ -390,72 +264,10 @@ void Writer::header()
         put(";");
     }
     put("}\r\n");
-    listTables();
+    m_lists.writeTables(&m_out);
     put("{\\*\\generator Nivra;}");
     m_out.append(RtfModel::get(m_document, RtfModel::DocumentRtf));
     put("\\viewkind4\\pard ");
-}
-
-// The list table and the list override table: the file's own as they were,
-// then one list per \ls made here, nine levels.
-void Writer::listTables()
-{
-    const bool added =
-        std::any_of(m_lists.begin(), m_lists.end(), [](const ListDefinition &list) { return !list.kept; });
-    // A kept table takes the new entries before its last brace.
-    const auto open = [&](const QByteArray &kept, const char *table) {
-        if (kept.isEmpty())
-            put(table);
-        else
-            m_out.append(kept.chopped(1));
-    };
-    if (!added && m_keptListTable.isEmpty() && m_keptOverrideTable.isEmpty())
-        return;
-    if (added || !m_keptListTable.isEmpty()) {
-        open(m_keptListTable, "{\\*\\listtable");
-        for (const ListDefinition &list : m_lists) {
-            if (list.kept)
-                continue;
-            put("{\\list\\listtemplateid");
-            number(list.id);
-            for (int level = 0; level < kListLevels; ++level) {
-                const ListLevel &l = list.levels[level];
-                word("{\\listlevel\\levelnfc", l.nfc);
-                word("\\levelnfcn", l.nfc);
-                word("\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat", l.start);
-                put("\\levelspace0\\levelindent0{\\leveltext");
-                if (l.nfc == 23) {
-                    hexByte(static_cast<unsigned char>(std::min<qsizetype>(l.bullet.size(), 255)));
-                    m_out.append(escaped(l.bullet).replace(";", "\\'3b"));
-                    put(";}{\\levelnumbers;}");
-                } else {
-                    hexByte(static_cast<unsigned char>(
-                        std::min<qsizetype>(l.prefix.size() + 1 + l.suffix.size(), 255)));
-                    m_out.append(escaped(l.prefix).replace(";", "\\'3b"));
-                    hexByte(static_cast<unsigned char>(level));
-                    m_out.append(escaped(l.suffix).replace(";", "\\'3b"));
-                    put(";}{\\levelnumbers");
-                    hexByte(static_cast<unsigned char>(std::min<qsizetype>(l.prefix.size() + 1, 255)));
-                    put(";}");
-                }
-                word("\\fi-360\\li", 720 * (level + 1));
-                word("\\lin", 720 * (level + 1));
-                put("}");
-            }
-            word("{\\listname ;}\\listid", list.id);
-            put("}");
-        }
-        put("}\r\n");
-    }
-    open(m_keptOverrideTable, "{\\*\\listoverridetable");
-    for (const ListDefinition &list : m_lists) {
-        if (list.kept)
-            continue;
-        word("{\\listoverride\\listid", list.id);
-        word("\\listoverridecount0\\ls", list.ls);
-        put("}");
-    }
-    put("}\r\n");
 }
 
 void Writer::hexByte(unsigned char b)
@@ -507,22 +319,7 @@ Para Writer::paraFor(const QTextBlock &block, int depth)
 {
     const QTextBlockFormat f = block.blockFormat();
     Para p = RtfParagraphFormat::fromQt(f);
-    if (const QTextList *list = block.textList()) {
-        const int index = m_listOfQList.value(list, -1);
-        if (index >= 0) {
-            const QTextListFormat lf = list->format();
-            p.ls = m_lists[index].ls;
-            p.ilvl =
-                std::clamp(RtfModel::has(lf, RtfModel::ListLevel) ? RtfModel::get(lf, RtfModel::ListLevel)
-                                                                  : lf.indent() - 1,
-                           0, kListLevels - 1);
-            // Qt shows a list's indent by its level; the file's own stays with
-            // the paragraph.
-            p.li = RtfModel::has(f, RtfModel::ListLeft) ? RtfModel::get(f, RtfModel::ListLeft)
-                                                        : p.li + 720 * (p.ilvl + 1);
-            p.fi = RtfModel::has(f, RtfModel::ListFirst) ? RtfModel::get(f, RtfModel::ListFirst) : -360;
-        }
-    }
+    m_lists.paragraph(block, &p);
     p.depth = depth;
     return p;
 }
@@ -530,12 +327,7 @@ Para Writer::paraFor(const QTextBlock &block, int depth)
 // The marker of a list item as text, for readers that do not number lists.
 void Writer::listText(const QTextBlock &block)
 {
-    const QString marker = RtfModel::listMarker(block);
-    if (marker.isEmpty())
-        return;
-    put("{\\listtext ");
-    text(marker);
-    put("\\tab}");
+    RtfLists::Writing::writeMarker(block, &m_out, [this](const QString &marker) { text(marker); });
 }
 
 void Writer::fragment(const QTextFragment &fragment)
@@ -775,6 +567,11 @@ bool Writer::run(QString *error)
 }
 
 } // namespace
+
+QByteArray RtfWriter::escaped(const QString &text)
+{
+    return ::escaped(text);
+}
 
 bool RtfWriter::write(QIODevice *device, const QTextDocument *document)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
@@ -14,6 +15,11 @@ class RtfWriter {
 public:
     bool write(QIODevice *device, const QTextDocument *document);
     QString errorString() const { return m_errorString; }
+
+    // Text as it stands in a group of plain text: braces and backslashes
+    // escaped, characters beyond ASCII as \u with a question mark for
+    // readers without Unicode, control characters left out.
+    static QByteArray escaped(const QString &text);
 
 private:
     QString m_errorString;
