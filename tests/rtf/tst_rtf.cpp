@@ -1581,6 +1581,17 @@ void RtfTest::roundTripKeepsFormatWords_data()
     row("a paragraph's border in a cell is the paragraph's",
         "{\\rtf1\\trowd\\clbrdrt\\brdrs\\cellx1000\\pard\\intbl\\brdrb\\brdrs a\\cell\\row}", "a",
         "para words=\\brdrb\\brdrs", "\\clbrdrt\\brdrs\\cellx1000");
+    row("a row's words and borders are the row's, a cell's the cell's",
+        "{\\rtf1\\trowd\\trbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrdb\\cellx1000\\trpaddl50\\clvertalc\\cellx2000"
+        "\\pard\\intbl a\\cell b\\cell\\row}",
+        "b", "!para words=\\brdrs",
+        "\\trowd\\trbrdrt\\brdrs\\brdrw10\\trpaddl50\\clbrdrb\\brdrdb\\cellx1000\\clvertalc\\cellx2000");
+    row("a nested row's definition is the nested table's",
+        "{\\rtf1\\trowd\\cellx3000\\pard\\intbl a\\par\\pard\\intbl\\itap2 x\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\trleft20\\clbrdrl\\brdrs\\cellx1000\\nestrow}{\\nonesttables\\par}"
+        "\\pard\\intbl\\cell\\row}",
+        "x", "!para words=\\brdrs",
+        "{\\*\\nesttableprops \\trowd\\trleft20\\clbrdrl\\brdrs\\cellx1000\\nestrow}");
     for (const char *leader : {"tldot", "tlmdot", "tlhyph", "tlul", "tlth", "tleq"}) {
         const QByteArray word = "\\" + QByteArray(leader);
         row("tab leader " + word, "{\\rtf1 \\pard\\tqr" + word + "\\tx8640\\tx9000 a\\tab 5\\par}", "a",
