@@ -215,8 +215,12 @@ void RtfTables::open()
 static bool advance(QTextCursor *cursor, QTextTable *table, int *row, int *column, bool *cellEnded,
                     bool *rowEnded)
 {
-    if (*rowEnded && table->rows() < kMaxRows) {
-        table->appendRows(1);
+    if (*rowEnded && *row + 1 < kMaxRows) {
+        // Rows come in batches: Qt lays the whole grid out again after each
+        // addition, so a row at a time would take time that grows with the
+        // square of the rows. The rows left over go when the table closes.
+        if (*row + 1 >= table->rows())
+            table->appendRows(std::min(kMaxRows - table->rows(), std::max(16, table->rows() / 24)));
         ++*row;
         *column = 0;
     } else if (*cellEnded && (*column + 1 < kMaxColumns || *rowEnded)) {
@@ -390,6 +394,8 @@ void RtfTables::close()
     Open o = std::move(m_open.back());
     m_open.pop_back();
     QTextTable *table = o.table;
+    if (table->rows() > o.row + 1)
+        table->removeRows(o.row + 1, table->rows() - o.row - 1);
     const int rows = std::min(table->rows(), int(o.rows.size()));
 
     const int used = usedColumns(o);
