@@ -250,6 +250,8 @@ private Q_SLOTS:
     void listsFromElsewhereTakeNewNumbers();
     void roundTripKeepsWhatTheFileGave_data();
     void roundTripKeepsWhatTheFileGave();
+    void longTablesKeepEveryRow_data();
+    void longTablesKeepEveryRow();
     void mergedCellsKeepTheirParagraphsFormats_data();
     void mergedCellsKeepTheirParagraphsFormats();
     void roundTripKeepsPageAndSectionBreaks_data();
@@ -1269,6 +1271,60 @@ void RtfTest::roundTripKeepsWhatTheFileGave()
     QCOMPARE(tableShapes(second.get()), tableShapes(first.get()));
 }
 
+// A table of any length has the rows the file gives it, each with its own
+// text, and the text after it follows the last: on both sides of the number
+// of rows at which rows are added to the table anew.
+void RtfTest::longTablesKeepEveryRow_data()
+{
+    QTest::addColumn<bool>("nested");
+    QTest::addColumn<int>("rows");
+    for (const int rows : {1, 2, 16, 17, 18, 40, 700}) {
+        QTest::addRow("%d rows", rows) << false << rows;
+        QTest::addRow("%d rows of a nested table", rows) << true << rows;
+    }
+}
+
+void RtfTest::longTablesKeepEveryRow()
+{
+    QFETCH(bool, nested);
+    QFETCH(int, rows);
+    QByteArray rtf = "{\\rtf1 ";
+    if (nested)
+        rtf += "\\trowd\\cellx8000 ";
+    for (int row = 0; row < rows; ++row) {
+        const QByteArray n = QByteArray::number(row);
+        if (nested)
+            rtf += "\\pard\\intbl\\itap2 r" + n + "\\nestcell s" + n
+                   + "\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000\\nestrow}{"
+                     "\\nonesttables\\par}";
+        else
+            rtf += "\\trowd\\cellx1000\\cellx2000\\pard\\intbl r" + n + "\\cell s" + n + "\\cell\\row";
+    }
+    if (nested)
+        rtf += "\\pard\\intbl\\cell\\row";
+    rtf += "\\pard after\\par}";
+    const auto document = readRtf(rtf);
+    QVERIFY(document);
+    const QList<QTextFrame *> outer = document->rootFrame()->childFrames();
+    QCOMPARE(outer.size(), 1);
+    QTextFrame *frame = outer.first();
+    if (nested) {
+        QCOMPARE(qobject_cast<QTextTable *>(frame)->rows(), 1);
+        QCOMPARE(frame->childFrames().size(), 1);
+        frame = frame->childFrames().first();
+    }
+    const auto *table = qobject_cast<QTextTable *>(frame);
+    QVERIFY(table);
+    QCOMPARE(table->rows(), rows);
+    QCOMPARE(table->columns(), 2);
+    for (const int row : {0, rows / 2, rows - 1}) {
+        QCOMPARE(table->cellAt(row, 0).firstCursorPosition().block().text(), QStringLiteral("r%1").arg(row));
+        QCOMPARE(table->cellAt(row, 1).firstCursorPosition().block().text(), QStringLiteral("s%1").arg(row));
+    }
+    QCOMPARE(document->lastBlock().text(), QStringLiteral("after"));
+    QCOMPARE(QTextCursor(document->lastBlock()).currentTable(), nullptr);
+}
+
 // Merging cells moves the paragraphs of the cells that go into the first
 // one; each paragraph keeps the format the file gave it, before and after a
 // save.
@@ -1621,6 +1677,17 @@ void RtfTest::roundTripKeepsFormatWords_data()
     row("a paragraph's border in a cell is the paragraph's",
         "{\\rtf1\\trowd\\clbrdrt\\brdrs\\cellx1000\\pard\\intbl\\brdrb\\brdrs a\\cell\\row}", "a",
         "para words=\\brdrb\\brdrs", "\\clbrdrt\\brdrs\\cellx1000");
+    row("a row's words and borders are the row's, a cell's the cell's",
+        "{\\rtf1\\trowd\\trbrdrt\\brdrs\\brdrw10\\clbrdrb\\brdrdb\\cellx1000\\trpaddl50\\clvertalc\\cellx2000"
+        "\\pard\\intbl a\\cell b\\cell\\row}",
+        "b", "!para words=\\brdrs",
+        "\\trowd\\trbrdrt\\brdrs\\brdrw10\\trpaddl50\\clbrdrb\\brdrdb\\cellx1000\\clvertalc\\cellx2000");
+    row("a nested row's definition is the nested table's",
+        "{\\rtf1\\trowd\\cellx3000\\pard\\intbl a\\par\\pard\\intbl\\itap2 x\\nestcell"
+        "{\\*\\nesttableprops\\trowd\\trleft20\\clbrdrl\\brdrs\\cellx1000\\nestrow}{\\nonesttables\\par}"
+        "\\pard\\intbl\\cell\\row}",
+        "x", "!para words=\\brdrs",
+        "{\\*\\nesttableprops \\trowd\\trleft20\\clbrdrl\\brdrs\\cellx1000\\nestrow}");
     for (const char *leader : {"tldot", "tlmdot", "tlhyph", "tlul", "tlth", "tleq"}) {
         const QByteArray word = "\\" + QByteArray(leader);
         row("tab leader " + word, "{\\rtf1 \\pard\\tqr" + word + "\\tx8640\\tx9000 a\\tab 5\\par}", "a",

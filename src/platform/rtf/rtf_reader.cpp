@@ -121,7 +121,6 @@ private:
     void paragraphWord(const Keyword &keyword, BorderScope borderScope);
     void borderWord(const Keyword &keyword, BorderScope borderScope);
     void tableWord(const Keyword &keyword);
-    void tableDefinitionWord();
     void characterWord(const Keyword &keyword);
     QByteArrayView keepGroup();
     QByteArrayView lastWord() const;
@@ -171,8 +170,6 @@ private:
     bool m_star = false;            // \* stood directly after the group's brace
     bool m_atGroupStart = false;    // the last token opened a group
     bool m_wordStartsGroup = false; // the word being handled is its group's first
-    bool m_rowDefined = false;      // a \trowd has come: row and cell words follow
-    bool m_cellScope = false;       // border words belong to the cell being defined
     // What the border words that come now belong to: the border a word just
     // before them started (\brdrt, \chbrdr, \clbrdrt), whose entry m_borderKey
     // names for a paragraph's or characters' border.
@@ -751,7 +748,7 @@ void Reading::shownWord(const Keyword &keyword)
         breakWord(keyword);
         break;
     case Feature::None:
-        tableDefinitionWord();
+        m_builder.tables().definitionWord(m_tokens.word(), lastWord());
         break;
     case Feature::Document:
     case Feature::Place:
@@ -981,12 +978,7 @@ void Reading::borderWord(const Keyword &keyword, BorderScope borderScope)
         g.chr.words = g.chars.main.words;
         return;
     default:
-        if (m_rowDefined) {
-            if (m_cellScope)
-                m_builder.tables().cellWord(lastWord());
-            else
-                m_builder.tables().rowWord(lastWord());
-        }
+        m_builder.tables().borderWord(lastWord());
         return;
     }
 }
@@ -996,79 +988,9 @@ void Reading::borderWord(const Keyword &keyword, BorderScope borderScope)
 void Reading::tableWord(const Keyword &keyword)
 {
     GroupState &g = top();
-    RtfTables &tables = m_builder.tables();
-    using Words::Table;
-    switch (Table(keyword.code)) {
-    case Table::InTable:
-        g.para.depth = std::max(g.para.depth, 1);
+    if (m_builder.tables().read(Words::Table(keyword.code), param(), &g.tableProps, &g.para, &m_builder,
+                                g.chr, g.align))
         paragraphChanged();
-        return;
-    case Table::Depth:
-        g.para.depth = std::clamp(param(), 0, RtfTokenizer::kMaxTableDepth);
-        paragraphChanged();
-        return;
-    case Table::NestedProperties:
-        g.tableProps = true;
-        return;
-    case Table::RowDefinition:
-        tables.startRow(g.tableProps);
-        m_rowDefined = true;
-        m_cellScope = false;
-        return;
-    case Table::CellEdge:
-        tables.cellEdge(std::clamp(param(), 0, RtfTokenizer::kMaxTwips * 4));
-        m_cellScope = false;
-        return;
-    case Table::MergeFirst:
-        tables.cellMerge(RtfTables::Merge::First);
-        return;
-    case Table::Merge:
-        tables.cellMerge(RtfTables::Merge::Next);
-        return;
-    case Table::MergeDownFirst:
-        tables.cellMerge(RtfTables::Merge::VerticalFirst);
-        return;
-    case Table::MergeDown:
-        tables.cellMerge(RtfTables::Merge::VerticalNext);
-        return;
-    case Table::Cell:
-        m_builder.cellEnd(g.chr, g.align, g.para.depth > 0 ? 1 : 0);
-        return;
-    case Table::NestedCell:
-        m_builder.cellEnd(g.chr, g.align, std::max(2, g.para.depth));
-        return;
-    case Table::Row:
-        m_builder.rowEnd(g.chr, g.align, g.para.depth > 0 ? 1 : 0);
-        return;
-    case Table::NestedRow:
-        m_builder.rowEnd(g.chr, g.align, std::max(2, tables.depth()));
-        return;
-    }
-}
-
-// Words of the row or cell being defined that the table keeps as they are:
-// the row's (\trgaph, \trleft, \trpadd...), the cell's (\clbrdrt,
-// \clvertalc...) and the border words after either.
-void Reading::tableDefinitionWord()
-{
-    if (!m_rowDefined)
-        return;
-    RtfTables &tables = m_builder.tables();
-    const std::string_view w = m_tokens.word();
-    if (w.substr(0, 2) == "cl") {
-        m_cellScope = true;
-        m_borderScope = BorderScope::Table;
-        tables.cellWord(lastWord());
-    } else if (w.substr(0, 2) == "tr" || w.substr(0, 3) == "tbl") {
-        m_cellScope = false;
-        m_borderScope = BorderScope::Table;
-        tables.rowWord(lastWord());
-    } else if (w.substr(0, 4) == "brdr") {
-        if (m_cellScope)
-            tables.cellWord(lastWord());
-        else
-            tables.rowWord(lastWord());
-    }
 }
 
 void Reading::fontTableWord(const Keyword &keyword)

@@ -1,5 +1,6 @@
 #include "platform/rtf/rtf_tables.h"
 
+#include "platform/rtf/rtf_document_builder.h"
 #include "platform/rtf/rtf_model.h"
 
 #include <QTextBlock>
@@ -14,6 +15,9 @@ namespace {
 // Rows and columns a file may ask for; more are read as text of the last.
 constexpr int kMaxRows = RtfTokenizer::kMaxTableRows;
 constexpr int kMaxColumns = RtfTokenizer::kMaxTableColumns;
+// The width a table without widths of its own is spread over when written:
+// the text width of a Letter or A4 page with the usual margins.
+constexpr int kTableTwips = 9360;
 
 // The paragraphs of a cell, nested tables' included, in the document's order.
 QList<QTextBlock> blocksOf(const QTextTableCell &cell, const QTextDocument *document)
@@ -68,6 +72,82 @@ void mergeCells(QTextTable *table, int row, int column, int rows, int columns)
 RtfTables::RtfTables(QTextCursor *cursor)
     : m_cursor(cursor)
 {
+}
+
+bool RtfTables::read(RtfKeywords::Table word, int param, bool *nestedProperties, RtfParaState *paragraph,
+                     RtfDocumentBuilder *builder, const RtfCharState &format, Qt::Alignment align)
+{
+    using RtfKeywords::Table;
+    switch (word) {
+    case Table::InTable:
+        paragraph->depth = std::max(paragraph->depth, 1);
+        return true;
+    case Table::Depth:
+        paragraph->depth = std::clamp(param, 0, RtfTokenizer::kMaxTableDepth);
+        return true;
+    case Table::NestedProperties:
+        *nestedProperties = true;
+        return false;
+    case Table::RowDefinition:
+        startRow(*nestedProperties);
+        m_rowDefined = true;
+        m_cellScope = false;
+        return false;
+    case Table::CellEdge:
+        cellEdge(std::clamp(param, 0, RtfTokenizer::kMaxTwips * 4));
+        m_cellScope = false;
+        return false;
+    case Table::MergeFirst:
+        cellMerge(Merge::First);
+        return false;
+    case Table::Merge:
+        cellMerge(Merge::Next);
+        return false;
+    case Table::MergeDownFirst:
+        cellMerge(Merge::VerticalFirst);
+        return false;
+    case Table::MergeDown:
+        cellMerge(Merge::VerticalNext);
+        return false;
+    case Table::Cell:
+        builder->cellEnd(format, align, paragraph->depth > 0 ? 1 : 0);
+        return false;
+    case Table::NestedCell:
+        builder->cellEnd(format, align, std::max(2, paragraph->depth));
+        return false;
+    case Table::Row:
+        builder->rowEnd(format, align, paragraph->depth > 0 ? 1 : 0);
+        return false;
+    case Table::NestedRow:
+        builder->rowEnd(format, align, std::max(2, depth()));
+        return false;
+    }
+    return false;
+}
+
+void RtfTables::definitionWord(std::string_view word, QByteArrayView rtf)
+{
+    if (!m_rowDefined)
+        return;
+    if (word.substr(0, 2) == "cl") {
+        m_cellScope = true;
+        cellWord(rtf);
+    } else if (word.substr(0, 2) == "tr" || word.substr(0, 3) == "tbl") {
+        m_cellScope = false;
+        rowWord(rtf);
+    } else if (word.substr(0, 4) == "brdr") {
+        borderWord(rtf);
+    }
+}
+
+void RtfTables::borderWord(QByteArrayView rtf)
+{
+    if (!m_rowDefined)
+        return;
+    if (m_cellScope)
+        cellWord(rtf);
+    else
+        rowWord(rtf);
 }
 
 RtfTables::RowDefinition &RtfTables::defining()
@@ -135,8 +215,12 @@ void RtfTables::open()
 static bool advance(QTextCursor *cursor, QTextTable *table, int *row, int *column, bool *cellEnded,
                     bool *rowEnded)
 {
-    if (*rowEnded && table->rows() < kMaxRows) {
-        table->appendRows(1);
+    if (*rowEnded && *row + 1 < kMaxRows) {
+        // Rows come in batches: Qt lays the whole grid out again after each
+        // addition, so a row at a time would take time that grows with the
+        // square of the rows. The rows left over go when the table closes.
+        if (*row + 1 >= table->rows())
+            table->appendRows(std::min(kMaxRows - table->rows(), std::max(16, table->rows() / 24)));
         ++*row;
         *column = 0;
     } else if (*cellEnded && (*column + 1 < kMaxColumns || *rowEnded)) {
@@ -216,16 +300,13 @@ void RtfTables::applyRow(Open &o)
     }
 }
 
-// Ends the innermost table: its widths and merges, and the cursor after it.
-void RtfTables::close()
+// The columns the table keeps: those a row defines or a cell fills. Columns
+// beyond them are no columns of the table: a damaged row grew it past what
+// the file describes.
+int RtfTables::usedColumns(const Open &o)
 {
-    Open o = std::move(m_open.back());
-    m_open.pop_back();
-    QTextTable *table = o.table;
+    const QTextTable *table = o.table;
     const int rows = std::min(table->rows(), int(o.rows.size()));
-
-    // Columns that no row defines and no cell fills are no columns of the
-    // table: a damaged row grew it past what the file describes.
     int used = 1;
     for (int row = 0; row < table->rows(); ++row) {
         if (row < rows)
@@ -238,12 +319,15 @@ void RtfTables::close()
             }
         }
     }
-    if (used < table->columns())
-        table->removeColumns(used, table->columns() - used);
-    const int columns = table->columns();
+    return used;
+}
 
-    // Merged cells: across a row, down a column, and a row of fewer cells
-    // whose last one spans the rest.
+// Merged cells: across a row, down a column, and a row of fewer cells whose
+// last one spans the rest.
+void RtfTables::mergeRows(const Open &o, int rows)
+{
+    QTextTable *table = o.table;
+    const int columns = table->columns();
     for (int row = 0; row < rows; ++row) {
         const auto &cells = o.rows[row];
         for (int column = 0; column < int(cells.size()) && column < columns; ++column) {
@@ -276,27 +360,49 @@ void RtfTables::close()
                 mergeCells(table, row, column, span, 1);
         }
     }
-    // Widths from the row with the most cells.
+}
+
+// The columns' widths from the edges of the row with the most cells.
+void RtfTables::setWidths(const Open &o)
+{
     const std::vector<CellDefinition> *widest = nullptr;
     for (const auto &row : o.rows)
         if (!widest || row.size() > widest->size())
             widest = &row;
-    if (widest && !widest->empty()) {
-        QList<QTextLength> widths;
-        int left = 0;
-        for (int column = 0; column < table->columns(); ++column) {
-            const int edge = column < int(widest->size()) ? (*widest)[column].edge : 0;
-            if (edge > left) {
-                widths << QTextLength(QTextLength::FixedLength, RtfModel::pixels(edge - left));
-                left = edge;
-            } else {
-                widths << QTextLength();
-            }
+    if (!widest || widest->empty())
+        return;
+    QTextTable *table = o.table;
+    QList<QTextLength> widths;
+    int left = 0;
+    for (int column = 0; column < table->columns(); ++column) {
+        const int edge = column < int(widest->size()) ? (*widest)[column].edge : 0;
+        if (edge > left) {
+            widths << QTextLength(QTextLength::FixedLength, RtfModel::pixels(edge - left));
+            left = edge;
+        } else {
+            widths << QTextLength();
         }
-        QTextTableFormat format = table->format();
-        format.setColumnWidthConstraints(widths);
-        table->setFormat(format);
     }
+    QTextTableFormat format = table->format();
+    format.setColumnWidthConstraints(widths);
+    table->setFormat(format);
+}
+
+// Ends the innermost table: its widths and merges, and the cursor after it.
+void RtfTables::close()
+{
+    Open o = std::move(m_open.back());
+    m_open.pop_back();
+    QTextTable *table = o.table;
+    if (table->rows() > o.row + 1)
+        table->removeRows(o.row + 1, table->rows() - o.row - 1);
+    const int rows = std::min(table->rows(), int(o.rows.size()));
+
+    const int used = usedColumns(o);
+    if (used < table->columns())
+        table->removeColumns(used, table->columns() - used);
+    mergeRows(o, rows);
+    setWidths(o);
 
     // Cells the file left empty have no paragraph format of their own (Qt gives
     // new cells the format of the paragraph the table was put after).
@@ -317,5 +423,112 @@ void RtfTables::close()
         after.clearProperty(QTextFormat::PageBreakPolicy);
         RtfModel::clear(after, RtfModel::SectionRtf);
         m_cursor->setBlockFormat(after);
+    }
+}
+
+QTextBlockFormat RtfTables::firstCellFormat(const QTextTable *table)
+{
+    const QTextTableCell cell = table->cellAt(0, 0);
+    if (!cell.isValid())
+        return QTextBlockFormat();
+    const QTextFrame::iterator first = cell.begin();
+    return first.atEnd() || first.currentFrame() ? QTextBlockFormat() : first.currentBlock().blockFormat();
+}
+
+// A row's \trowd: the row's kept words, then per cell its merge down, its
+// kept words and its right edge, the one kept with it when that is further
+// right than the cell before.
+QByteArray RtfTables::rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges)
+{
+    QByteArray def = "\\trowd";
+    const QTextTableCell first = table->cellAt(row, 0);
+    const QByteArray kept = RtfModel::get(first.format(), RtfModel::RowRtf);
+    def += kept.isEmpty() ? QByteArray("\\trgaph108\\trleft0") : kept;
+    int lastEdge = 0;
+    for (int column = 0; column < table->columns();) {
+        const QTextTableCell cell = table->cellAt(row, column);
+        const QTextCharFormat format = cell.format();
+        if (cell.row() != row)
+            def += "\\clvmrg";
+        else if (cell.rowSpan() > 1)
+            def += "\\clvmgf";
+        def += RtfModel::get(format, RtfModel::CellRtf);
+        const int span = std::max(1, cell.column() + cell.columnSpan() - column);
+        int edge = edges[std::min<size_t>(size_t(column + span - 1), edges.size() - 1)];
+        if (RtfModel::has(format, RtfModel::CellRight)
+            && RtfModel::get(format, RtfModel::CellRight) > lastEdge)
+            edge = RtfModel::get(format, RtfModel::CellRight);
+        def += "\\cellx" + QByteArray::number(edge);
+        lastEdge = edge;
+        column += span;
+    }
+    return def;
+}
+
+// A cell's paragraphs, nested tables and frames, the last ended by the
+// cell's mark.
+void RtfTables::writeCell(const QTextTableCell &cell, int depth, Output *output)
+{
+    const char *end = depth > 1 ? "\\nestcell" : "\\cell";
+    std::vector<QTextFrame::iterator> items;
+    for (auto it = cell.begin(); !it.atEnd(); ++it)
+        items.push_back(it);
+    for (size_t i = 0; i < items.size(); ++i) {
+        // Readers take "\\par\\cell" as one paragraph's end: an empty
+        // last paragraph after others gets a mark of its own.
+        const bool last = i + 1 == items.size();
+        const bool emptyLast =
+            last && i > 0 && !items[i].currentFrame() && items[i].currentBlock().length() <= 1;
+        output->item(items[i], depth,
+                     !last       ? "\\par"
+                     : emptyLast ? (depth > 1 ? "\\par\\nestcell" : "\\par\\cell")
+                                 : end);
+    }
+    if (items.empty() || items.back().currentFrame())
+        output->emptyParagraph(depth, end);
+}
+
+void RtfTables::write(const QTextTable *table, int depth, Output *output)
+{
+    const QTextTableFormat format = table->format();
+    const int columns = std::max(1, table->columns());
+    const QList<QTextLength> widths = format.columnWidthConstraints();
+    std::vector<int> edges;
+    int edge = 0;
+    for (int column = 0; column < columns; ++column) {
+        const QTextLength length = column < widths.size() ? widths.at(column) : QTextLength();
+        if (length.type() == QTextLength::FixedLength)
+            edge += std::max(1, RtfModel::twips(length.rawValue()));
+        else if (length.type() == QTextLength::PercentageLength)
+            edge += std::max(1, int(kTableTwips * length.rawValue() / 100.0));
+        else
+            edge += kTableTwips / columns;
+        edges.push_back(edge);
+    }
+    for (int row = 0; row < table->rows() && !output->failed(); ++row) {
+        const QByteArray definition = rowDefinition(table, row, edges);
+        if (depth == 1) {
+            output->rtf().append(definition);
+            output->rtf().append("\r\n");
+            output->paragraphFormatReset();
+        }
+        for (int column = 0; column < table->columns();) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            column += std::max(1, cell.column() + cell.columnSpan() - column);
+            if (cell.row() != row) // merged with the cell above: an empty cell
+                output->emptyParagraph(depth, depth > 1 ? "\\nestcell" : "\\cell");
+            else
+                writeCell(cell, depth, output);
+        }
+        if (depth == 1) {
+            output->rtf().append("\\row\r\n");
+        } else {
+            output->rtf().append("{\\*\\nesttableprops ");
+            output->rtf().append(definition);
+            output->rtf().append("\\nestrow}{\\nonesttables\\par}\r\n");
+            // Readers end the nested row's paragraph state with it.
+            output->paragraphFormatReset();
+        }
+        output->rowWritten();
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/rtf/rtf_notes.h"
 #include "platform/rtf/rtf_paragraph_format.h"
 #include "platform/rtf/rtf_picture.h"
+#include "platform/rtf/rtf_tables.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
 #include <QColor>
@@ -38,9 +39,6 @@ using RtfCharacterFormat::VerticalPosition;
 using RtfParagraphFormat::Para;
 
 constexpr qsizetype kChunk = 64 * 1024;
-// The width a table without widths of its own is spread over: the text width
-// of a Letter or A4 page with the usual margins.
-constexpr int kTableTwips = 9360;
 
 // What a reader without Unicode shows for a character outside windows-1250: a
 // question mark, as an escape, since some readers skip the character after a
@@ -50,7 +48,7 @@ constexpr const char *kFallback = "\\'3f";
 // One writing of one document: a first pass collects the fonts, colours and
 // lists for the tables, a second writes the document's frames, tables and
 // paragraphs, in chunks to the device.
-class Writer : private RtfCharacterFormat::Tables {
+class Writer : private RtfCharacterFormat::Tables, private RtfTables::Output {
 public:
     Writer(QIODevice *device, const QTextDocument *document)
         : m_device(device)
@@ -76,9 +74,14 @@ private:
     }
     void header();
     void frame(const QTextFrame *frame, int depth);
-    void item(QTextFrame::iterator it, int depth, const char *end);
+    void item(QTextFrame::iterator it, int depth, const char *end) override;
     void table(const QTextTable *table, int depth);
-    QByteArray rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges);
+    // What a table's writing takes of the writer.
+    QByteArray &rtf() override { return m_out; }
+    void emptyParagraph(int depth, const char *end) override;
+    void paragraphFormatReset() override { m_paragraphs.forget(); }
+    void rowWritten() override { flush(false); }
+    bool failed() const override { return m_failed; }
     void block(const QTextBlock &block, int depth, const char *end);
     Para paraFor(const QTextBlock &block, int depth);
     void switchPara(const Para &para) { m_paragraphs.switchTo(para, &m_out); }
@@ -350,21 +353,11 @@ void Writer::fragment(const QTextFragment &fragment)
     RtfKeptPlaces::Writing::after(format, &m_out);
 }
 
-// The format of a table's first paragraph, in its first cell.
-static QTextBlockFormat firstCellFormat(const QTextTable *table)
-{
-    const QTextTableCell cell = table->cellAt(0, 0);
-    if (!cell.isValid())
-        return QTextBlockFormat();
-    const QTextFrame::iterator first = cell.begin();
-    return first.atEnd() || first.currentFrame() ? QTextBlockFormat() : first.currentBlock().blockFormat();
-}
-
 // The format of the paragraph an item of a frame starts with.
 static QTextBlockFormat startFormat(QTextFrame::iterator it)
 {
     if (const auto *table = qobject_cast<const QTextTable *>(it.currentFrame()))
-        return firstCellFormat(table);
+        return RtfTables::firstCellFormat(table);
     return it.currentFrame() ? QTextBlockFormat() : it.currentBlock().blockFormat();
 }
 
@@ -428,111 +421,25 @@ void Writer::frame(const QTextFrame *frame, int depth)
     }
 }
 
-QByteArray Writer::rowDefinition(const QTextTable *table, int row, const std::vector<int> &edges)
-{
-    QByteArray def = "\\trowd";
-    const QTextTableCell first = table->cellAt(row, 0);
-    const QByteArray kept = RtfModel::get(first.format(), RtfModel::RowRtf);
-    def += kept.isEmpty() ? QByteArray("\\trgaph108\\trleft0") : kept;
-    int lastEdge = 0;
-    for (int column = 0; column < table->columns();) {
-        const QTextTableCell cell = table->cellAt(row, column);
-        const QTextCharFormat format = cell.format();
-        if (cell.row() != row)
-            def += "\\clvmrg";
-        else if (cell.rowSpan() > 1)
-            def += "\\clvmgf";
-        def += RtfModel::get(format, RtfModel::CellRtf);
-        const int span = std::max(1, cell.column() + cell.columnSpan() - column);
-        int edge = edges[std::min<size_t>(size_t(column + span - 1), edges.size() - 1)];
-        if (RtfModel::has(format, RtfModel::CellRight)
-            && RtfModel::get(format, RtfModel::CellRight) > lastEdge)
-            edge = RtfModel::get(format, RtfModel::CellRight);
-        def += "\\cellx" + QByteArray::number(edge);
-        lastEdge = edge;
-        column += span;
-    }
-    return def;
-}
-
-// A table as rows of cells: the row's definition with the cells' right edges,
-// then each cell's paragraphs; nested tables as the format nests them.
+// A table as rows of cells, after the break before it.
 void Writer::table(const QTextTable *table, int depth)
 {
     closeField();
-    const QTextTableFormat format = table->format();
-    const int columns = std::max(1, table->columns());
-    const QList<QTextLength> widths = format.columnWidthConstraints();
-    std::vector<int> edges;
-    int edge = 0;
-    for (int column = 0; column < columns; ++column) {
-        const QTextLength length = column < widths.size() ? widths.at(column) : QTextLength();
-        if (length.type() == QTextLength::FixedLength)
-            edge += std::max(1, RtfModel::twips(length.rawValue()));
-        else if (length.type() == QTextLength::PercentageLength)
-            edge += std::max(1, int(kTableTwips * length.rawValue() / 100.0));
-        else
-            edge += kTableTwips / columns;
-        edges.push_back(edge);
-    }
-    const char *end = depth > 1 ? "\\nestcell" : "\\cell";
     // A break before the table is its first cell's, as the reader has it.
     if (depth == 1)
-        m_breaks.start(firstCellFormat(table), &m_out);
-    for (int row = 0; row < table->rows() && !m_failed; ++row) {
-        const QByteArray definition = rowDefinition(table, row, edges);
-        if (depth == 1) {
-            m_out.append(definition);
-            m_out.append("\r\n");
-            m_paragraphs.forget();
-        }
-        for (int column = 0; column < table->columns();) {
-            const QTextTableCell cell = table->cellAt(row, column);
-            const int span = std::max(1, cell.column() + cell.columnSpan() - column);
-            column += span;
-            if (cell.row() != row) {
-                // Merged with the cell above: an empty cell.
-                Para para;
-                para.depth = depth;
-                switchPara(para);
-                put(end);
-                put("\r\n");
-                continue;
-            }
-            std::vector<QTextFrame::iterator> items;
-            for (auto it = cell.begin(); !it.atEnd(); ++it)
-                items.push_back(it);
-            for (size_t i = 0; i < items.size(); ++i) {
-                // Readers take "\\par\\cell" as one paragraph's end: an empty
-                // last paragraph after others gets a mark of its own.
-                const bool last = i + 1 == items.size();
-                const bool emptyLast =
-                    last && i > 0 && !items[i].currentFrame() && items[i].currentBlock().length() <= 1;
-                item(items[i], depth,
-                     !last       ? "\\par"
-                     : emptyLast ? (depth > 1 ? "\\par\\nestcell" : "\\par\\cell")
-                                 : end);
-            }
-            if (items.empty() || items.back().currentFrame()) {
-                Para para;
-                para.depth = depth;
-                switchPara(para);
-                put(end);
-                put("\r\n");
-            }
-        }
-        if (depth == 1) {
-            put("\\row\r\n");
-        } else {
-            put("{\\*\\nesttableprops ");
-            m_out.append(definition);
-            put("\\nestrow}{\\nonesttables\\par}\r\n");
-            // Readers end the nested row's paragraph state with it.
-            m_paragraphs.forget();
-        }
-        flush(false);
-    }
+        m_breaks.start(RtfTables::firstCellFormat(table), &m_out);
+    RtfTables::write(table, depth, this);
     m_paragraphs.forget();
+}
+
+// A paragraph without text, in the format of a paragraph at that depth.
+void Writer::emptyParagraph(int depth, const char *end)
+{
+    Para para;
+    para.depth = depth;
+    switchPara(para);
+    put(end);
+    put("\r\n");
 }
 
 bool Writer::flush(bool force)
