@@ -2,8 +2,10 @@
 
 #include "platform/rtf/rtf_characters.h"
 #include "platform/rtf/rtf_code_page.h"
+#include "platform/rtf/rtf_decoder.h"
 #include "platform/rtf/rtf_document_builder.h"
 #include "platform/rtf/rtf_fields.h"
+#include "platform/rtf/rtf_font_table.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_model.h"
@@ -15,8 +17,6 @@
 #include <QTextDocument>
 
 #include <algorithm>
-#include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -66,16 +66,7 @@ struct GroupState {
     bool tableProps = false; // inside \*\nesttableprops
 };
 
-// One code page as the reader uses it: the characters bytes show, for a
-// single-byte page, or a stateful decoder for pages whose characters take
-// more than one byte.
-struct Codec {
-    bool multiByte = false;
-    int symbolFont = 0; // RtfCodePage::kSymbolFont, kWingdingsFont or 0
-    const RtfCodePage::ByteTable *table = nullptr;
-    const RtfCodePage::ByteTable *shown = nullptr; // 0 for bytes that show nothing
-    std::unique_ptr<QStringDecoder> decoder;
-};
+using Codec = RtfDecoder::Codec;
 
 // One reading of one file: takes the tokens in order, keeps the group states
 // on a stack, follows the destinations (shown text, font table, colour table,
@@ -88,6 +79,7 @@ public:
         : m_tokens(data)
         , m_builder(document)
         , m_document(document)
+        , m_fonts(m_decoder, m_builder)
     {
     }
 
@@ -140,19 +132,7 @@ private:
     void appendCodePoint(char32_t c);
     void appendByte(unsigned char byte);
     void flushBytes();
-    Codec *currentCodec()
-    {
-        const int font = top().chr.font < 0 ? m_deff : top().chr.font;
-        if (m_codec && font == m_codecFont && m_docCodePage == m_codecDocPage)
-            return m_codec;
-        return changeCodec(font);
-    }
-    Codec *changeCodec(int font);
-    Codec *codecFor(int codePage);
-    void fontTableByte(unsigned char byte);
-    void finishFont();
-    QString decodeFontName();
-    int fontCodePage() const;
+    Codec *currentCodec() { return m_decoder.codec(top().chr.font < 0 ? m_deff : top().chr.font); }
     void finish();
 
     GroupState &top() { return m_stack.back(); }
@@ -180,35 +160,19 @@ private:
     int m_ucSkip = 0; // what is left of a \u's fallback
 
     // Document settings
-    int m_docCodePage = 1252;
     int m_deff = 0;
     RtfNotes m_notes;
     QTextDocument *m_document;
     char m_entry[RtfKeptWords::kWordEntrySize] = {}; // the entry keptEntry() gives
-    QHash<int, int> m_fontCodePages;                 // 0: the document's
     bool m_colorHasPart = false;
     int m_red = 0, m_green = 0, m_blue = 0;
 
-    // The font being defined in the font table
-    int m_fontIndex = -1;
-    int m_fontCharset = -1;
-    int m_fontCpg = 0;
-    QByteArray m_fontName;
-    QString m_fontNameText;
+    RtfDecoder m_decoder;
+    RtfFontTable m_fonts;
     // The group of the font being defined, when \f opens it: kept as it is.
     int m_fontGroupDepth = -1;
     qsizetype m_fontGroupStart = 0;
     int m_fontGroupIndex = -1;
-
-    // Code pages
-    std::map<int, std::unique_ptr<Codec>> m_codecs;
-    std::map<QByteArray, RtfCodePage::ByteTable> m_shownTables;
-    int m_codecFont = -2;
-    int m_codecDocPage = 0;
-    Codec *m_codec = nullptr;
-    // Bytes of a multi-byte code page waiting for the rest of a character
-    Codec *m_bytesCodec = nullptr;
-    QByteArray m_pendingBytes;
 };
 
 void Reading::run()
@@ -324,7 +288,7 @@ void Reading::token(Token t)
 // takes.
 bool Reading::plainText(Token t)
 {
-    if (m_atGroupStart || m_star || m_ucSkip || m_bytesCodec || m_builder.hasPendingSurrogate())
+    if (m_atGroupStart || m_star || m_ucSkip || m_decoder.waiting() || m_builder.hasPendingSurrogate())
         return false;
     const GroupState &group = top();
     if (group.dest != Dest::Text || group.awaitFirst)
@@ -479,7 +443,7 @@ void Reading::closeGroup()
     m_ucSkip = 0;
     m_star = false;
     if (top().dest == Dest::FontTable)
-        finishFont();
+        m_fonts.finishFont();
     // The font's own group ends: kept when it stayed the font's, not when a
     // word in it turned it into another destination.
     if (m_fontGroupDepth >= 0 && m_tokens.groupDepth() <= m_fontGroupDepth) {
@@ -657,20 +621,20 @@ bool Reading::readerWord(const Keyword &keyword)
         g.uc = std::clamp(param(), 0, RtfTokenizer::kMaxFallback);
         return true;
     case Read::Ansi:
-        m_docCodePage = 1252;
+        m_decoder.setDocumentCodePage(1252);
         return true;
     case Read::Mac:
-        m_docCodePage = 10000;
+        m_decoder.setDocumentCodePage(10000);
         return true;
     case Read::Pc:
-        m_docCodePage = 437;
+        m_decoder.setDocumentCodePage(437);
         return true;
     case Read::Pca:
-        m_docCodePage = 850;
+        m_decoder.setDocumentCodePage(850);
         return true;
     case Read::Ansicpg:
         if (m_tokens.hasParam() && param() > 0)
-            m_docCodePage = param();
+            m_decoder.setDocumentCodePage(param());
         return true;
     case Read::DefaultFont:
         m_deff = param();
@@ -1091,32 +1055,22 @@ void Reading::tableDefinitionWord()
 void Reading::fontTableWord(const Keyword &keyword)
 {
     if (keyword.is(Words::Char::Font)) {
-        finishFont();
-        m_fontIndex = param();
+        m_fonts.startFont(param());
         // A font's own group, opened by its \f, is written back as it is.
         m_fontGroupDepth = -1;
-        if (!RtfTokenizer::tooDeep(m_tokens.groupDepth()) && m_fontIndex >= 0
+        if (!RtfTokenizer::tooDeep(m_tokens.groupDepth()) && m_fonts.font() >= 0
             && m_tokens.tokenStart() == m_tokens.span(top().start, top().start).data() + 1) {
             m_fontGroupDepth = m_tokens.groupDepth();
             m_fontGroupStart = top().start;
-            m_fontGroupIndex = m_fontIndex;
+            m_fontGroupIndex = m_fonts.font();
         }
-        m_fontCharset = -1;
-        m_fontCpg = 0;
-        m_fontName.clear();
-        m_fontNameText.clear();
     } else if (keyword.is(Read::Charset)) {
-        m_fontCharset = param();
+        m_fonts.setCharset(param());
     } else if (keyword.is(Read::Unicode)) {
-        if (m_fontIndex >= 0 && m_fontNameText.size() < RtfTokenizer::kMaxFontNameLength) {
-            m_fontNameText += decodeFontName();
-            const int unit = param() < 0 ? param() + 65536 : param();
-            if (unit > 0 && unit <= 0xFFFF && !QChar::isSurrogate(char16_t(unit)))
-                m_fontNameText.append(QChar(char16_t(unit)));
-        }
+        m_fonts.unicodeCharacter(param());
         m_ucSkip = top().uc;
     } else if (keyword.is(Read::CodePage)) {
-        m_fontCpg = param();
+        m_fonts.setCodePage(param());
     }
 }
 
@@ -1169,7 +1123,7 @@ void Reading::hexByte(unsigned char byte)
     } else if (top().dest == Dest::Text) {
         appendByte(byte);
     } else if (top().dest == Dest::FontTable)
-        fontTableByte(byte);
+        m_fonts.byte(byte);
 }
 
 void Reading::text(std::string_view bytes)
@@ -1177,7 +1131,7 @@ void Reading::text(std::string_view bytes)
     switch (top().dest) {
     case Dest::Text: {
         Codec *codec = currentCodec();
-        if (m_bytesCodec && m_bytesCodec != codec)
+        if (m_decoder.waitingInOther(codec))
             flushBytes();
         if (!codec->multiByte && !codec->symbolFont && !m_builder.hasPendingSurrogate()) {
             m_builder.appendBytes(bytes, *codec->shown, top().chr, top().align);
@@ -1187,14 +1141,14 @@ void Reading::text(std::string_view bytes)
             const auto byte = static_cast<unsigned char>(b);
             if (byte == '\t')
                 appendChar('\t');
-            else if (byte >= 0x20 || (m_bytesCodec && byte != 0))
+            else if (byte >= 0x20 || (m_decoder.waiting() && byte != 0))
                 appendByte(byte);
         }
         break;
     }
     case Dest::FontTable:
         for (const char b : bytes)
-            fontTableByte(static_cast<unsigned char>(b));
+            m_fonts.byte(static_cast<unsigned char>(b));
         break;
     case Dest::ColorTable:
         for (const char b : bytes) {
@@ -1211,109 +1165,6 @@ void Reading::text(std::string_view bytes)
     }
 }
 
-void Reading::fontTableByte(unsigned char byte)
-{
-    if (byte == ';') {
-        finishFont();
-        return;
-    }
-    if (m_fontIndex >= 0 && m_fontName.size() < RtfTokenizer::kMaxFontNameLength)
-        m_fontName.append(char(byte));
-}
-
-void Reading::finishFont()
-{
-    if (m_fontIndex < 0)
-        return;
-    // Control characters and braces name nothing, and the font table written
-    // back leaves them out.
-    QString name = m_fontNameText + decodeFontName();
-    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c == u'\\' || c == u'{' || c == u'}'; });
-    name = name.trimmed();
-    const int symbolFont = RtfCodePage::forSymbolFont(name, m_fontCharset);
-    m_fontCodePages.insert(m_fontIndex, symbolFont ? symbolFont : fontCodePage());
-    // Text read in a symbol font is turned into the characters it shows, which
-    // the text area's font shows better than the symbol font would.
-    m_builder.defineFont(m_fontIndex, symbolFont ? QString() : name);
-    m_builder.keepFont(m_fontIndex, name, m_fontCharset);
-    m_fontIndex = -1;
-    m_fontName.clear();
-    m_fontNameText.clear();
-    m_codecFont = -2; // the code page of the current font may have changed
-}
-
-// The code page of the font being defined; 0 for the document's.
-int Reading::fontCodePage() const
-{
-    if (m_fontCpg > 0)
-        return m_fontCpg;
-    return m_fontCharset == 1 ? 0 : RtfCodePage::forCharset(m_fontCharset);
-}
-
-QString Reading::decodeFontName()
-{
-    if (m_fontName.isEmpty())
-        return QString();
-    const int page = fontCodePage();
-    const int codePage = page > 0 ? page : m_docCodePage;
-    QString name;
-    if (RtfCodePage::isMultiByte(codePage)) {
-        name = (*RtfCodePage::decoder(codePage))(m_fontName);
-    } else {
-        const RtfCodePage::ByteTable &table = RtfCodePage::byteTable(codePage);
-        for (const char byte : std::as_const(m_fontName)) {
-            if (const char16_t c = table[static_cast<unsigned char>(byte)])
-                name.append(QChar(c));
-        }
-    }
-    m_fontName.clear();
-    return name;
-}
-
-Codec *Reading::changeCodec(int font)
-{
-    int page = m_docCodePage;
-    const auto it = m_fontCodePages.constFind(font);
-    if (it != m_fontCodePages.constEnd() && *it != 0)
-        page = *it;
-    m_codec = codecFor(page);
-    m_codecFont = font;
-    m_codecDocPage = m_docCodePage;
-    return m_codec;
-}
-
-Codec *Reading::codecFor(int codePage)
-{
-    auto &slot = m_codecs[codePage];
-    if (slot)
-        return slot.get();
-    slot = std::make_unique<Codec>();
-    if (codePage == RtfCodePage::kSymbolFont || codePage == RtfCodePage::kWingdingsFont) {
-        slot->symbolFont = codePage;
-        return slot.get();
-    }
-    slot->multiByte = RtfCodePage::isMultiByte(codePage);
-    if (slot->multiByte) {
-        slot->decoder = RtfCodePage::decoder(codePage);
-        return slot.get();
-    }
-    slot->table = &RtfCodePage::byteTable(codePage);
-    // One table for all code pages with the same converter.
-    const QByteArray name = RtfCodePage::converterName(codePage);
-    auto shown = m_shownTables.find(name);
-    if (shown == m_shownTables.end()) {
-        const RtfCodePage::ByteTable &table = *slot->table;
-        RtfCodePage::ByteTable filtered;
-        for (int b = 0; b < 256; ++b) {
-            const char16_t c = b < 0x80 ? char16_t(b) : table[b];
-            filtered[b] = RtfDocumentBuilder::plain(c) ? c : 0;
-        }
-        shown = m_shownTables.emplace(name, filtered).first;
-    }
-    slot->shown = &shown->second;
-    return slot.get();
-}
-
 void Reading::appendByte(unsigned char byte)
 {
     Codec *codec = currentCodec();
@@ -1323,11 +1174,9 @@ void Reading::appendByte(unsigned char byte)
         return;
     }
     if (codec->multiByte) {
-        if (m_bytesCodec != codec) {
+        if (m_decoder.waitingInOther(codec))
             flushBytes();
-            m_bytesCodec = codec;
-        }
-        m_pendingBytes.append(char(byte));
+        m_decoder.addWaiting(codec, byte);
         return;
     }
     if (const char16_t c = byte < 0x80 ? char16_t(byte) : (*codec->table)[byte])
@@ -1336,14 +1185,9 @@ void Reading::appendByte(unsigned char byte)
 
 void Reading::flushBytes()
 {
-    if (!m_bytesCodec)
+    QString text;
+    if (!m_decoder.takeWaiting(&text))
         return;
-    Codec *codec = m_bytesCodec;
-    m_bytesCodec = nullptr;
-    if (m_pendingBytes.isEmpty())
-        return;
-    const QString text = (*codec->decoder)(m_pendingBytes);
-    m_pendingBytes.resize(0);
     for (const QChar c : text)
         m_builder.appendUnit(c.unicode(), top().chr, top().align);
     // The bytes go out before a word or brace that may change the format:
@@ -1393,7 +1237,7 @@ void Reading::appendCodePoint(char32_t c)
 void Reading::finish()
 {
     if (!m_stack.empty() && m_stack.back().dest == Dest::FontTable)
-        finishFont();
+        m_fonts.finishFont();
     if (m_stack.empty())
         m_stack.emplace_back();
     flushBytes();

@@ -1,0 +1,73 @@
+#include "platform/rtf/rtf_decoder.h"
+
+#include "platform/rtf/rtf_document_builder.h"
+
+RtfDecoder::Codec *RtfDecoder::changeCodec(int font)
+{
+    int page = m_docCodePage;
+    const auto it = m_fontCodePages.constFind(font);
+    if (it != m_fontCodePages.constEnd() && *it != 0)
+        page = *it;
+    m_codec = codecFor(page);
+    m_codecFont = font;
+    m_codecDocPage = m_docCodePage;
+    return m_codec;
+}
+
+RtfDecoder::Codec *RtfDecoder::codecFor(int codePage)
+{
+    auto &slot = m_codecs[codePage];
+    if (slot)
+        return slot.get();
+    slot = std::make_unique<Codec>();
+    if (codePage == RtfCodePage::kSymbolFont || codePage == RtfCodePage::kWingdingsFont) {
+        slot->symbolFont = codePage;
+        return slot.get();
+    }
+    slot->multiByte = RtfCodePage::isMultiByte(codePage);
+    if (slot->multiByte) {
+        slot->decoder = RtfCodePage::decoder(codePage);
+        return slot.get();
+    }
+    slot->table = &RtfCodePage::byteTable(codePage);
+    // One table for all code pages with the same converter.
+    const QByteArray name = RtfCodePage::converterName(codePage);
+    auto shown = m_shownTables.find(name);
+    if (shown == m_shownTables.end()) {
+        const RtfCodePage::ByteTable &table = *slot->table;
+        RtfCodePage::ByteTable filtered;
+        for (int b = 0; b < 256; ++b) {
+            const char16_t c = b < 0x80 ? char16_t(b) : table[b];
+            filtered[b] = RtfDocumentBuilder::plain(c) ? c : 0;
+        }
+        shown = m_shownTables.emplace(name, filtered).first;
+    }
+    slot->shown = &shown->second;
+    return slot.get();
+}
+
+bool RtfDecoder::takeWaiting(QString *text)
+{
+    if (!m_bytesCodec)
+        return false;
+    Codec *codec = m_bytesCodec;
+    m_bytesCodec = nullptr;
+    if (m_pendingBytes.isEmpty())
+        return false;
+    *text = (*codec->decoder)(m_pendingBytes);
+    m_pendingBytes.resize(0);
+    return true;
+}
+
+QString RtfDecoder::decode(int codePage, const QByteArray &bytes)
+{
+    if (RtfCodePage::isMultiByte(codePage))
+        return (*RtfCodePage::decoder(codePage))(bytes);
+    QString text;
+    const RtfCodePage::ByteTable &table = RtfCodePage::byteTable(codePage);
+    for (const char byte : bytes) {
+        if (const char16_t c = table[static_cast<unsigned char>(byte)])
+            text.append(QChar(c));
+    }
+    return text;
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/rtf/rtf_code_page.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringDecoder>
+
+#include <map>
+#include <memory>
+
+// The reader's code pages: which one the text of each font is in, the
+// document's for fonts that name none, and a codec for each, made once per
+// reading. Bytes of pages whose characters take more than one byte wait here
+// until the reader takes them as text.
+class RtfDecoder {
+public:
+    // One code page as the reader uses it: the characters bytes show, for a
+    // single-byte page, or a stateful decoder for pages whose characters take
+    // more than one byte.
+    struct Codec {
+        bool multiByte = false;
+        int symbolFont = 0; // RtfCodePage::kSymbolFont, kWingdingsFont or 0
+        const RtfCodePage::ByteTable *table = nullptr;
+        const RtfCodePage::ByteTable *shown = nullptr; // 0 for bytes that show nothing
+        std::unique_ptr<QStringDecoder> decoder;
+    };
+
+    int documentCodePage() const { return m_docCodePage; }
+    void setDocumentCodePage(int codePage) { m_docCodePage = codePage; }
+    // The code page of a font of the font table; 0 for the document's.
+    void setFontCodePage(int font, int codePage)
+    {
+        m_fontCodePages.insert(font, codePage);
+        m_codecFont = -2; // the code page of the current font may have changed
+    }
+
+    // The codec of the text in a font.
+    Codec *codec(int font)
+    {
+        if (m_codec && font == m_codecFont && m_docCodePage == m_codecDocPage)
+            return m_codec;
+        return changeCodec(font);
+    }
+
+    // Whether bytes of a multi-byte code page wait for the rest of a character.
+    bool waiting() const { return m_bytesCodec != nullptr; }
+    // Whether bytes of another codec than this one wait.
+    bool waitingInOther(const Codec *codec) const { return m_bytesCodec && m_bytesCodec != codec; }
+    // A byte of a multi-byte code page, after the bytes of any other are taken.
+    void addWaiting(Codec *codec, unsigned char byte)
+    {
+        m_bytesCodec = codec;
+        m_pendingBytes.append(char(byte));
+    }
+    // The text of the bytes that wait, with false when none did. A lead byte
+    // whose trail has not come stays in the decoder.
+    bool takeWaiting(QString *text);
+
+    // Bytes as a code page reads them, all at once (a font's name).
+    static QString decode(int codePage, const QByteArray &bytes);
+
+private:
+    Codec *changeCodec(int font);
+    Codec *codecFor(int codePage);
+
+    int m_docCodePage = 1252;
+    QHash<int, int> m_fontCodePages; // 0: the document's
+    std::map<int, std::unique_ptr<Codec>> m_codecs;
+    std::map<QByteArray, RtfCodePage::ByteTable> m_shownTables;
+    int m_codecFont = -2;
+    int m_codecDocPage = 0;
+    Codec *m_codec = nullptr;
+    // Bytes of a multi-byte code page waiting for the rest of a character
+    Codec *m_bytesCodec = nullptr;
+    QByteArray m_pendingBytes;
+};
