@@ -46,17 +46,66 @@ RtfDecoder::Codec *RtfDecoder::codecFor(int codePage)
     return slot.get();
 }
 
-bool RtfDecoder::takeWaiting(QString *text)
+void RtfDecoder::appendByte(Codec *codec, unsigned char byte, RtfDocumentBuilder &builder,
+                            const RtfCharState &format, Qt::Alignment align)
+{
+    if (codec->symbolFont) {
+        flush(builder, format, align);
+        appendCodePoint(RtfCodePage::symbolCharacter(codec->symbolFont, byte), builder, format, align);
+        return;
+    }
+    if (codec->multiByte) {
+        if (waitingInOther(codec))
+            flush(builder, format, align);
+        m_bytesCodec = codec;
+        m_pendingBytes.append(char(byte));
+        return;
+    }
+    if (const char16_t c = byte < 0x80 ? char16_t(byte) : (*codec->table)[byte])
+        builder.appendUnit(c, format, align);
+}
+
+void RtfDecoder::appendText(Codec *codec, std::string_view bytes, RtfDocumentBuilder &builder,
+                            const RtfCharState &format, Qt::Alignment align)
+{
+    if (waitingInOther(codec))
+        flush(builder, format, align);
+    for (const char b : bytes) {
+        const auto byte = static_cast<unsigned char>(b);
+        if (byte == '\t') {
+            flush(builder, format, align);
+            builder.appendUnit(u'\t', format, align);
+        } else if (byte >= 0x20 || (waiting() && byte != 0)) {
+            appendByte(codec, byte, builder, format, align);
+        }
+    }
+}
+
+void RtfDecoder::flush(RtfDocumentBuilder &builder, const RtfCharState &format, Qt::Alignment align)
 {
     if (!m_bytesCodec)
-        return false;
+        return;
     Codec *codec = m_bytesCodec;
     m_bytesCodec = nullptr;
     if (m_pendingBytes.isEmpty())
-        return false;
-    *text = (*codec->decoder)(m_pendingBytes);
+        return;
+    const QString text = (*codec->decoder)(m_pendingBytes);
     m_pendingBytes.resize(0);
-    return true;
+    for (const QChar c : text)
+        builder.appendUnit(c.unicode(), format, align);
+    // The text after them is checked again.
+    builder.formatMayChange();
+}
+
+void RtfDecoder::appendCodePoint(char32_t c, RtfDocumentBuilder &builder, const RtfCharState &format,
+                                 Qt::Alignment align)
+{
+    if (c > 0xFFFF) {
+        builder.appendUnit(QChar::highSurrogate(c), format, align);
+        builder.appendUnit(QChar::lowSurrogate(c), format, align);
+    } else if (c) {
+        builder.appendUnit(char16_t(c), format, align);
+    }
 }
 
 QString RtfDecoder::decode(int codePage, const QByteArray &bytes)

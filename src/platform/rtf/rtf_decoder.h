@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
 
 #include <QByteArray>
@@ -9,6 +10,9 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
+
+class RtfDocumentBuilder;
 
 // The reader's code pages: which one the text of each font is in, the
 // document's for fonts that name none, and a codec for each, made once per
@@ -46,23 +50,27 @@ public:
 
     // Whether bytes of a multi-byte code page wait for the rest of a character.
     bool waiting() const { return m_bytesCodec != nullptr; }
-    // Whether bytes of another codec than this one wait.
-    bool waitingInOther(const Codec *codec) const { return m_bytesCodec && m_bytesCodec != codec; }
-    // A byte of a multi-byte code page, after the bytes of any other are taken.
-    void addWaiting(Codec *codec, unsigned char byte)
-    {
-        m_bytesCodec = codec;
-        m_pendingBytes.append(char(byte));
-    }
-    // The text of the bytes that wait, with false when none did. A lead byte
-    // whose trail has not come stays in the decoder.
-    bool takeWaiting(QString *text);
+
+    // Text into the builder in the format it is shown in: a byte in the
+    // codec's code page, bytes of text (tabs among them), the characters of
+    // the bytes that wait, and one character by its code point.
+    void appendByte(Codec *codec, unsigned char byte, RtfDocumentBuilder &builder, const RtfCharState &format,
+                    Qt::Alignment align);
+    void appendText(Codec *codec, std::string_view bytes, RtfDocumentBuilder &builder,
+                    const RtfCharState &format, Qt::Alignment align);
+    // The bytes that wait go out before a word or brace that may change the
+    // format; a lead byte whose trail has not come stays in the decoder.
+    void flush(RtfDocumentBuilder &builder, const RtfCharState &format, Qt::Alignment align);
+    static void appendCodePoint(char32_t c, RtfDocumentBuilder &builder, const RtfCharState &format,
+                                Qt::Alignment align);
 
     // Bytes as a code page reads them, all at once (a font's name).
     static QString decode(int codePage, const QByteArray &bytes);
 
 private:
     Codec *changeCodec(int font);
+    // Whether bytes of another codec than this one wait.
+    bool waitingInOther(const Codec *codec) const { return m_bytesCodec && m_bytesCodec != codec; }
     Codec *codecFor(int codePage);
 
     int m_docCodePage = 1252;

@@ -95,6 +95,7 @@ private:
     void openGroup();
     void closeGroup();
     void skipGroup();
+    void ignorableGroup(const Keyword &keyword);
     bool awaitedChildStarts(Token t, const Keyword *keyword, bool star);
     bool takeFallback(Token t, const Keyword *keyword);
 
@@ -128,10 +129,16 @@ private:
     void text(std::string_view bytes);
 
     void noteMark();
-    void appendChar(char16_t c);
-    void appendCodePoint(char32_t c);
-    void appendByte(unsigned char byte);
-    void flushBytes();
+    void appendChar(char16_t c)
+    {
+        flushBytes();
+        m_builder.appendUnit(c, top().chr, top().align);
+    }
+    void appendByte(unsigned char byte)
+    {
+        m_decoder.appendByte(currentCodec(), byte, m_builder, top().chr, top().align);
+    }
+    void flushBytes() { m_decoder.flush(m_builder, top().chr, top().align); }
     Codec *currentCodec() { return m_decoder.codec(top().chr.font < 0 ? m_deff : top().chr.font); }
     void finish();
 
@@ -235,22 +242,7 @@ void Reading::token(Token t)
     // Behind \* stand destinations a reader may ignore; the words that say
     // so are read.
     if (star && keyword && !keyword->has(Words::Star)) {
-        if (keyword->is(Read::Skip) && keyword->kind == Kind::Destination) {
-            skipGroup(); // what Nivra writes anew (\*\generator)
-            return;
-        }
-        // Kept as the file's RTF: for the document before its text,
-        // at its place in the text after.
-        if (top().dest == Dest::Text) {
-            const bool document = !m_builder.hasContent();
-            const QByteArrayView rtf = keepGroup();
-            if (document)
-                m_builder.keepForDocument(rtf);
-            else
-                m_builder.keep(rtf);
-        } else {
-            skipGroup();
-        }
+        ignorableGroup(*keyword);
         return;
     }
     if (takeFallback(t, keyword))
@@ -279,6 +271,27 @@ void Reading::token(Token t)
         break;
     default:
         break;
+    }
+}
+
+// A group behind \* whose first word the reader does not take.
+void Reading::ignorableGroup(const Keyword &keyword)
+{
+    if (keyword.is(Read::Skip) && keyword.kind == Kind::Destination) {
+        skipGroup(); // what Nivra writes anew (\*\generator)
+        return;
+    }
+    // Kept as the file's RTF: for the document before its text,
+    // at its place in the text after.
+    if (top().dest == Dest::Text) {
+        const bool document = !m_builder.hasContent();
+        const QByteArrayView rtf = keepGroup();
+        if (document)
+            m_builder.keepForDocument(rtf);
+        else
+            m_builder.keep(rtf);
+    } else {
+        skipGroup();
     }
 }
 
@@ -770,7 +783,8 @@ void Reading::unicodeCharacter()
         unit += 65536;
     // Symbol fonts' characters are also written as U+F020 to U+F0FF.
     if (unit >= 0xF020 && unit <= 0xF0FF && currentCodec()->symbolFont)
-        appendCodePoint(RtfCodePage::symbolCharacter(currentCodec()->symbolFont, unit - 0xF000));
+        RtfDecoder::appendCodePoint(RtfCodePage::symbolCharacter(currentCodec()->symbolFont, unit - 0xF000),
+                                    m_builder, top().chr, top().align);
     else if (unit >= 0 && unit <= 0xFFFF)
         m_builder.appendUnit(char16_t(unit), top().chr, top().align);
     m_ucSkip = top().uc;
@@ -1131,19 +1145,13 @@ void Reading::text(std::string_view bytes)
     switch (top().dest) {
     case Dest::Text: {
         Codec *codec = currentCodec();
-        if (m_decoder.waitingInOther(codec))
+        const bool singleByte = !codec->multiByte && !codec->symbolFont;
+        if (singleByte)
             flushBytes();
-        if (!codec->multiByte && !codec->symbolFont && !m_builder.hasPendingSurrogate()) {
+        if (singleByte && !m_builder.hasPendingSurrogate())
             m_builder.appendBytes(bytes, *codec->shown, top().chr, top().align);
-            break;
-        }
-        for (const char b : bytes) {
-            const auto byte = static_cast<unsigned char>(b);
-            if (byte == '\t')
-                appendChar('\t');
-            else if (byte >= 0x20 || (m_decoder.waiting() && byte != 0))
-                appendByte(byte);
-        }
+        else
+            m_decoder.appendText(codec, bytes, m_builder, top().chr, top().align);
         break;
     }
     case Dest::FontTable:
@@ -1163,42 +1171,6 @@ void Reading::text(std::string_view bytes)
     case Dest::Hidden:
         break;
     }
-}
-
-void Reading::appendByte(unsigned char byte)
-{
-    Codec *codec = currentCodec();
-    if (codec->symbolFont) {
-        flushBytes();
-        appendCodePoint(RtfCodePage::symbolCharacter(codec->symbolFont, byte));
-        return;
-    }
-    if (codec->multiByte) {
-        if (m_decoder.waitingInOther(codec))
-            flushBytes();
-        m_decoder.addWaiting(codec, byte);
-        return;
-    }
-    if (const char16_t c = byte < 0x80 ? char16_t(byte) : (*codec->table)[byte])
-        m_builder.appendUnit(c, top().chr, top().align);
-}
-
-void Reading::flushBytes()
-{
-    QString text;
-    if (!m_decoder.takeWaiting(&text))
-        return;
-    for (const QChar c : text)
-        m_builder.appendUnit(c.unicode(), top().chr, top().align);
-    // The bytes go out before a word or brace that may change the format:
-    // the text after them is checked again.
-    m_builder.formatMayChange();
-}
-
-void Reading::appendChar(char16_t c)
-{
-    flushBytes();
-    m_builder.appendUnit(c, top().chr, top().align);
 }
 
 // \chftn: the number of the note that follows, footnotes and endnotes each
@@ -1222,16 +1194,6 @@ void Reading::noteMark()
         m_builder.appendUnit(c.unicode(), mark, top().align);
     // The text after the mark is in the group's own format.
     m_builder.formatMayChange();
-}
-
-void Reading::appendCodePoint(char32_t c)
-{
-    if (c > 0xFFFF) {
-        m_builder.appendUnit(QChar::highSurrogate(c), top().chr, top().align);
-        m_builder.appendUnit(QChar::lowSurrogate(c), top().chr, top().align);
-    } else if (c) {
-        m_builder.appendUnit(char16_t(c), top().chr, top().align);
-    }
 }
 
 void Reading::finish()
