@@ -5,10 +5,19 @@
 #include "platform/rtf/rtf_document_builder.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
-void RtfFontTable::startFont(int index)
+#include <algorithm>
+
+void RtfFontTable::startFont(int index, const RtfTokenizer &tokens, qsizetype groupStart)
 {
     finishFont();
     m_index = index;
+    m_groupDepth = -1;
+    if (!RtfTokenizer::tooDeep(tokens.groupDepth()) && m_index >= 0
+        && tokens.tokenStart() == tokens.span(groupStart, groupStart).data() + 1) {
+        m_groupDepth = tokens.groupDepth();
+        m_groupStart = groupStart;
+        m_groupIndex = m_index;
+    }
     m_charset = -1;
     m_codePage = 0;
     m_name.clear();
@@ -56,6 +65,17 @@ void RtfFontTable::finishFont()
     m_nameText.clear();
 }
 
+void RtfFontTable::groupCloses(const RtfTokenizer &tokens, bool fontTable)
+{
+    if (m_groupDepth < 0 || tokens.groupDepth() > m_groupDepth)
+        return;
+    if (tokens.groupDepth() == m_groupDepth && fontTable) {
+        const std::string_view rtf = tokens.span(m_groupStart, tokens.offset());
+        m_builder.keepFontRtf(m_groupIndex, QByteArrayView(rtf.data(), qsizetype(rtf.size())));
+    }
+    m_groupDepth = -1;
+}
+
 // The code page of the font being defined; 0 for the document's.
 int RtfFontTable::codePage() const
 {
@@ -72,4 +92,30 @@ QString RtfFontTable::decodeName()
     const QString name = RtfDecoder::decode(page > 0 ? page : m_decoder.documentCodePage(), m_name);
     m_name.clear();
     return name;
+}
+
+void RtfColorTable::word(const RtfKeywords::Keyword &keyword, int param)
+{
+    using RtfKeywords::Read;
+    const int part = std::clamp(param, 0, 255);
+    if (keyword.is(Read::Red))
+        m_red = part;
+    else if (keyword.is(Read::Green))
+        m_green = part;
+    else if (keyword.is(Read::Blue))
+        m_blue = part;
+    else
+        return;
+    m_hasPart = true;
+}
+
+void RtfColorTable::text(std::string_view bytes, RtfDocumentBuilder &builder)
+{
+    for (const char b : bytes) {
+        if (b == ';') {
+            builder.addColor(m_hasPart ? QColor(m_red, m_green, m_blue) : QColor());
+            m_red = m_green = m_blue = 0;
+            m_hasPart = false;
+        }
+    }
 }

@@ -1,5 +1,7 @@
 #include "platform/rtf/rtf_reader.h"
 
+#include "platform/rtf/rtf_borders.h"
+#include "platform/rtf/rtf_breaks.h"
 #include "platform/rtf/rtf_characters.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_decoder.h"
@@ -10,6 +12,7 @@
 #include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_notes.h"
+#include "platform/rtf/rtf_picture.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
 #include <QHash>
@@ -86,8 +89,7 @@ public:
     void run();
 
 private:
-    // Whose border the border words describe.
-    enum class BorderScope : std::uint8_t { None, Paragraph, Characters, Table };
+    using BorderScope = RtfBorders::Scope;
 
     void token(Token t);
     bool plainText(Token t);
@@ -105,11 +107,9 @@ private:
     void keptWord(const Keyword &keyword);
     void unicodeCharacter();
     bool noteWord(const Keyword &keyword);
-    void pictureWord(const Keyword &keyword);
     void fieldWord(const Keyword &keyword);
     void fieldInstruction();
     void listWord(const Keyword &keyword);
-    void breakWord(const Keyword &keyword);
     void paragraphWord(const Keyword &keyword, BorderScope borderScope);
     void borderWord(const Keyword &keyword, BorderScope borderScope);
     void tableWord(const Keyword &keyword);
@@ -119,16 +119,21 @@ private:
     QByteArrayView lastWord() const;
     QByteArrayView keptEntry(const Keyword &keyword);
     void keepWord(const Keyword &keyword, QByteArray *words);
-    void startBorder(QByteArray *words, BorderScope scope);
-    void extendBorder(const Keyword &keyword, QByteArray *words);
+    void startBorder(QByteArray *words, BorderScope scope)
+    {
+        m_border.start(m_tokens.word(), words);
+        m_borderScope = scope;
+    }
+    void extendBorder(const Keyword &keyword, QByteArray *words)
+    {
+        m_border.extend(keptEntry(keyword), words);
+    }
     void paragraphChanged() { m_builder.setParagraph(top().para); }
     void fontTableWord(const Keyword &keyword);
-    void colorTableWord(const Keyword &keyword);
     void controlSymbol(char symbol);
     void hexByte(unsigned char byte);
     void text(std::string_view bytes);
 
-    void noteMark();
     void appendChar(char16_t c)
     {
         flushBytes();
@@ -160,26 +165,20 @@ private:
     bool m_rowDefined = false;      // a \trowd has come: row and cell words follow
     bool m_cellScope = false;       // border words belong to the cell being defined
     // What the border words that come now belong to: the border a word just
-    // before them started (\brdrt, \chbrdr, \clbrdrt), whose entry m_borderKey
-    // names for a paragraph's or characters' border.
+    // before them started (\brdrt, \chbrdr, \clbrdrt).
     BorderScope m_borderScope = BorderScope::None;
-    char m_borderKey[RtfTokenizer::kMaxWordLength + 2] = {};
-    int m_ucSkip = 0; // what is left of a \u's fallback
+    RtfBorders m_border; // a paragraph's or characters' border being read
+    int m_ucSkip = 0;    // what is left of a \u's fallback
 
     // Document settings
     int m_deff = 0;
     RtfNotes m_notes;
     QTextDocument *m_document;
     char m_entry[RtfKeptWords::kWordEntrySize] = {}; // the entry keptEntry() gives
-    bool m_colorHasPart = false;
-    int m_red = 0, m_green = 0, m_blue = 0;
 
     RtfDecoder m_decoder;
     RtfFontTable m_fonts;
-    // The group of the font being defined, when \f opens it: kept as it is.
-    int m_fontGroupDepth = -1;
-    qsizetype m_fontGroupStart = 0;
-    int m_fontGroupIndex = -1;
+    RtfColorTable m_colors;
 };
 
 void Reading::run()
@@ -459,13 +458,7 @@ void Reading::closeGroup()
         m_fonts.finishFont();
     // The font's own group ends: kept when it stayed the font's, not when a
     // word in it turned it into another destination.
-    if (m_fontGroupDepth >= 0 && m_tokens.groupDepth() <= m_fontGroupDepth) {
-        if (m_tokens.groupDepth() == m_fontGroupDepth && top().dest == Dest::FontTable) {
-            const std::string_view rtf = m_tokens.span(m_fontGroupStart, m_tokens.offset());
-            m_builder.keepFontRtf(m_fontGroupIndex, QByteArrayView(rtf.data(), qsizetype(rtf.size())));
-        }
-        m_fontGroupDepth = -1;
-    }
+    m_fonts.groupCloses(m_tokens, top().dest == Dest::FontTable);
     if (top().dest == Dest::Text)
         flushBytes();
     if (RtfTokenizer::tooDeep(m_tokens.groupDepth())) {
@@ -502,9 +495,7 @@ void Reading::skipGroup()
         m_stack.pop_back();
     else if (m_tokens.depth() == RtfTokenizer::kMaxDepth)
         top() = m_deepest;
-    // A font's group skipped to its end is not kept.
-    if (m_fontGroupDepth > m_tokens.depth())
-        m_fontGroupDepth = -1;
+    m_fonts.groupsSkipped(m_tokens.depth());
     m_ucSkip = 0;
     m_star = false;
     if (paraChanged)
@@ -546,36 +537,7 @@ QByteArrayView Reading::keptEntry(const Keyword &keyword)
 // is switched off.
 void Reading::keepWord(const Keyword &keyword, QByteArray *words)
 {
-    const QByteArrayView entry = keptEntry(keyword);
-    const std::string_view name = m_tokens.word();
-    if (entry.isEmpty())
-        RtfKeptWords::set(words, '\\' + QByteArray(name.data(), qsizetype(name.size())), {});
-    else
-        RtfKeptWords::set(words, entry.first(qsizetype(name.size()) + 1), entry);
-}
-
-// A border's side word (\brdrt, \chbrdr) starts its entry anew; the border
-// words after it describe that border.
-void Reading::startBorder(QByteArray *words, BorderScope scope)
-{
-    const std::string_view name = m_tokens.word();
-    m_borderKey[0] = '\\';
-    *std::copy(name.begin(), name.end(), m_borderKey + 1) = 0;
-    const QByteArrayView key(m_borderKey);
-    RtfKeptWords::set(words, key, key);
-    m_borderScope = scope;
-}
-
-void Reading::extendBorder(const Keyword &keyword, QByteArray *words)
-{
-    const QByteArrayView key(m_borderKey);
-    const QByteArrayView entry = RtfKeptWords::find(*words, key);
-    // A border of a few words; one that goes on without end is cut.
-    if (entry.isEmpty() || entry.size() > RtfTokenizer::kMaxBorderEntry)
-        return;
-    QByteArray grown = entry.toByteArray();
-    grown += keptEntry(keyword);
-    RtfKeptWords::set(words, key, grown);
+    RtfKeptWords::setWord(words, m_tokens.word(), keptEntry(keyword));
 }
 
 void Reading::controlWord(const Keyword &keyword)
@@ -590,7 +552,7 @@ void Reading::controlWord(const Keyword &keyword)
         fontTableWord(keyword);
         break;
     case Dest::ColorTable:
-        colorTableWord(keyword);
+        m_colors.word(keyword, param());
         break;
     case Dest::Text:
         shownWord(keyword);
@@ -660,7 +622,7 @@ bool Reading::readerWord(const Keyword &keyword)
         // A font's group is kept as it is: nothing in it is read otherwise.
         if (g.dest != Dest::FontTable) {
             g.dest = Dest::ColorTable;
-            m_colorHasPart = false;
+            m_colors.start();
         }
         return true;
     case Read::Object:
@@ -713,18 +675,22 @@ void Reading::shownWord(const Keyword &keyword)
     case Feature::Tables:
         tableWord(keyword);
         break;
-    case Feature::Pictures:
-        pictureWord(keyword);
+    case Feature::Pictures: {
+        // The group is read before the format of the place it stands in.
+        const QByteArrayView rtf = keepGroup();
+        RtfPicture::read(Words::Picture(keyword.code), rtf, m_builder, top().chr, top().align);
         break;
+    }
     case Feature::Fields:
         fieldWord(keyword);
         break;
     case Feature::Notes:
+        // The bytes before the mark have gone out with the word.
         if (keyword.is(Words::Note::Mark))
-            noteMark();
+            m_notes.readMark(m_tokens, m_builder, top().chr, top().align);
         break;
     case Feature::Breaks:
-        breakWord(keyword);
+        RtfBreaks::read(keyword.is(Words::Break::Page), top().para.depth, m_builder, top().chr, top().align);
         break;
     case Feature::None:
         tableDefinitionWord();
@@ -820,35 +786,6 @@ bool Reading::noteWord(const Keyword &keyword)
     return true;
 }
 
-// Pictures: Word's \shppict with the \nonshppict beside it, and \pict.
-void Reading::pictureWord(const Keyword &keyword)
-{
-    using Words::Picture;
-    const QByteArrayView rtf = keepGroup();
-    switch (Picture(keyword.code)) {
-    case Picture::Picture:
-        if (!rtf.isEmpty())
-            m_builder.appendPicture(rtf.toByteArray(), rtf, top().chr, top().align);
-        return;
-    case Picture::WordPicture: {
-        // Word's picture for readers that know it; the \nonshppict after it
-        // is its stand-in for older readers, kept with it.
-        const qsizetype pict = rtf.indexOf(QByteArrayView("{\\pict"));
-        if (rtf.isEmpty())
-            return;
-        if (pict < 0)
-            m_builder.keep(rtf);
-        else
-            m_builder.appendPicture(rtf.toByteArray(), rtf.sliced(pict), top().chr, top().align);
-        return;
-    }
-    case Picture::StandIn:
-        if (!m_builder.extendPicture(rtf))
-            m_builder.keep(rtf);
-        return;
-    }
-}
-
 // Fields: the group, its instruction with the link it makes, its result.
 void Reading::fieldWord(const Keyword &keyword)
 {
@@ -926,22 +863,6 @@ void Reading::listWord(const Keyword &keyword)
         break;
     }
     paragraphChanged();
-}
-
-// Page and section breaks.
-void Reading::breakWord(const Keyword &keyword)
-{
-    const GroupState &g = top();
-    const bool page = keyword.is(Words::Break::Page);
-    // A break in a table ends the paragraph there and is not kept.
-    if (g.para.depth > 0) {
-        m_builder.paragraph(g.chr, g.align);
-        m_builder.lost(page ? QStringLiteral("konce stránek") : QStringLiteral("konce oddílů"));
-    } else if (page) {
-        m_builder.pageBreak(g.chr, g.align);
-    } else {
-        m_builder.sectionBreak(g.chr, g.align);
-    }
 }
 
 // The paragraph's mark, its borders, and its format.
@@ -1069,15 +990,7 @@ void Reading::tableDefinitionWord()
 void Reading::fontTableWord(const Keyword &keyword)
 {
     if (keyword.is(Words::Char::Font)) {
-        m_fonts.startFont(param());
-        // A font's own group, opened by its \f, is written back as it is.
-        m_fontGroupDepth = -1;
-        if (!RtfTokenizer::tooDeep(m_tokens.groupDepth()) && m_fonts.font() >= 0
-            && m_tokens.tokenStart() == m_tokens.span(top().start, top().start).data() + 1) {
-            m_fontGroupDepth = m_tokens.groupDepth();
-            m_fontGroupStart = top().start;
-            m_fontGroupIndex = m_fonts.font();
-        }
+        m_fonts.startFont(param(), m_tokens, top().start);
     } else if (keyword.is(Read::Charset)) {
         m_fonts.setCharset(param());
     } else if (keyword.is(Read::Unicode)) {
@@ -1086,20 +999,6 @@ void Reading::fontTableWord(const Keyword &keyword)
     } else if (keyword.is(Read::CodePage)) {
         m_fonts.setCodePage(param());
     }
-}
-
-void Reading::colorTableWord(const Keyword &keyword)
-{
-    const int part = std::clamp(param(), 0, 255);
-    if (keyword.is(Read::Red))
-        m_red = part;
-    else if (keyword.is(Read::Green))
-        m_green = part;
-    else if (keyword.is(Read::Blue))
-        m_blue = part;
-    else
-        return;
-    m_colorHasPart = true;
 }
 
 // The characters' format, and two words of it that the reader itself takes:
@@ -1159,41 +1058,12 @@ void Reading::text(std::string_view bytes)
             m_fonts.byte(static_cast<unsigned char>(b));
         break;
     case Dest::ColorTable:
-        for (const char b : bytes) {
-            if (b == ';') {
-                m_builder.addColor(m_colorHasPart ? QColor(m_red, m_green, m_blue) : QColor());
-                m_red = m_green = m_blue = 0;
-                m_colorHasPart = false;
-            }
-        }
+        m_colors.text(bytes, m_builder);
         break;
     case Dest::Container:
     case Dest::Hidden:
         break;
     }
-}
-
-// \chftn: the number of the note that follows, footnotes and endnotes each
-// counted in order.
-void Reading::noteMark()
-{
-    // A list's marker text, which the list's own marker may replace, shows
-    // no note's number.
-    if (m_builder.inListText())
-        return;
-    const QString number = m_notes.nextMark(RtfNotes::endnoteFollows(m_tokens));
-    flushBytes();
-    // Half a surrogate pair before it is text of its own, not of the mark.
-    m_builder.endSurrogate(top().chr, top().align);
-    // Written back as the mark it is, not as its number, apart from the text
-    // before it.
-    m_builder.formatMayChange();
-    RtfCharState mark = top().chr;
-    mark.noteMark = m_notes.marks();
-    for (const QChar c : number)
-        m_builder.appendUnit(c.unicode(), mark, top().align);
-    // The text after the mark is in the group's own format.
-    m_builder.formatMayChange();
 }
 
 void Reading::finish()
