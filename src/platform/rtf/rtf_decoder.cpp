@@ -2,6 +2,31 @@
 
 #include "platform/rtf/rtf_document_builder.h"
 
+void RtfDecoder::readWord(RtfKeywords::Read word, bool hasParam, int param)
+{
+    using RtfKeywords::Read;
+    switch (word) {
+    case Read::Ansi:
+        m_docCodePage = 1252;
+        break;
+    case Read::Mac:
+        m_docCodePage = 10000;
+        break;
+    case Read::Pc:
+        m_docCodePage = 437;
+        break;
+    case Read::Pca:
+        m_docCodePage = 850;
+        break;
+    case Read::Ansicpg:
+        if (hasParam && param > 0)
+            m_docCodePage = param;
+        break;
+    default:
+        break;
+    }
+}
+
 RtfDecoder::Codec *RtfDecoder::changeCodec(int font)
 {
     int page = m_docCodePage;

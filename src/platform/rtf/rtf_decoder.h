@@ -2,6 +2,7 @@
 
 #include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_code_page.h"
+#include "platform/rtf/rtf_keywords.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -32,7 +33,8 @@ public:
     };
 
     int documentCodePage() const { return m_docCodePage; }
-    void setDocumentCodePage(int codePage) { m_docCodePage = codePage; }
+    // \ansi, \mac, \pc, \pca or \ansicpgN: the document's code page.
+    void readWord(RtfKeywords::Read word, bool hasParam, int param);
     // The code page of a font of the font table; 0 for the document's.
     void setFontCodePage(int font, int codePage)
     {

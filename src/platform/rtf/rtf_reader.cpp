@@ -596,20 +596,11 @@ bool Reading::readerWord(const Keyword &keyword)
         g.uc = std::clamp(param(), 0, RtfTokenizer::kMaxFallback);
         return true;
     case Read::Ansi:
-        m_decoder.setDocumentCodePage(1252);
-        return true;
     case Read::Mac:
-        m_decoder.setDocumentCodePage(10000);
-        return true;
     case Read::Pc:
-        m_decoder.setDocumentCodePage(437);
-        return true;
     case Read::Pca:
-        m_decoder.setDocumentCodePage(850);
-        return true;
     case Read::Ansicpg:
-        if (m_tokens.hasParam() && param() > 0)
-            m_decoder.setDocumentCodePage(param());
+        m_decoder.readWord(Read(keyword.code), m_tokens.hasParam(), param());
         return true;
     case Read::DefaultFont:
         m_deff = param();
@@ -821,14 +812,8 @@ void Reading::fieldInstruction()
     GroupState &field = top();
     if (field.kind != GroupKind::Field || field.afterWord < 0 || rtf.isEmpty())
         return;
-    // The field's own words before the instruction (\\flddirty, \\fldlock)
-    // go with it, without the spaces between them; anything else there is
-    // not kept twice.
-    const std::string_view words =
-        m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart));
-    QByteArray before = rtf.toByteArray();
-    before.prepend(RtfFields::ownWords(words));
-    field.field = m_builder.addField(before, RtfFields::linkOf(rtf), {});
+    field.field = RtfFields::readInstruction(
+        m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart)), rtf, m_builder);
 }
 
 // The list tables, a list item's marker as text, the old numbering, and a
