@@ -122,6 +122,18 @@ void RtfDecoder::flush(RtfDocumentBuilder &builder, const RtfCharState &format, 
     builder.formatMayChange();
 }
 
+void RtfDecoder::appendUnicode(Codec *codec, int unit, RtfDocumentBuilder &builder,
+                               const RtfCharState &format, Qt::Alignment align)
+{
+    if (unit < 0)
+        unit += 65536;
+    if (unit >= 0xF020 && unit <= 0xF0FF && codec->symbolFont)
+        appendCodePoint(RtfCodePage::symbolCharacter(codec->symbolFont, unit - 0xF000), builder, format,
+                        align);
+    else if (unit >= 0 && unit <= 0xFFFF)
+        builder.appendUnit(char16_t(unit), format, align);
+}
+
 void RtfDecoder::appendCodePoint(char32_t c, RtfDocumentBuilder &builder, const RtfCharState &format,
                                  Qt::Alignment align)
 {

@@ -63,13 +63,17 @@ public:
     // The bytes that wait go out before a word or brace that may change the
     // format; a lead byte whose trail has not come stays in the decoder.
     void flush(RtfDocumentBuilder &builder, const RtfCharState &format, Qt::Alignment align);
-    static void appendCodePoint(char32_t c, RtfDocumentBuilder &builder, const RtfCharState &format,
-                                Qt::Alignment align);
+    // A \uN's character; symbol fonts' characters are also written as
+    // U+F020 to U+F0FF.
+    void appendUnicode(Codec *codec, int unit, RtfDocumentBuilder &builder, const RtfCharState &format,
+                       Qt::Alignment align);
 
     // Bytes as a code page reads them, all at once (a font's name).
     static QString decode(int codePage, const QByteArray &bytes);
 
 private:
+    static void appendCodePoint(char32_t c, RtfDocumentBuilder &builder, const RtfCharState &format,
+                                Qt::Alignment align);
     Codec *changeCodec(int font);
     // Whether bytes of another codec than this one wait.
     bool waitingInOther(const Codec *codec) const { return m_bytesCodec && m_bytesCodec != codec; }

@@ -105,7 +105,11 @@ private:
     bool readerWord(const Keyword &keyword);
     void shownWord(const Keyword &keyword);
     void keptWord(const Keyword &keyword);
-    void unicodeCharacter();
+    void unicodeCharacter()
+    {
+        m_decoder.appendUnicode(currentCodec(), param(), m_builder, top().chr, top().align);
+        m_ucSkip = top().uc;
+    }
     bool noteWord(const Keyword &keyword);
     void fieldWord(const Keyword &keyword);
     void fieldInstruction();
@@ -731,20 +735,6 @@ void Reading::keptWord(const Keyword &keyword)
     default:
         return;
     }
-}
-
-void Reading::unicodeCharacter()
-{
-    int unit = param();
-    if (unit < 0)
-        unit += 65536;
-    // Symbol fonts' characters are also written as U+F020 to U+F0FF.
-    if (unit >= 0xF020 && unit <= 0xF0FF && currentCodec()->symbolFont)
-        RtfDecoder::appendCodePoint(RtfCodePage::symbolCharacter(currentCodec()->symbolFont, unit - 0xF000),
-                                    m_builder, top().chr, top().align);
-    else if (unit >= 0 && unit <= 0xFFFF)
-        m_builder.appendUnit(char16_t(unit), top().chr, top().align);
-    m_ucSkip = top().uc;
 }
 
 // How notes are numbered belongs to the document's settings before its
