@@ -752,9 +752,10 @@ bool Reading::noteWord(const Keyword &keyword)
             skipGroup();
             return true;
         }
+        // The note's text is not shown but kept after its mark.
         const QByteArrayView rtf = keepGroup();
         if (!rtf.isEmpty())
-            m_builder.note(std::string_view(rtf.data(), size_t(rtf.size())));
+            m_builder.keepAfterLast(rtf);
         return true;
     }
     case Note::Mark:
