@@ -15,7 +15,6 @@
 #include "platform/rtf/rtf_picture.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
-#include <QHash>
 #include <QIODevice>
 #include <QTextDocument>
 
