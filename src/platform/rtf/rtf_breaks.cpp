@@ -1,10 +1,25 @@
 #include "platform/rtf/rtf_breaks.h"
 
+#include "platform/rtf/rtf_document_builder.h"
 #include "platform/rtf/rtf_model.h"
 
 #include <utility>
 
 namespace RtfBreaks {
+
+void read(bool page, int tableDepth, RtfDocumentBuilder &builder, const RtfCharState &format,
+          Qt::Alignment align)
+{
+    // A break in a table ends the paragraph there and is not kept.
+    if (tableDepth > 0) {
+        builder.paragraph(format, align);
+        builder.lost(page ? QStringLiteral("konce stránek") : QStringLiteral("konce oddílů"));
+    } else if (page) {
+        builder.pageBreak(format, align);
+    } else {
+        builder.sectionBreak(format, align);
+    }
+}
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rtf/rtf_character_format.h"
+
 #include <QByteArray>
 #include <QTextBlock>
 #include <QTextBlockFormat>
@@ -11,6 +13,8 @@
 // paragraph before a break ends with it, as word processors write it.
 // Used by the document builder, the writer, and the text area, which asks
 // what Enter must not carry on of them (dropCarriedStart()).
+class RtfDocumentBuilder;
+
 namespace RtfBreaks {
 
 // What starts a paragraph beyond its format: a page break before it, and
@@ -21,6 +25,11 @@ struct Break {
     QByteArray sectionRtf;
     bool any() const { return page || section; }
 };
+
+// A \page or \sect as the reader meets it, in a paragraph at a table's
+// depth (0 outside tables) in its characters' format and alignment.
+void read(bool page, int tableDepth, RtfDocumentBuilder &builder, const RtfCharState &format,
+          Qt::Alignment align);
 
 // The paragraph's format with the breaks that start it.
 void toQt(const Break &start, QTextBlockFormat *block);

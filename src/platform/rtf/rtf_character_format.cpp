@@ -101,55 +101,19 @@ size_t qHash(const State &c, size_t seed)
                       c.words);
 }
 
-bool Group::read(const Keyword &keyword, bool hasParam, int param)
+namespace {
+
+int halfPointsOf(bool hasParam, int param)
 {
-    const bool on = !hasParam || param != 0;
-    const int halfPoints = hasParam
-                               ? std::clamp(param, RtfTokenizer::kMinHalfPoints, RtfTokenizer::kMaxHalfPoints)
-                               : State::kDefaultHalfPoints;
-    State &c = main;
-    Associated &a = associated;
+    return hasParam ? std::clamp(param, RtfTokenizer::kMinHalfPoints, RtfTokenizer::kMaxHalfPoints)
+                    : State::kDefaultHalfPoints;
+}
+
+// The words that switch a side of the format on or off (\b, \ul, \caps,
+// \super, ...); false for the others.
+bool readSwitch(State &c, const Keyword &keyword, bool on)
+{
     switch (Char(keyword.code)) {
-    case Char::Plain: {
-        // The text of a field's result stays its result.
-        const int field = c.field;
-        c = State{};
-        c.field = field;
-        a = Associated{};
-        doubleByte = rightToLeft = false;
-        break;
-    }
-    case Char::AssociatedFont:
-        a.font = param;
-        break;
-    case Char::AssociatedSize:
-        a.halfPoints = halfPoints;
-        break;
-    case Char::AssociatedBold:
-        a.bold = on;
-        break;
-    case Char::AssociatedItalic:
-        a.italic = on;
-        break;
-    case Char::Loch:
-    case Char::Hich:
-        doubleByte = false;
-        break;
-    case Char::Dbch:
-        doubleByte = true;
-        break;
-    case Char::Rtlch:
-        rightToLeft = true;
-        break;
-    case Char::Ltrch:
-        rightToLeft = false;
-        break;
-    case Char::Font:
-        c.font = param;
-        break;
-    case Char::Style:
-        c.style = std::max(0, param);
-        break;
     case Char::Bold:
         c.bold = on;
         break;
@@ -181,6 +145,32 @@ bool Group::read(const Keyword &keyword, bool hasParam, int param)
         else if (c.caps == State::SmallCaps)
             c.caps = State::NoCaps;
         break;
+    case Char::Super:
+        c.vpos = on ? State::Superscript : State::Baseline;
+        break;
+    case Char::Sub:
+        c.vpos = on ? State::Subscript : State::Baseline;
+        break;
+    case Char::NoSuperSub:
+        c.vpos = State::Baseline;
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+// The words that give the format a value: font, style, size, spacing and
+// colours; false for the others.
+bool readValue(State &c, const Keyword &keyword, bool hasParam, int param)
+{
+    switch (Char(keyword.code)) {
+    case Char::Font:
+        c.font = param;
+        break;
+    case Char::Style:
+        c.style = std::max(0, param);
+        break;
     case Char::Expand:
         c.spacing = std::clamp(param, -kMaxSpacing / 5, kMaxSpacing / 5) * 5;
         break;
@@ -188,7 +178,7 @@ bool Group::read(const Keyword &keyword, bool hasParam, int param)
         c.spacing = std::clamp(param, -kMaxSpacing, kMaxSpacing);
         break;
     case Char::Size:
-        c.halfPoints = halfPoints;
+        c.halfPoints = halfPointsOf(hasParam, param);
         break;
     case Char::Colour:
         c.fg = param;
@@ -205,17 +195,55 @@ bool Group::read(const Keyword &keyword, bool hasParam, int param)
         c.bgWord = how;
         break;
     }
-    case Char::Super:
-        c.vpos = on ? State::Superscript : State::Baseline;
-        break;
-    case Char::Sub:
-        c.vpos = on ? State::Subscript : State::Baseline;
-        break;
-    case Char::NoSuperSub:
-        c.vpos = State::Baseline;
-        break;
     default:
         return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Group::read(const Keyword &keyword, bool hasParam, int param)
+{
+    const bool on = !hasParam || param != 0;
+    Associated &a = associated;
+    switch (Char(keyword.code)) {
+    case Char::Plain: {
+        // The text of a field's result stays its result.
+        const int field = main.field;
+        main = State{};
+        main.field = field;
+        a = Associated{};
+        doubleByte = rightToLeft = false;
+        break;
+    }
+    case Char::AssociatedFont:
+        a.font = param;
+        break;
+    case Char::AssociatedSize:
+        a.halfPoints = halfPointsOf(hasParam, param);
+        break;
+    case Char::AssociatedBold:
+        a.bold = on;
+        break;
+    case Char::AssociatedItalic:
+        a.italic = on;
+        break;
+    case Char::Loch:
+    case Char::Hich:
+        doubleByte = false;
+        break;
+    case Char::Dbch:
+        doubleByte = true;
+        break;
+    case Char::Rtlch:
+        rightToLeft = true;
+        break;
+    case Char::Ltrch:
+        rightToLeft = false;
+        break;
+    default:
+        return readSwitch(main, keyword, on) || readValue(main, keyword, hasParam, param);
     }
     return true;
 }

@@ -95,6 +95,62 @@ bool isMultiByte(int codePage)
     }
 }
 
+namespace {
+
+// The converters that read a code page, the first that Qt has counting.
+struct Converters {
+    int codePage;
+    const char *name;
+    const char *otherName;
+};
+
+// The Mac code pages go by the converter Qt has for each or, where it has
+// none, by the one that puts the same letters on the same bytes. Code pages
+// not listed go by their Windows name.
+constexpr Converters kConverters[] = {
+    {932, "windows-31j", "Shift_JIS"},
+    {936, "windows-936", "GBK"},
+    {949, "windows-949", "cp949"},
+    {950, "windows-950", "Big5"},
+    {437, "IBM437", nullptr},
+    {850, "IBM850", nullptr},
+    {10000, "macintosh", nullptr},
+    {10010, "macintosh", nullptr}, // Romanian
+    {10079, "macintosh", nullptr}, // Icelandic
+    {10082, "macintosh", nullptr}, // Croatian
+    {10001, "Shift_JIS", nullptr},
+    {10002, "Big5", nullptr},
+    {10003, "EUC-KR", nullptr},
+    {10004, "ISO-8859-6", nullptr},
+    {10005, "ISO-8859-8", nullptr},
+    {10006, "x-mac-greek", nullptr},
+    {10007, "x-mac-cyrillic", nullptr},
+    {10017, "x-mac-cyrillic", nullptr}, // Ukrainian
+    {10008, "GBK", "GB2312"},
+    {10021, "TIS-620", "windows-874"},
+    {10029, "x-mac-centraleurroman", nullptr},
+    {10081, "x-mac-turkish", nullptr},
+    {20932, "EUC-JP", nullptr},
+    {65001, "UTF-8", nullptr},
+};
+
+QList<QByteArray> converterNames(int codePage)
+{
+    for (const Converters &c : kConverters) {
+        if (c.codePage != codePage)
+            continue;
+        QList<QByteArray> names{c.name};
+        if (c.otherName)
+            names.append(c.otherName);
+        return names;
+    }
+    if (codePage > 0)
+        return {"windows-" + QByteArray::number(codePage), "cp" + QByteArray::number(codePage)};
+    return {};
+}
+
+} // namespace
+
 QByteArray converterName(int codePage)
 {
     // Remembered, since looking a converter up by name is slow; a file cannot
@@ -103,81 +159,8 @@ QByteArray converterName(int codePage)
     const auto it = known.constFind(codePage);
     if (it != known.constEnd())
         return *it;
-    QList<QByteArray> names;
-    switch (codePage) {
-    case 932:
-        names = {"windows-31j", "Shift_JIS"};
-        break;
-    case 936:
-        names = {"windows-936", "GBK"};
-        break;
-    case 949:
-        names = {"windows-949", "cp949"};
-        break;
-    case 950:
-        names = {"windows-950", "Big5"};
-        break;
-    case 437:
-        names = {"IBM437"};
-        break;
-    case 850:
-        names = {"IBM850"};
-        break;
-    // The Mac code pages, by the converter Qt has for each or, where it has
-    // none, by the one that puts the same letters on the same bytes.
-    case 10000:
-    case 10010: // Romanian
-    case 10079: // Icelandic
-    case 10082: // Croatian
-        names = {"macintosh"};
-        break;
-    case 10001:
-        names = {"Shift_JIS"};
-        break;
-    case 10002:
-        names = {"Big5"};
-        break;
-    case 10003:
-        names = {"EUC-KR"};
-        break;
-    case 10004:
-        names = {"ISO-8859-6"};
-        break;
-    case 10005:
-        names = {"ISO-8859-8"};
-        break;
-    case 10006:
-        names = {"x-mac-greek"};
-        break;
-    case 10007:
-    case 10017: // Ukrainian
-        names = {"x-mac-cyrillic"};
-        break;
-    case 10008:
-        names = {"GBK", "GB2312"};
-        break;
-    case 10021:
-        names = {"TIS-620", "windows-874"};
-        break;
-    case 10029:
-        names = {"x-mac-centraleurroman"};
-        break;
-    case 10081:
-        names = {"x-mac-turkish"};
-        break;
-    case 20932:
-        names = {"EUC-JP"};
-        break;
-    case 65001:
-        names = {"UTF-8"};
-        break;
-    default:
-        if (codePage > 0)
-            names = {"windows-" + QByteArray::number(codePage), "cp" + QByteArray::number(codePage)};
-        break;
-    }
     QByteArray found = "windows-1252";
-    for (const QByteArray &name : names) {
+    for (const QByteArray &name : converterNames(codePage)) {
         if (QStringDecoder(name.constData()).isValid()) {
             found = name;
             break;

@@ -69,11 +69,6 @@ public:
     void appendBytes(std::string_view bytes, const RtfCodePage::ByteTable &table, const RtfCharState &format,
                      Qt::Alignment align);
 
-    // The RTF of a footnote or endnote, {\footnote ...}, whose mark was
-    // just shown. The note's text is not shown; this is where it would join
-    // the document to be kept.
-    void note(std::string_view rtf) { keepAfterLast(QByteArrayView(rtf.data(), qsizetype(rtf.size()))); }
-
     // A paragraph mark with the paragraph's alignment and format.
     void paragraph(const RtfCharState &format, Qt::Alignment align);
     // Ends the paragraph unless it is empty: text of its own, such as a text

@@ -1,6 +1,7 @@
 #include "platform/rtf/rtf_fields.h"
 
 #include "platform/rtf/rtf_characters.h"
+#include "platform/rtf/rtf_document_builder.h"
 #include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_tokenizer.h"
@@ -44,6 +45,17 @@ QByteArray ownWords(std::string_view rtf)
         words.append(word);
     }
     return words;
+}
+
+int readInstruction(std::string_view beforeInstruction, QByteArrayView instruction,
+                    RtfDocumentBuilder &builder)
+{
+    // The field's own words before the instruction (\flddirty, \fldlock)
+    // go with it, without the spaces between them; anything else there is
+    // not kept twice.
+    QByteArray rtf = instruction.toByteArray();
+    rtf.prepend(ownWords(beforeInstruction));
+    return builder.addField(rtf, linkOf(instruction), {});
 }
 
 void toQt(const Field &field, int id, QTextCharFormat *format)

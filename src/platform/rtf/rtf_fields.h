@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+class RtfDocumentBuilder;
+
 // Fields and objects, both ways. A field ({\field{\*\fldinst ...}{\fldrslt
 // ...}}) shows its result; its instruction is kept with the result's
 // characters, and a HYPERLINK instruction makes them a link. An object
@@ -32,6 +34,12 @@ QString linkOf(QByteArrayView instruction);
 // text, which is shown and not kept, or a word the reader knows (\cell,
 // \b), which it has read.
 QByteArray ownWords(std::string_view rtf);
+
+// A field's instruction as the reader meets it, "{\*\fldinst ...}", with
+// the RTF between the field's first word and it: the field, which the
+// builder numbers for the characters of its result.
+int readInstruction(std::string_view beforeInstruction, QByteArrayView instruction,
+                    RtfDocumentBuilder &builder);
 
 // The result's characters' part of Qt's format; id tells one field's
 // characters from another's.

@@ -96,6 +96,14 @@ void set(QByteArray *words, QByteArrayView wanted, QByteArrayView entry)
     *words = joined;
 }
 
+void setWord(QByteArray *words, std::string_view name, QByteArrayView entry)
+{
+    if (entry.isEmpty())
+        set(words, '\\' + QByteArray(name.data(), qsizetype(name.size())), {});
+    else
+        set(words, entry.first(qsizetype(name.size()) + 1), entry);
+}
+
 bool keepsAll(QByteArrayView words, QByteArrayView kept)
 {
     if (kept.isEmpty() || words == kept)

@@ -31,6 +31,9 @@ QByteArrayView find(QByteArrayView words, QByteArrayView key);
 // the entries stay sorted. Words beyond RtfTokenizer::kMaxKeptWords are
 // dropped.
 void set(QByteArray *words, QByteArrayView key, QByteArrayView entry);
+// Sets the entry of the control word name to entry, as wordEntry() makes it,
+// or removes the word's entry for an empty entry.
+void setWord(QByteArray *words, std::string_view name, QByteArrayView entry);
 // Whether each entry of kept has its key in words, perhaps with another value.
 bool keepsAll(QByteArrayView words, QByteArrayView kept);
 

@@ -1,5 +1,6 @@
 #include "platform/rtf/rtf_notes.h"
 
+#include "platform/rtf/rtf_document_builder.h"
 #include "platform/rtf/rtf_list_levels.h"
 #include "platform/rtf/rtf_model.h"
 
@@ -165,6 +166,27 @@ QString RtfNotes::number(int number, char16_t style)
         break;
     }
     return QString::number(number);
+}
+
+void RtfNotes::readMark(const RtfTokenizer &tokens, RtfDocumentBuilder &builder, const RtfCharState &format,
+                        Qt::Alignment align)
+{
+    // A list's marker text, which the list's own marker may replace, shows
+    // no note's number.
+    if (builder.inListText())
+        return;
+    const QString number = nextMark(endnoteFollows(tokens));
+    // Half a surrogate pair before it is text of its own, not of the mark.
+    builder.endSurrogate(format, align);
+    // Written back as the mark it is, not as its number, apart from the text
+    // before it.
+    builder.formatMayChange();
+    RtfCharState mark = format;
+    mark.noteMark = m_marks;
+    for (const QChar c : number)
+        builder.appendUnit(c.unicode(), mark, align);
+    // The text after the mark is in the group's own format.
+    builder.formatMayChange();
 }
 
 bool RtfNotes::endnoteFollows(const RtfTokenizer &tokens)

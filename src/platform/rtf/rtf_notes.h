@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/rtf/rtf_character_format.h"
 #include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 class QTextDocument;
+class RtfDocumentBuilder;
 
 // Footnotes and endnotes, both ways. A note's mark (\chftn) shows its number,
 // footnotes and endnotes each counted in order in the style and from the
@@ -24,6 +26,10 @@ public:
     bool readSetting(const RtfKeywords::Keyword &keyword, int param);
     // The text of the next mark, an endnote's or a footnote's.
     QString nextMark(bool endnote);
+    // \chftn in shown text, with the tokens after it: the next mark's number
+    // in the characters' format, as a mark. A list's marker text shows none.
+    void readMark(const RtfTokenizer &tokens, RtfDocumentBuilder &builder, const RtfCharState &format,
+                  Qt::Alignment align);
     // The marks so far.
     int marks() const { return m_marks; }
     // Gives the marks of the read document their numbers in the order it

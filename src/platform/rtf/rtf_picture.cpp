@@ -1,5 +1,6 @@
 #include "platform/rtf/rtf_picture.h"
 #include "platform/rtf/rtf_characters.h"
+#include "platform/rtf/rtf_document_builder.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
@@ -51,6 +52,34 @@ QByteArray bmpFile(const QByteArray &dib)
 }
 
 } // namespace
+
+void RtfPicture::read(RtfKeywords::Picture word, QByteArrayView rtf, RtfDocumentBuilder &builder,
+                      const RtfCharState &format, Qt::Alignment align)
+{
+    using Picture = RtfKeywords::Picture;
+    switch (word) {
+    case Picture::Picture:
+        if (!rtf.isEmpty())
+            builder.appendPicture(rtf.toByteArray(), rtf, format, align);
+        return;
+    case Picture::WordPicture: {
+        // Word's picture for readers that know it; the \nonshppict after it
+        // is its stand-in for older readers, kept with it.
+        const qsizetype pict = rtf.indexOf(QByteArrayView("{\\pict"));
+        if (rtf.isEmpty())
+            return;
+        if (pict < 0)
+            builder.keep(rtf);
+        else
+            builder.appendPicture(rtf.toByteArray(), rtf.sliced(pict), format, align);
+        return;
+    }
+    case Picture::StandIn:
+        if (!builder.extendPicture(rtf))
+            builder.keep(rtf);
+        return;
+    }
+}
 
 RtfPicture RtfPicture::parse(QByteArrayView rtf)
 {

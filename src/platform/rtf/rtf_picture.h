@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/rtf/rtf_character_format.h"
+#include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
 #include <QByteArray>
@@ -9,6 +11,7 @@
 #include <QTextCharFormat>
 
 class QTextDocument;
+class RtfDocumentBuilder;
 
 #include <string_view>
 
@@ -24,6 +27,12 @@ public:
 
     // Reads a picture's RTF, "{\pict ...}" with its braces.
     static RtfPicture parse(QByteArrayView rtf);
+    // A picture's group as the reader meets it, in the format and paragraph
+    // alignment of its place: a \pict, or Word's \shppict, is shown; the
+    // \nonshppict beside it goes with it; one the document cannot show is
+    // kept as it is.
+    static void read(RtfKeywords::Picture word, QByteArrayView rtf, RtfDocumentBuilder &builder,
+                     const RtfCharState &format, Qt::Alignment align);
 
     Kind kind() const { return m_kind; }
     const QByteArray &data() const { return m_data; }

@@ -1,23 +1,25 @@
 #include "platform/rtf/rtf_reader.h"
 
+#include "platform/rtf/rtf_borders.h"
+#include "platform/rtf/rtf_breaks.h"
 #include "platform/rtf/rtf_characters.h"
 #include "platform/rtf/rtf_code_page.h"
+#include "platform/rtf/rtf_decoder.h"
 #include "platform/rtf/rtf_document_builder.h"
 #include "platform/rtf/rtf_fields.h"
+#include "platform/rtf/rtf_font_table.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_keywords.h"
 #include "platform/rtf/rtf_lists.h"
 #include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_notes.h"
+#include "platform/rtf/rtf_picture.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
-#include <QHash>
 #include <QIODevice>
 #include <QTextDocument>
 
 #include <algorithm>
-#include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -67,16 +69,7 @@ struct GroupState {
     bool tableProps = false; // inside \*\nesttableprops
 };
 
-// One code page as the reader uses it: the characters bytes show, for a
-// single-byte page, or a stateful decoder for pages whose characters take
-// more than one byte.
-struct Codec {
-    bool multiByte = false;
-    int symbolFont = 0; // RtfCodePage::kSymbolFont, kWingdingsFont or 0
-    const RtfCodePage::ByteTable *table = nullptr;
-    const RtfCodePage::ByteTable *shown = nullptr; // 0 for bytes that show nothing
-    std::unique_ptr<QStringDecoder> decoder;
-};
+using Codec = RtfDecoder::Codec;
 
 // One reading of one file: takes the tokens in order, keeps the group states
 // on a stack, follows the destinations (shown text, font table, colour table,
@@ -89,14 +82,14 @@ public:
         : m_tokens(data)
         , m_builder(document)
         , m_document(document)
+        , m_fonts(m_decoder, m_builder)
     {
     }
 
     void run();
 
 private:
-    // Whose border the border words describe.
-    enum class BorderScope : std::uint8_t { None, Paragraph, Characters, Table };
+    using BorderScope = RtfBorders::Scope;
 
     void token(Token t);
     bool plainText(Token t);
@@ -104,6 +97,7 @@ private:
     void openGroup();
     void closeGroup();
     void skipGroup();
+    void ignorableGroup(const Keyword &keyword);
     bool awaitedChildStarts(Token t, const Keyword *keyword, bool star);
     bool takeFallback(Token t, const Keyword *keyword);
 
@@ -111,13 +105,15 @@ private:
     bool readerWord(const Keyword &keyword);
     void shownWord(const Keyword &keyword);
     void keptWord(const Keyword &keyword);
-    void unicodeCharacter();
+    void unicodeCharacter()
+    {
+        m_decoder.appendUnicode(currentCodec(), param(), m_builder, top().chr, top().align);
+        m_ucSkip = top().uc;
+    }
     bool noteWord(const Keyword &keyword);
-    void pictureWord(const Keyword &keyword);
     void fieldWord(const Keyword &keyword);
     void fieldInstruction();
     void listWord(const Keyword &keyword);
-    void breakWord(const Keyword &keyword);
     void paragraphWord(const Keyword &keyword, BorderScope borderScope);
     void borderWord(const Keyword &keyword, BorderScope borderScope);
     void tableWord(const Keyword &keyword);
@@ -126,33 +122,32 @@ private:
     QByteArrayView lastWord() const;
     QByteArrayView keptEntry(const Keyword &keyword);
     void keepWord(const Keyword &keyword, QByteArray *words);
-    void startBorder(QByteArray *words, BorderScope scope);
-    void extendBorder(const Keyword &keyword, QByteArray *words);
+    void startBorder(QByteArray *words, BorderScope scope)
+    {
+        m_border.start(m_tokens.word(), words);
+        m_borderScope = scope;
+    }
+    void extendBorder(const Keyword &keyword, QByteArray *words)
+    {
+        m_border.extend(keptEntry(keyword), words);
+    }
     void paragraphChanged() { m_builder.setParagraph(top().para); }
     void fontTableWord(const Keyword &keyword);
-    void colorTableWord(const Keyword &keyword);
     void controlSymbol(char symbol);
     void hexByte(unsigned char byte);
     void text(std::string_view bytes);
 
-    void noteMark();
-    void appendChar(char16_t c);
-    void appendCodePoint(char32_t c);
-    void appendByte(unsigned char byte);
-    void flushBytes();
-    Codec *currentCodec()
+    void appendChar(char16_t c)
     {
-        const int font = top().chr.font < 0 ? m_deff : top().chr.font;
-        if (m_codec && font == m_codecFont && m_docCodePage == m_codecDocPage)
-            return m_codec;
-        return changeCodec(font);
+        flushBytes();
+        m_builder.appendUnit(c, top().chr, top().align);
     }
-    Codec *changeCodec(int font);
-    Codec *codecFor(int codePage);
-    void fontTableByte(unsigned char byte);
-    void finishFont();
-    QString decodeFontName();
-    int fontCodePage() const;
+    void appendByte(unsigned char byte)
+    {
+        m_decoder.appendByte(currentCodec(), byte, m_builder, top().chr, top().align);
+    }
+    void flushBytes() { m_decoder.flush(m_builder, top().chr, top().align); }
+    Codec *currentCodec() { return m_decoder.codec(top().chr.font < 0 ? m_deff : top().chr.font); }
     void finish();
 
     GroupState &top() { return m_stack.back(); }
@@ -171,42 +166,20 @@ private:
     bool m_atGroupStart = false;    // the last token opened a group
     bool m_wordStartsGroup = false; // the word being handled is its group's first
     // What the border words that come now belong to: the border a word just
-    // before them started (\brdrt, \chbrdr, \clbrdrt), whose entry m_borderKey
-    // names for a paragraph's or characters' border.
+    // before them started (\brdrt, \chbrdr, \clbrdrt).
     BorderScope m_borderScope = BorderScope::None;
-    char m_borderKey[RtfTokenizer::kMaxWordLength + 2] = {};
-    int m_ucSkip = 0; // what is left of a \u's fallback
+    RtfBorders m_border; // a paragraph's or characters' border being read
+    int m_ucSkip = 0;    // what is left of a \u's fallback
 
     // Document settings
-    int m_docCodePage = 1252;
     int m_deff = 0;
     RtfNotes m_notes;
     QTextDocument *m_document;
     char m_entry[RtfKeptWords::kWordEntrySize] = {}; // the entry keptEntry() gives
-    QHash<int, int> m_fontCodePages;                 // 0: the document's
-    bool m_colorHasPart = false;
-    int m_red = 0, m_green = 0, m_blue = 0;
 
-    // The font being defined in the font table
-    int m_fontIndex = -1;
-    int m_fontCharset = -1;
-    int m_fontCpg = 0;
-    QByteArray m_fontName;
-    QString m_fontNameText;
-    // The group of the font being defined, when \f opens it: kept as it is.
-    int m_fontGroupDepth = -1;
-    qsizetype m_fontGroupStart = 0;
-    int m_fontGroupIndex = -1;
-
-    // Code pages
-    std::map<int, std::unique_ptr<Codec>> m_codecs;
-    std::map<QByteArray, RtfCodePage::ByteTable> m_shownTables;
-    int m_codecFont = -2;
-    int m_codecDocPage = 0;
-    Codec *m_codec = nullptr;
-    // Bytes of a multi-byte code page waiting for the rest of a character
-    Codec *m_bytesCodec = nullptr;
-    QByteArray m_pendingBytes;
+    RtfDecoder m_decoder;
+    RtfFontTable m_fonts;
+    RtfColorTable m_colors;
 };
 
 void Reading::run()
@@ -269,22 +242,7 @@ void Reading::token(Token t)
     // Behind \* stand destinations a reader may ignore; the words that say
     // so are read.
     if (star && keyword && !keyword->has(Words::Star)) {
-        if (keyword->is(Read::Skip) && keyword->kind == Kind::Destination) {
-            skipGroup(); // what Nivra writes anew (\*\generator)
-            return;
-        }
-        // Kept as the file's RTF: for the document before its text,
-        // at its place in the text after.
-        if (top().dest == Dest::Text) {
-            const bool document = !m_builder.hasContent();
-            const QByteArrayView rtf = keepGroup();
-            if (document)
-                m_builder.keepForDocument(rtf);
-            else
-                m_builder.keep(rtf);
-        } else {
-            skipGroup();
-        }
+        ignorableGroup(*keyword);
         return;
     }
     if (takeFallback(t, keyword))
@@ -316,13 +274,34 @@ void Reading::token(Token t)
     }
 }
 
+// A group behind \* whose first word the reader does not take.
+void Reading::ignorableGroup(const Keyword &keyword)
+{
+    if (keyword.is(Read::Skip) && keyword.kind == Kind::Destination) {
+        skipGroup(); // what Nivra writes anew (\*\generator)
+        return;
+    }
+    // Kept as the file's RTF: for the document before its text,
+    // at its place in the text after.
+    if (top().dest == Dest::Text) {
+        const bool document = !m_builder.hasContent();
+        const QByteArrayView rtf = keepGroup();
+        if (document)
+            m_builder.keepForDocument(rtf);
+        else
+            m_builder.keep(rtf);
+    } else {
+        skipGroup();
+    }
+}
+
 // Most of a file is its text: plain bytes and \'hh in a single-byte code
 // page, shown in the current format. Those go straight into the run, as
 // token() would put them there; false for everything else, which token()
 // takes.
 bool Reading::plainText(Token t)
 {
-    if (m_atGroupStart || m_star || m_ucSkip || m_bytesCodec || m_builder.hasPendingSurrogate())
+    if (m_atGroupStart || m_star || m_ucSkip || m_decoder.waiting() || m_builder.hasPendingSurrogate())
         return false;
     const GroupState &group = top();
     if (group.dest != Dest::Text || group.awaitFirst)
@@ -477,16 +456,10 @@ void Reading::closeGroup()
     m_ucSkip = 0;
     m_star = false;
     if (top().dest == Dest::FontTable)
-        finishFont();
+        m_fonts.finishFont();
     // The font's own group ends: kept when it stayed the font's, not when a
     // word in it turned it into another destination.
-    if (m_fontGroupDepth >= 0 && m_tokens.groupDepth() <= m_fontGroupDepth) {
-        if (m_tokens.groupDepth() == m_fontGroupDepth && top().dest == Dest::FontTable) {
-            const std::string_view rtf = m_tokens.span(m_fontGroupStart, m_tokens.offset());
-            m_builder.keepFontRtf(m_fontGroupIndex, QByteArrayView(rtf.data(), qsizetype(rtf.size())));
-        }
-        m_fontGroupDepth = -1;
-    }
+    m_fonts.groupCloses(m_tokens, top().dest == Dest::FontTable);
     if (top().dest == Dest::Text)
         flushBytes();
     if (RtfTokenizer::tooDeep(m_tokens.groupDepth())) {
@@ -523,9 +496,7 @@ void Reading::skipGroup()
         m_stack.pop_back();
     else if (m_tokens.depth() == RtfTokenizer::kMaxDepth)
         top() = m_deepest;
-    // A font's group skipped to its end is not kept.
-    if (m_fontGroupDepth > m_tokens.depth())
-        m_fontGroupDepth = -1;
+    m_fonts.groupsSkipped(m_tokens.depth());
     m_ucSkip = 0;
     m_star = false;
     if (paraChanged)
@@ -567,36 +538,7 @@ QByteArrayView Reading::keptEntry(const Keyword &keyword)
 // is switched off.
 void Reading::keepWord(const Keyword &keyword, QByteArray *words)
 {
-    const QByteArrayView entry = keptEntry(keyword);
-    const std::string_view name = m_tokens.word();
-    if (entry.isEmpty())
-        RtfKeptWords::set(words, '\\' + QByteArray(name.data(), qsizetype(name.size())), {});
-    else
-        RtfKeptWords::set(words, entry.first(qsizetype(name.size()) + 1), entry);
-}
-
-// A border's side word (\brdrt, \chbrdr) starts its entry anew; the border
-// words after it describe that border.
-void Reading::startBorder(QByteArray *words, BorderScope scope)
-{
-    const std::string_view name = m_tokens.word();
-    m_borderKey[0] = '\\';
-    *std::copy(name.begin(), name.end(), m_borderKey + 1) = 0;
-    const QByteArrayView key(m_borderKey);
-    RtfKeptWords::set(words, key, key);
-    m_borderScope = scope;
-}
-
-void Reading::extendBorder(const Keyword &keyword, QByteArray *words)
-{
-    const QByteArrayView key(m_borderKey);
-    const QByteArrayView entry = RtfKeptWords::find(*words, key);
-    // A border of a few words; one that goes on without end is cut.
-    if (entry.isEmpty() || entry.size() > RtfTokenizer::kMaxBorderEntry)
-        return;
-    QByteArray grown = entry.toByteArray();
-    grown += keptEntry(keyword);
-    RtfKeptWords::set(words, key, grown);
+    RtfKeptWords::setWord(words, m_tokens.word(), keptEntry(keyword));
 }
 
 void Reading::controlWord(const Keyword &keyword)
@@ -611,7 +553,7 @@ void Reading::controlWord(const Keyword &keyword)
         fontTableWord(keyword);
         break;
     case Dest::ColorTable:
-        colorTableWord(keyword);
+        m_colors.word(keyword, param());
         break;
     case Dest::Text:
         shownWord(keyword);
@@ -655,20 +597,11 @@ bool Reading::readerWord(const Keyword &keyword)
         g.uc = std::clamp(param(), 0, RtfTokenizer::kMaxFallback);
         return true;
     case Read::Ansi:
-        m_docCodePage = 1252;
-        return true;
     case Read::Mac:
-        m_docCodePage = 10000;
-        return true;
     case Read::Pc:
-        m_docCodePage = 437;
-        return true;
     case Read::Pca:
-        m_docCodePage = 850;
-        return true;
     case Read::Ansicpg:
-        if (m_tokens.hasParam() && param() > 0)
-            m_docCodePage = param();
+        m_decoder.readWord(Read(keyword.code), m_tokens.hasParam(), param());
         return true;
     case Read::DefaultFont:
         m_deff = param();
@@ -681,7 +614,7 @@ bool Reading::readerWord(const Keyword &keyword)
         // A font's group is kept as it is: nothing in it is read otherwise.
         if (g.dest != Dest::FontTable) {
             g.dest = Dest::ColorTable;
-            m_colorHasPart = false;
+            m_colors.start();
         }
         return true;
     case Read::Object:
@@ -734,18 +667,22 @@ void Reading::shownWord(const Keyword &keyword)
     case Feature::Tables:
         tableWord(keyword);
         break;
-    case Feature::Pictures:
-        pictureWord(keyword);
+    case Feature::Pictures: {
+        // The group is read before the format of the place it stands in.
+        const QByteArrayView rtf = keepGroup();
+        RtfPicture::read(Words::Picture(keyword.code), rtf, m_builder, top().chr, top().align);
         break;
+    }
     case Feature::Fields:
         fieldWord(keyword);
         break;
     case Feature::Notes:
+        // The bytes before the mark have gone out with the word.
         if (keyword.is(Words::Note::Mark))
-            noteMark();
+            m_notes.readMark(m_tokens, m_builder, top().chr, top().align);
         break;
     case Feature::Breaks:
-        breakWord(keyword);
+        RtfBreaks::read(keyword.is(Words::Break::Page), top().para.depth, m_builder, top().chr, top().align);
         break;
     case Feature::None:
         m_builder.tables().definitionWord(m_tokens.word(), lastWord());
@@ -797,19 +734,6 @@ void Reading::keptWord(const Keyword &keyword)
     }
 }
 
-void Reading::unicodeCharacter()
-{
-    int unit = param();
-    if (unit < 0)
-        unit += 65536;
-    // Symbol fonts' characters are also written as U+F020 to U+F0FF.
-    if (unit >= 0xF020 && unit <= 0xF0FF && currentCodec()->symbolFont)
-        appendCodePoint(RtfCodePage::symbolCharacter(currentCodec()->symbolFont, unit - 0xF000));
-    else if (unit >= 0 && unit <= 0xFFFF)
-        m_builder.appendUnit(char16_t(unit), top().chr, top().align);
-    m_ucSkip = top().uc;
-}
-
 // How notes are numbered belongs to the document's settings before its
 // text; a setting after the first mark is dropped, also when written back,
 // and so is one inside a table or another destination. The note itself is
@@ -825,9 +749,10 @@ bool Reading::noteWord(const Keyword &keyword)
             skipGroup();
             return true;
         }
+        // The note's text is not shown but kept after its mark.
         const QByteArrayView rtf = keepGroup();
         if (!rtf.isEmpty())
-            m_builder.note(std::string_view(rtf.data(), size_t(rtf.size())));
+            m_builder.keepAfterLast(rtf);
         return true;
     }
     case Note::Mark:
@@ -838,35 +763,6 @@ bool Reading::noteWord(const Keyword &keyword)
     if (g.dest == Dest::Text && m_notes.readSetting(keyword, param()))
         m_builder.keepForDocument(lastWord());
     return true;
-}
-
-// Pictures: Word's \shppict with the \nonshppict beside it, and \pict.
-void Reading::pictureWord(const Keyword &keyword)
-{
-    using Words::Picture;
-    const QByteArrayView rtf = keepGroup();
-    switch (Picture(keyword.code)) {
-    case Picture::Picture:
-        if (!rtf.isEmpty())
-            m_builder.appendPicture(rtf.toByteArray(), rtf, top().chr, top().align);
-        return;
-    case Picture::WordPicture: {
-        // Word's picture for readers that know it; the \nonshppict after it
-        // is its stand-in for older readers, kept with it.
-        const qsizetype pict = rtf.indexOf(QByteArrayView("{\\pict"));
-        if (rtf.isEmpty())
-            return;
-        if (pict < 0)
-            m_builder.keep(rtf);
-        else
-            m_builder.appendPicture(rtf.toByteArray(), rtf.sliced(pict), top().chr, top().align);
-        return;
-    }
-    case Picture::StandIn:
-        if (!m_builder.extendPicture(rtf))
-            m_builder.keep(rtf);
-        return;
-    }
 }
 
 // Fields: the group, its instruction with the link it makes, its result.
@@ -904,14 +800,8 @@ void Reading::fieldInstruction()
     GroupState &field = top();
     if (field.kind != GroupKind::Field || field.afterWord < 0 || rtf.isEmpty())
         return;
-    // The field's own words before the instruction (\\flddirty, \\fldlock)
-    // go with it, without the spaces between them; anything else there is
-    // not kept twice.
-    const std::string_view words =
-        m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart));
-    QByteArray before = rtf.toByteArray();
-    before.prepend(RtfFields::ownWords(words));
-    field.field = m_builder.addField(before, RtfFields::linkOf(rtf), {});
+    field.field = RtfFields::readInstruction(
+        m_tokens.span(field.afterWord, std::max(field.afterWord, instructionStart)), rtf, m_builder);
 }
 
 // The list tables, a list item's marker as text, the old numbering, and a
@@ -928,22 +818,6 @@ void Reading::listWord(const Keyword &keyword)
     const QByteArrayView group = RtfLists::readsGroup(word) ? keepGroup() : QByteArrayView();
     if (m_builder.lists().read(word, value, group, &top().para))
         paragraphChanged();
-}
-
-// Page and section breaks.
-void Reading::breakWord(const Keyword &keyword)
-{
-    const GroupState &g = top();
-    const bool page = keyword.is(Words::Break::Page);
-    // A break in a table ends the paragraph there and is not kept.
-    if (g.para.depth > 0) {
-        m_builder.paragraph(g.chr, g.align);
-        m_builder.lost(page ? QStringLiteral("konce stránek") : QStringLiteral("konce oddílů"));
-    } else if (page) {
-        m_builder.pageBreak(g.chr, g.align);
-    } else {
-        m_builder.sectionBreak(g.chr, g.align);
-    }
 }
 
 // The paragraph's mark, its borders, and its format.
@@ -996,47 +870,15 @@ void Reading::tableWord(const Keyword &keyword)
 void Reading::fontTableWord(const Keyword &keyword)
 {
     if (keyword.is(Words::Char::Font)) {
-        finishFont();
-        m_fontIndex = param();
-        // A font's own group, opened by its \f, is written back as it is.
-        m_fontGroupDepth = -1;
-        if (!RtfTokenizer::tooDeep(m_tokens.groupDepth()) && m_fontIndex >= 0
-            && m_tokens.tokenStart() == m_tokens.span(top().start, top().start).data() + 1) {
-            m_fontGroupDepth = m_tokens.groupDepth();
-            m_fontGroupStart = top().start;
-            m_fontGroupIndex = m_fontIndex;
-        }
-        m_fontCharset = -1;
-        m_fontCpg = 0;
-        m_fontName.clear();
-        m_fontNameText.clear();
+        m_fonts.startFont(param(), m_tokens, top().start);
     } else if (keyword.is(Read::Charset)) {
-        m_fontCharset = param();
+        m_fonts.setCharset(param());
     } else if (keyword.is(Read::Unicode)) {
-        if (m_fontIndex >= 0 && m_fontNameText.size() < RtfTokenizer::kMaxFontNameLength) {
-            m_fontNameText += decodeFontName();
-            const int unit = param() < 0 ? param() + 65536 : param();
-            if (unit > 0 && unit <= 0xFFFF && !QChar::isSurrogate(char16_t(unit)))
-                m_fontNameText.append(QChar(char16_t(unit)));
-        }
+        m_fonts.unicodeCharacter(param());
         m_ucSkip = top().uc;
     } else if (keyword.is(Read::CodePage)) {
-        m_fontCpg = param();
+        m_fonts.setCodePage(param());
     }
-}
-
-void Reading::colorTableWord(const Keyword &keyword)
-{
-    const int part = std::clamp(param(), 0, 255);
-    if (keyword.is(Read::Red))
-        m_red = part;
-    else if (keyword.is(Read::Green))
-        m_green = part;
-    else if (keyword.is(Read::Blue))
-        m_blue = part;
-    else
-        return;
-    m_colorHasPart = true;
 }
 
 // The characters' format, and two words of it that the reader itself takes:
@@ -1074,7 +916,7 @@ void Reading::hexByte(unsigned char byte)
     } else if (top().dest == Dest::Text) {
         appendByte(byte);
     } else if (top().dest == Dest::FontTable)
-        fontTableByte(byte);
+        m_fonts.byte(byte);
 }
 
 void Reading::text(std::string_view bytes)
@@ -1082,33 +924,21 @@ void Reading::text(std::string_view bytes)
     switch (top().dest) {
     case Dest::Text: {
         Codec *codec = currentCodec();
-        if (m_bytesCodec && m_bytesCodec != codec)
+        const bool singleByte = !codec->multiByte && !codec->symbolFont;
+        if (singleByte)
             flushBytes();
-        if (!codec->multiByte && !codec->symbolFont && !m_builder.hasPendingSurrogate()) {
+        if (singleByte && !m_builder.hasPendingSurrogate())
             m_builder.appendBytes(bytes, *codec->shown, top().chr, top().align);
-            break;
-        }
-        for (const char b : bytes) {
-            const auto byte = static_cast<unsigned char>(b);
-            if (byte == '\t')
-                appendChar('\t');
-            else if (byte >= 0x20 || (m_bytesCodec && byte != 0))
-                appendByte(byte);
-        }
+        else
+            m_decoder.appendText(codec, bytes, m_builder, top().chr, top().align);
         break;
     }
     case Dest::FontTable:
         for (const char b : bytes)
-            fontTableByte(static_cast<unsigned char>(b));
+            m_fonts.byte(static_cast<unsigned char>(b));
         break;
     case Dest::ColorTable:
-        for (const char b : bytes) {
-            if (b == ';') {
-                m_builder.addColor(m_colorHasPart ? QColor(m_red, m_green, m_blue) : QColor());
-                m_red = m_green = m_blue = 0;
-                m_colorHasPart = false;
-            }
-        }
+        m_colors.text(bytes, m_builder);
         break;
     case Dest::Container:
     case Dest::Hidden:
@@ -1116,189 +946,10 @@ void Reading::text(std::string_view bytes)
     }
 }
 
-void Reading::fontTableByte(unsigned char byte)
-{
-    if (byte == ';') {
-        finishFont();
-        return;
-    }
-    if (m_fontIndex >= 0 && m_fontName.size() < RtfTokenizer::kMaxFontNameLength)
-        m_fontName.append(char(byte));
-}
-
-void Reading::finishFont()
-{
-    if (m_fontIndex < 0)
-        return;
-    // Control characters and braces name nothing, and the font table written
-    // back leaves them out.
-    QString name = m_fontNameText + decodeFontName();
-    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c == u'\\' || c == u'{' || c == u'}'; });
-    name = name.trimmed();
-    const int symbolFont = RtfCodePage::forSymbolFont(name, m_fontCharset);
-    m_fontCodePages.insert(m_fontIndex, symbolFont ? symbolFont : fontCodePage());
-    // Text read in a symbol font is turned into the characters it shows, which
-    // the text area's font shows better than the symbol font would.
-    m_builder.defineFont(m_fontIndex, symbolFont ? QString() : name);
-    m_builder.keepFont(m_fontIndex, name, m_fontCharset);
-    m_fontIndex = -1;
-    m_fontName.clear();
-    m_fontNameText.clear();
-    m_codecFont = -2; // the code page of the current font may have changed
-}
-
-// The code page of the font being defined; 0 for the document's.
-int Reading::fontCodePage() const
-{
-    if (m_fontCpg > 0)
-        return m_fontCpg;
-    return m_fontCharset == 1 ? 0 : RtfCodePage::forCharset(m_fontCharset);
-}
-
-QString Reading::decodeFontName()
-{
-    if (m_fontName.isEmpty())
-        return QString();
-    const int page = fontCodePage();
-    const int codePage = page > 0 ? page : m_docCodePage;
-    QString name;
-    if (RtfCodePage::isMultiByte(codePage)) {
-        name = (*RtfCodePage::decoder(codePage))(m_fontName);
-    } else {
-        const RtfCodePage::ByteTable &table = RtfCodePage::byteTable(codePage);
-        for (const char byte : std::as_const(m_fontName)) {
-            if (const char16_t c = table[static_cast<unsigned char>(byte)])
-                name.append(QChar(c));
-        }
-    }
-    m_fontName.clear();
-    return name;
-}
-
-Codec *Reading::changeCodec(int font)
-{
-    int page = m_docCodePage;
-    const auto it = m_fontCodePages.constFind(font);
-    if (it != m_fontCodePages.constEnd() && *it != 0)
-        page = *it;
-    m_codec = codecFor(page);
-    m_codecFont = font;
-    m_codecDocPage = m_docCodePage;
-    return m_codec;
-}
-
-Codec *Reading::codecFor(int codePage)
-{
-    auto &slot = m_codecs[codePage];
-    if (slot)
-        return slot.get();
-    slot = std::make_unique<Codec>();
-    if (codePage == RtfCodePage::kSymbolFont || codePage == RtfCodePage::kWingdingsFont) {
-        slot->symbolFont = codePage;
-        return slot.get();
-    }
-    slot->multiByte = RtfCodePage::isMultiByte(codePage);
-    if (slot->multiByte) {
-        slot->decoder = RtfCodePage::decoder(codePage);
-        return slot.get();
-    }
-    slot->table = &RtfCodePage::byteTable(codePage);
-    // One table for all code pages with the same converter.
-    const QByteArray name = RtfCodePage::converterName(codePage);
-    auto shown = m_shownTables.find(name);
-    if (shown == m_shownTables.end()) {
-        const RtfCodePage::ByteTable &table = *slot->table;
-        RtfCodePage::ByteTable filtered;
-        for (int b = 0; b < 256; ++b) {
-            const char16_t c = b < 0x80 ? char16_t(b) : table[b];
-            filtered[b] = RtfDocumentBuilder::plain(c) ? c : 0;
-        }
-        shown = m_shownTables.emplace(name, filtered).first;
-    }
-    slot->shown = &shown->second;
-    return slot.get();
-}
-
-void Reading::appendByte(unsigned char byte)
-{
-    Codec *codec = currentCodec();
-    if (codec->symbolFont) {
-        flushBytes();
-        appendCodePoint(RtfCodePage::symbolCharacter(codec->symbolFont, byte));
-        return;
-    }
-    if (codec->multiByte) {
-        if (m_bytesCodec != codec) {
-            flushBytes();
-            m_bytesCodec = codec;
-        }
-        m_pendingBytes.append(char(byte));
-        return;
-    }
-    if (const char16_t c = byte < 0x80 ? char16_t(byte) : (*codec->table)[byte])
-        m_builder.appendUnit(c, top().chr, top().align);
-}
-
-void Reading::flushBytes()
-{
-    if (!m_bytesCodec)
-        return;
-    Codec *codec = m_bytesCodec;
-    m_bytesCodec = nullptr;
-    if (m_pendingBytes.isEmpty())
-        return;
-    const QString text = (*codec->decoder)(m_pendingBytes);
-    m_pendingBytes.resize(0);
-    for (const QChar c : text)
-        m_builder.appendUnit(c.unicode(), top().chr, top().align);
-    // The bytes go out before a word or brace that may change the format:
-    // the text after them is checked again.
-    m_builder.formatMayChange();
-}
-
-void Reading::appendChar(char16_t c)
-{
-    flushBytes();
-    m_builder.appendUnit(c, top().chr, top().align);
-}
-
-// \chftn: the number of the note that follows, footnotes and endnotes each
-// counted in order.
-void Reading::noteMark()
-{
-    // A list's marker text, which the list's own marker may replace, shows
-    // no note's number.
-    if (m_builder.inListText())
-        return;
-    const QString number = m_notes.nextMark(RtfNotes::endnoteFollows(m_tokens));
-    flushBytes();
-    // Half a surrogate pair before it is text of its own, not of the mark.
-    m_builder.endSurrogate(top().chr, top().align);
-    // Written back as the mark it is, not as its number, apart from the text
-    // before it.
-    m_builder.formatMayChange();
-    RtfCharState mark = top().chr;
-    mark.noteMark = m_notes.marks();
-    for (const QChar c : number)
-        m_builder.appendUnit(c.unicode(), mark, top().align);
-    // The text after the mark is in the group's own format.
-    m_builder.formatMayChange();
-}
-
-void Reading::appendCodePoint(char32_t c)
-{
-    if (c > 0xFFFF) {
-        m_builder.appendUnit(QChar::highSurrogate(c), top().chr, top().align);
-        m_builder.appendUnit(QChar::lowSurrogate(c), top().chr, top().align);
-    } else if (c) {
-        m_builder.appendUnit(char16_t(c), top().chr, top().align);
-    }
-}
-
 void Reading::finish()
 {
     if (!m_stack.empty() && m_stack.back().dest == Dest::FontTable)
-        finishFont();
+        m_fonts.finishFont();
     if (m_stack.empty())
         m_stack.emplace_back();
     flushBytes();
