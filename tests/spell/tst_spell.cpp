@@ -14,6 +14,7 @@
 #include "support/fresh_program.h"
 #include "support/test_files.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void editsInsideAParagraphMoveTheOtherMarks();
     void markingLeavesDocumentUnchanged();
     void marksFollowTheViewWithoutCheckingTheRest();
+    void pageOfTyposIsMarkedOverSeveralTurnsAlwaysLaidOut();
+    void marksFarApartAllGoAtOnceLeavingEveryParagraphLaidOut();
     void markUnderReddishTextIsYellowish();
     void suggestionReplacesWordAsOneUndoStep();
     void wordWithoutSuggestionsSaysSo();
@@ -371,6 +374,87 @@ void SpellTest::marksFollowTheViewWithoutCheckingTheRest()
     QTRY_VERIFY(markedParagraphs().contains(600 - 1));
     QCOMPARE(bar->value(), end);
     QVERIFY(markedParagraphs().size() < 400);
+}
+
+// Paragraphs of typos among correct ones, for the view tests.
+static QString textWithTypos(int correctBefore, int typoParagraphs, int correctAfter)
+{
+    QString text;
+    for (int i = 0; i < correctBefore; ++i)
+        text += QStringLiteral("Dobrý den, jak se máte a kam jdete dnes večer?\n");
+    for (int i = 0; i < typoParagraphs; ++i)
+        text += QStringLiteral("psse kočja dsen dmoů Tonhle psse kočja dsen dmoů Tonhle psse kočja\n");
+    for (int i = 0; i < correctAfter; ++i)
+        text += QStringLiteral("Dobrý den, jak se máte a kam jdete dnes večer?\n");
+    return text;
+}
+
+// The paragraphs the text area shows, by number.
+static std::pair<int, int> paragraphsInView(RichTextBox1 *box)
+{
+    const QRect view = box->viewport()->rect();
+    return {box->cursorForPosition(view.topLeft()).blockNumber(),
+            box->cursorForPosition(view.bottomRight()).blockNumber()};
+}
+
+void SpellTest::pageOfTyposIsMarkedOverSeveralTurnsAlwaysLaidOut()
+{
+    START_WITH_CZECH_DICTIONARY();
+    box()->replaceText(textWithTypos(300, 120, 300));
+    QTRY_VERIFY(box()->document()->lastBlock().layout()->lineCount() > 0);
+    QTRY_VERIFY(!box()->spellMarks()->hasPendingWork());
+    QScrollBar *bar = box()->verticalScrollBar();
+    const QTextBlock firstTypos = box()->document()->findBlockByNumber(300);
+    bar->setValue(int(box()->document()->documentLayout()->blockBoundingRect(firstTypos).top()) + 20);
+    const auto [first, last] = paragraphsInView(box());
+    QVERIFY(first >= 300 && last < 420);
+    QVERIFY(last - first >= 10);
+
+    // Turn by turn: a paragraph whose marks changed is laid out again in
+    // the same turn, never left without lines for the paint.
+    int turns = 0;
+    while (box()->spellMarks()->hasPendingWork() && turns < 1000) {
+        QCoreApplication::processEvents();
+        ++turns;
+        for (int number = first; number <= last; ++number) {
+            const QTextBlock block = box()->document()->findBlockByNumber(number);
+            QVERIFY2(block.layout()->lineCount() > 0, qPrintable(QString::number(number)));
+        }
+    }
+    QVERIFY2(turns > 1, qPrintable(QString::number(turns)));
+    QVERIFY(!box()->spellMarks()->hasPendingWork());
+    for (int number = first; number <= last; ++number) {
+        const QTextBlock block = box()->document()->findBlockByNumber(number);
+        QCOMPARE(block.layout()->formats().size(), 12);
+    }
+    QCOMPARE(bar->value(),
+             int(box()->document()->documentLayout()->blockBoundingRect(firstTypos).top()) + 20);
+}
+
+void SpellTest::marksFarApartAllGoAtOnceLeavingEveryParagraphLaidOut()
+{
+    START_WITH_CZECH_DICTIONARY();
+    // Typos at the top and at the end, marked as each comes into view.
+    box()->replaceText(textWithTypos(0, 40, 400) + textWithTypos(0, 40, 0));
+    QTRY_VERIFY(box()->document()->lastBlock().layout()->lineCount() > 0);
+    QTRY_VERIFY(!box()->spellMarks()->hasPendingWork());
+    QScrollBar *bar = box()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(!box()->spellMarks()->hasPendingWork());
+    const QTextDocument *document = box()->document();
+    QVERIFY(!document->firstBlock().layout()->formats().isEmpty());
+    QVERIFY(!document->lastBlock().previous().layout()->formats().isEmpty());
+
+    press(Qt::Key_F7);
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        QVERIFY2(block.layout()->formats().isEmpty(), qPrintable(QString::number(block.blockNumber())));
+        QVERIFY2(block.layout()->lineCount() > 0, qPrintable(QString::number(block.blockNumber())));
+    }
+    QCOMPARE(bar->value(), bar->maximum());
+    // On again: the view at the end gets its marks back, the top stays unmarked.
+    press(Qt::Key_F7);
+    QTRY_VERIFY(!document->lastBlock().previous().layout()->formats().isEmpty());
+    QVERIFY(document->firstBlock().layout()->formats().isEmpty());
 }
 
 void SpellTest::markUnderReddishTextIsYellowish()

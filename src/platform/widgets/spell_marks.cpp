@@ -7,7 +7,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QScrollBar>
-#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -21,13 +20,19 @@ namespace {
 
 // The longest time one turn of the event loop spends checking the view; the
 // lay-out of the paragraphs whose marks changed follows in the same turn.
-constexpr qint64 kSliceNs = 1'500'000;
+constexpr qint64 kSliceNs = 1'000'000;
 // Paragraphs on either side of the insertion point that an edit marks at once.
 constexpr int kParagraphsAroundCursor = 40;
 // More paragraphs than a screen can show, even of empty lines.
 constexpr int kMostParagraphsInView = 1000;
-// The paragraphs from the first whose marks changed that one turn lays out again.
-constexpr int kRelaidPerTurn = 4;
+// The text of the paragraphs whose marks changed that one turn lays out
+// again. Laying them out costs one pass over the whole document's layout
+// (a few milliseconds on a novel, wherever the paragraphs are) and a little
+// per character, so a turn gathers a screenful rather than a few paragraphs.
+constexpr int kRelaidCharsPerTurn = 2500;
+// Paragraphs whose marks changed at most this far apart are laid out again
+// together; the ones between are laid out with them.
+constexpr int kMostParagraphsBetweenRelaid = 8;
 // An edit of at most this many characters inside one paragraph is a key:
 // the marks around it are set again, the rest moved along.
 constexpr int kLongestLocalEdit = 64;
@@ -113,7 +118,7 @@ void SpellMarks::scheduleView()
 {
     if (active() && !m_timer.isActive()) {
         m_passNext = -1;
-        m_timer.start(0);
+        waitATurn();
     }
 }
 
@@ -130,14 +135,30 @@ void SpellMarks::requestRemark()
     m_remark = true;
     if (layoutDone()) {
         m_timer.stop();
+        m_waitATurn = false;
         onTimer();
     } else if (!m_timer.isActive()) {
         m_timer.start(kLayoutWaitMs);
     }
 }
 
+// The paint of what changed on screen (a scroll, or paragraphs just laid
+// out again) is done in the next turn of the event loop, with whatever else
+// is ready then; the next piece of marking waits for the turn after, so
+// that the two never add up to one long pause.
+void SpellMarks::waitATurn()
+{
+    m_waitATurn = true;
+    m_timer.start(0);
+}
+
 void SpellMarks::onTimer()
 {
+    if (m_waitATurn) {
+        m_waitATurn = false;
+        m_timer.start(0);
+        return;
+    }
     if (!layoutDone()) {
         m_timer.start(kLayoutWaitMs);
         return;
@@ -154,6 +175,7 @@ void SpellMarks::markViewNow()
     if (!active() || !layoutDone())
         return;
     m_timer.stop();
+    m_waitATurn = false;
     m_passNext = -1;
     markViewSlice(std::numeric_limits<qint64>::max());
 }
@@ -189,20 +211,17 @@ void SpellMarks::markViewSlice(qint64 budgetNs)
         m_viewLast = last;
         m_passNext = first;
     }
+    const bool unbounded = budgetNs == std::numeric_limits<qint64>::max();
     QTextBlock block = m_document->findBlockByNumber(m_passNext);
-    int firstGathered = -1;
     while (block.isValid() && block.blockNumber() <= last) {
         applyMarks(block, Relayout::Gathered);
-        if (firstGathered < 0 && m_gatheredFrom >= 0)
-            firstGathered = block.blockNumber();
         block = block.next();
         m_passNext = block.isValid() ? block.blockNumber() : last + 1;
-        // Laying paragraphs out again costs a pass over the whole layout
-        // and a little per paragraph: a few of them per turn.
-        const bool enoughLaidOut = firstGathered >= 0 && m_passNext - firstGathered >= kRelaidPerTurn;
-        if ((clock.nsecsElapsed() >= budgetNs || enoughLaidOut) && m_passNext <= last) {
+        const bool enoughGathered =
+            m_gatheredFrom >= 0 && m_gatheredTo - m_gatheredFrom >= kRelaidCharsPerTurn;
+        if (!unbounded && (clock.nsecsElapsed() >= budgetNs || enoughGathered) && m_passNext <= last) {
             relayoutGathered();
-            m_timer.start(0);
+            waitATurn();
             return;
         }
     }
@@ -385,6 +404,16 @@ void SpellMarks::setMarks(const QTextBlock &block, const QList<QTextLayout::Form
     QTextLayout *layout = block.layout();
     if (sameMarks(layout->formats(), marks))
         return;
+    // A paragraph far from the gathered ones is not laid out with them:
+    // every paragraph between would be laid out again as well. (Each new
+    // set of marks widens the range that Qt lays out next.)
+    if (relayout == Relayout::Gathered && m_gatheredFrom >= 0) {
+        const int gatheredFirst = m_document->findBlock(m_gatheredFrom).blockNumber();
+        const int gatheredLast = m_document->findBlock(m_gatheredTo - 1).blockNumber();
+        if (block.blockNumber() > gatheredLast + kMostParagraphsBetweenRelaid
+            || block.blockNumber() < gatheredFirst - kMostParagraphsBetweenRelaid)
+            relayoutGathered();
+    }
     const bool hadMarks = !layout->formats().isEmpty();
     layout->setFormats(marks);
     // Outside an edit the paragraph is laid out and drawn again by hand, as
@@ -402,21 +431,26 @@ void SpellMarks::setMarks(const QTextBlock &block, const QList<QTextLayout::Form
 
 void SpellMarks::remarkMarked(bool clear)
 {
-    QSet<int> seen;
-    const std::vector<QTextCursor> marked = std::move(m_marked);
+    // In document order, so that neighbours are laid out again together.
+    std::vector<QTextBlock> blocks;
+    blocks.reserve(m_marked.size());
+    for (const QTextCursor &at : std::as_const(m_marked)) {
+        if (at.block().isValid())
+            blocks.push_back(at.block());
+    }
     m_marked.clear();
-    for (const QTextCursor &at : marked) {
-        const QTextBlock block = at.block();
-        if (!block.isValid() || seen.contains(block.blockNumber()))
-            continue;
-        seen.insert(block.blockNumber());
+    std::sort(blocks.begin(), blocks.end(),
+              [](const QTextBlock &a, const QTextBlock &b) { return a.position() < b.position(); });
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    for (const QTextBlock &block : blocks) {
         if (clear)
-            setMarks(block, {}, Relayout::Now);
+            setMarks(block, {}, Relayout::Gathered);
         else
-            applyMarks(block, Relayout::Now);
+            applyMarks(block, Relayout::Gathered);
         if (!block.layout()->formats().isEmpty())
             m_marked.emplace_back(block);
     }
+    relayoutGathered();
 }
 
 void SpellMarks::relayoutGathered()

@@ -66,6 +66,7 @@ private:
     // Checks the marked paragraphs again (or clears them, when off) once
     // Qt's layout lets paragraphs be laid out again.
     void requestRemark();
+    void waitATurn();
     void onTimer();
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     void onCursorMoved();
@@ -100,6 +101,8 @@ private:
     SpellChecker *m_checker = nullptr;
     bool m_enabled = false;
     QTimer m_timer;
+    // The next turn of the event loop is left to others (painting).
+    bool m_waitATurn = false;
     // The paragraphs seen in view by the last pass, by number.
     int m_viewFirst = -1;
     int m_viewLast = -1;
