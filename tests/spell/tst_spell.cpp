@@ -91,7 +91,7 @@ private Q_SLOTS:
     void markingLeavesDocumentUnchanged();
     void marksFollowTheViewWithoutCheckingTheRest();
     void pageOfTyposIsMarkedOverSeveralTurnsAlwaysLaidOut();
-    void marksFarApartAllGoAtOnceLeavingEveryParagraphLaidOut();
+    void marksOutOfViewFollowWhenScrolledToAndEveryParagraphStaysLaidOut();
     void markUnderReddishTextIsYellowish();
     void suggestionReplacesWordAsOneUndoStep();
     void wordWithoutSuggestionsSaysSo();
@@ -431,7 +431,7 @@ void SpellTest::pageOfTyposIsMarkedOverSeveralTurnsAlwaysLaidOut()
              int(box()->document()->documentLayout()->blockBoundingRect(firstTypos).top()) + 20);
 }
 
-void SpellTest::marksFarApartAllGoAtOnceLeavingEveryParagraphLaidOut()
+void SpellTest::marksOutOfViewFollowWhenScrolledToAndEveryParagraphStaysLaidOut()
 {
     START_WITH_CZECH_DICTIONARY();
     // Typos at the top and at the end, marked as each comes into view.
@@ -442,19 +442,44 @@ void SpellTest::marksFarApartAllGoAtOnceLeavingEveryParagraphLaidOut()
     bar->setValue(bar->maximum());
     QTRY_VERIFY(!box()->spellMarks()->hasPendingWork());
     const QTextDocument *document = box()->document();
+    auto everyParagraphLaidOut = [document] {
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.layout()->lineCount() == 0)
+                return false;
+        }
+        return true;
+    };
     QVERIFY(!document->firstBlock().layout()->formats().isEmpty());
-    QVERIFY(!document->lastBlock().previous().layout()->formats().isEmpty());
+    const QTextBlock end = document->lastBlock().previous();
+    QVERIFY(!end.layout()->formats().isEmpty());
 
-    press(Qt::Key_F7);
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        QVERIFY2(block.layout()->formats().isEmpty(), qPrintable(QString::number(block.blockNumber())));
-        QVERIFY2(block.layout()->lineCount() > 0, qPrintable(QString::number(block.blockNumber())));
-    }
+    // Off, with the insertion point at the end: the marks in view go at once.
+    QTextCursor atEnd(box()->document());
+    atEnd.movePosition(QTextCursor::End);
+    box()->setTextCursor(atEnd);
     QCOMPARE(bar->value(), bar->maximum());
-    // On again: the view at the end gets its marks back, the top stays unmarked.
     press(Qt::Key_F7);
-    QTRY_VERIFY(!document->lastBlock().previous().layout()->formats().isEmpty());
-    QVERIFY(document->firstBlock().layout()->formats().isEmpty());
+    const auto [first, last] = paragraphsInView(box());
+    for (int number = first; number <= last; ++number)
+        QVERIFY(document->findBlockByNumber(number).layout()->formats().isEmpty());
+    QVERIFY(everyParagraphLaidOut());
+    QCOMPARE(bar->value(), bar->maximum());
+    // Typing off leaves no mark behind in the edited paragraph either.
+    QTextCursor atTop(document->firstBlock());
+    box()->setTextCursor(atTop);
+    type(QStringLiteral("x"));
+    QCOMPARE(document->firstBlock().layout()->formats().size(), 0);
+    // The other paragraphs of the top lose theirs as they come into view.
+    bar->setValue(0);
+    QTRY_VERIFY(document->findBlockByNumber(20).layout()->formats().isEmpty());
+    QVERIFY(markedWords(document).isEmpty());
+    QVERIFY(everyParagraphLaidOut());
+
+    // On again: the view gets its marks back; the end waits to be seen.
+    press(Qt::Key_F7);
+    QTRY_VERIFY(!document->findBlockByNumber(20).layout()->formats().isEmpty());
+    QVERIFY(end.layout()->formats().isEmpty());
+    QVERIFY(everyParagraphLaidOut());
 }
 
 void SpellTest::markUnderReddishTextIsYellowish()

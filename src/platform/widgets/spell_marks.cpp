@@ -100,6 +100,12 @@ bool SpellMarks::active() const
     return m_enabled && m_checker && m_checker->isReady();
 }
 
+bool SpellMarks::viewNeedsPass() const
+{
+    // Off, marks left on paragraphs out of view still go as they come into view.
+    return active() || !m_marked.empty();
+}
+
 void SpellMarks::watchDocument(QTextDocument *document)
 {
     if (m_document)
@@ -116,7 +122,7 @@ void SpellMarks::watchDocument(QTextDocument *document)
 
 void SpellMarks::scheduleView()
 {
-    if (active() && !m_timer.isActive()) {
+    if (viewNeedsPass() && !m_timer.isActive()) {
         m_passNext = -1;
         waitATurn();
     }
@@ -172,7 +178,7 @@ void SpellMarks::onTimer()
 
 void SpellMarks::markViewNow()
 {
-    if (!active() || !layoutDone())
+    if (!viewNeedsPass() || !layoutDone())
         return;
     m_timer.stop();
     m_waitATurn = false;
@@ -184,7 +190,7 @@ void SpellMarks::markViewNow()
 // rest follows on the next turn.
 void SpellMarks::markViewSlice(qint64 budgetNs)
 {
-    if (!active())
+    if (!viewNeedsPass())
         return;
     QElapsedTimer clock;
     clock.start();
@@ -271,8 +277,20 @@ QTextBlock SpellMarks::blockAt(qreal y, const QTextBlock &near) const
 
 void SpellMarks::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
-    if (!active())
+    if (!active()) {
+        // Marks left from before checking was turned off would not move
+        // with the edit: they go with it.
+        if (m_marked.empty())
+            return;
+        const QTextBlock last = m_document->findBlock(position + charsAdded);
+        for (QTextBlock block = m_document->findBlock(position); block.isValid(); block = block.next()) {
+            if (!block.layout()->formats().isEmpty())
+                setMarks(block, {}, Relayout::InsideEdit);
+            if (block == last)
+                break;
+        }
         return;
+    }
     const QTextCursor cursor = m_edit->textCursor();
     const QTextBlock cursorBlock = cursor.block();
     // The word at the insertion point is being typed.
@@ -431,18 +449,31 @@ void SpellMarks::setMarks(const QTextBlock &block, const QList<QTextLayout::Form
 
 void SpellMarks::remarkMarked(bool clear)
 {
-    // In document order, so that neighbours are laid out again together.
+    // Only the marked paragraphs in view and around the insertion point are
+    // done now, in document order so that neighbours are laid out again
+    // together: each lay-out costs a pass over the document's layout, and
+    // after a long read the marked paragraphs are many. The others keep
+    // their marks until they come into view, where every pass sets them
+    // right.
+    const int cursorNumber = m_edit->textCursor().blockNumber();
+    auto near = [&](int number) {
+        return (number >= m_viewFirst && number <= m_viewLast)
+               || std::abs(number - cursorNumber) <= kParagraphsAroundCursor;
+    };
     std::vector<QTextBlock> blocks;
-    blocks.reserve(m_marked.size());
     for (const QTextCursor &at : std::as_const(m_marked)) {
-        if (at.block().isValid())
+        if (at.block().isValid() && !at.block().layout()->formats().isEmpty())
             blocks.push_back(at.block());
     }
-    m_marked.clear();
     std::sort(blocks.begin(), blocks.end(),
               [](const QTextBlock &a, const QTextBlock &b) { return a.position() < b.position(); });
     blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+    m_marked.clear();
     for (const QTextBlock &block : blocks) {
+        if (!near(block.blockNumber())) {
+            m_marked.emplace_back(block);
+            continue;
+        }
         if (clear)
             setMarks(block, {}, Relayout::Gathered);
         else

@@ -62,6 +62,9 @@ protected:
 
 private:
     bool active() const;
+    // Whether the paragraphs in view are to be looked at: checking is on, or
+    // marks are left to take away.
+    bool viewNeedsPass() const;
     bool layoutDone() const;
     // Checks the marked paragraphs again (or clears them, when off) once
     // Qt's layout lets paragraphs be laid out again.
@@ -89,8 +92,8 @@ private:
     void setMarks(const QTextBlock &block, const QList<QTextLayout::FormatRange> &marks, Relayout relayout);
     // Lays out the paragraphs gathered since the last call.
     void relayoutGathered();
-    // Checks the marked paragraphs again after a word became correct, or
-    // takes their marks away.
+    // Checks the marked paragraphs in view again after a word became
+    // correct, or takes their marks away; the others follow in view.
     void remarkMarked(bool clear);
     bool showMenu(QContextMenuEvent *event);
     void replaceWord(const Marked &marked, const QString &with);
