@@ -18,6 +18,9 @@
 //   a page full of typos: from setting the scroll bar until the last mark is
 //     set, the event loop running as in the program; ≤ 50 ms, and no turn of
 //     the event loop longer than 8 ms.
+//   turning checking off after reading: the view marked at 200 places
+//     through the novel, then the marks turned off (each marked paragraph
+//     laid out again would cost a pass over the novel's layout).
 //   opening the novel (RichTextBox1::LoadFile) with the marks on and off;
 //     the difference of the medians ≤ 10 ms.
 //   start-up: the main window built and shown to its first exposure, with the
@@ -284,6 +287,22 @@ void benchPageOfTypos(const QString &book, const QStringList &typos, SpellChecke
                 pauses.empty() ? 0.0 : *std::max_element(pauses.begin(), pauses.end()), median(pauses));
 }
 
+void benchTurningOff(const QString &book, SpellChecker *checker)
+{
+    auto box = makeBox(book, checker, true, QSize(1280, 800));
+    waitForLayout({box.get()});
+    QScrollBar *bar = box->verticalScrollBar();
+    for (int i = 0; i < 200; ++i) {
+        bar->setValue(int(qint64(bar->maximum()) * i / 200));
+        box->spellMarks()->markViewNow();
+    }
+    QApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    box->spellMarks()->setEnabled(false);
+    std::printf("pause turning_off_after_200_screens: %.2f ms\n", double(timer.nsecsElapsed()) / 1e6);
+}
+
 void benchOpening(const QString &text, SpellChecker *checker)
 {
     QTemporaryDir dir;
@@ -397,6 +416,7 @@ int main(int argc, char *argv[])
 
     benchTyping(book, &checker, keys, runs);
     benchPageOfTypos(book, typos, &checker);
+    benchTurningOff(book, &checker);
     benchOpening(book, &checker);
     benchStartUp();
     return 0;
