@@ -99,6 +99,7 @@ private Q_SLOTS:
     void f7TurnsMarkingOffAndOnAndIsStored();
     void missingDictionaryKeepsCheckingOffInEveryLanguage();
     void dictionaryInAnotherEncodingIsConverted();
+    void answersStayRightAfterManyWords();
     void falseAlarmsAreRareAndNoTypoIsMissed();
 
     void typographyAsYouType_data();
@@ -650,6 +651,32 @@ void SpellTest::dictionaryInAnotherEncodingIsConverted()
 
 // A Czech text of its own with names, numbers and abbreviations: at most one
 // word in five hundred marked, and every typo of a list of non-words marked.
+void SpellTest::answersStayRightAfterManyWords()
+{
+    QTemporaryDir folder;
+    writeDictionary(folder.path(), QStringLiteral("cs_CZ"), "UTF-8", {QStringLiteral("kůň")});
+    DictionarySearch::setFoldersForTesting({folder.path()});
+    SpellChecker checker;
+    checker.startLoading(QStringLiteral("cs_CZ"), m_program->path(QStringLiteral("slova.txt")));
+    checker.waitUntilLoaded();
+    QVERIFY(checker.isReady());
+    checker.ignore(QStringLiteral("Psseček"));
+    QVERIFY(checker.addToPersonal(QStringLiteral("Nivrařka")));
+    // A whole novel's vocabulary, more words than are kept: the answers
+    // given before, for words known, ignored, added and misspelt, stay.
+    for (int i = 0; i < 60000; ++i) {
+        QVERIFY(!checker.isCorrect(QStringLiteral("slovo%1x").arg(i)));
+        if (i % 7000 == 0) {
+            QVERIFY(checker.isCorrect(QStringLiteral("kůň")));
+            QVERIFY(checker.isCorrect(QStringLiteral("Psseček")));
+            QVERIFY(checker.isCorrect(QStringLiteral("Nivrařka")));
+            QVERIFY(!checker.isCorrect(QStringLiteral("kůňě")));
+        }
+    }
+    QVERIFY(checker.isCorrect(QStringLiteral("Psseček")));
+    QVERIFY(checker.isCorrect(QStringLiteral("Nivrařka")));
+}
+
 void SpellTest::falseAlarmsAreRareAndNoTypoIsMissed()
 {
     if (!czechInstalled())
