@@ -30,9 +30,10 @@ constexpr int kMostParagraphsInView = 1000;
 // (a few milliseconds on a novel, wherever the paragraphs are) and a little
 // per character, so a turn gathers a screenful rather than a few paragraphs.
 constexpr int kRelaidCharsPerTurn = 2500;
-// Paragraphs whose marks changed at most this far apart are laid out again
-// together; the ones between are laid out with them.
-constexpr int kMostParagraphsBetweenRelaid = 8;
+// Paragraphs whose marks changed at most this many characters apart are
+// laid out again together, the text between with them (about what one more
+// pass over the layout costs); farther ones apart.
+constexpr int kMostCharsBetweenRelaid = 4000;
 // An edit of at most this many characters inside one paragraph is a key:
 // the marks around it are set again, the rest moved along.
 constexpr int kLongestLocalEdit = 64;
@@ -220,7 +221,16 @@ void SpellMarks::markViewSlice(qint64 budgetNs)
     const bool unbounded = budgetNs == std::numeric_limits<qint64>::max();
     QTextBlock block = m_document->findBlockByNumber(m_passNext);
     while (block.isValid() && block.blockNumber() <= last) {
-        applyMarks(block, Relayout::Gathered);
+        const QList<QTextLayout::FormatRange> marks = marksOf(block);
+        // One pass over the layout a turn: a paragraph far from the ones
+        // gathered waits for the next (what is in view is laid out together
+        // when marked at once).
+        if (!unbounded && !sameMarks(block.layout()->formats(), marks) && farFromGathered(block)) {
+            relayoutGathered();
+            waitATurn();
+            return;
+        }
+        setMarks(block, marks, Relayout::Gathered);
         block = block.next();
         m_passNext = block.isValid() ? block.blockNumber() : last + 1;
         const bool enoughGathered =
@@ -422,16 +432,6 @@ void SpellMarks::setMarks(const QTextBlock &block, const QList<QTextLayout::Form
     QTextLayout *layout = block.layout();
     if (sameMarks(layout->formats(), marks))
         return;
-    // A paragraph far from the gathered ones is not laid out with them:
-    // every paragraph between would be laid out again as well. (Each new
-    // set of marks widens the range that Qt lays out next.)
-    if (relayout == Relayout::Gathered && m_gatheredFrom >= 0) {
-        const int gatheredFirst = m_document->findBlock(m_gatheredFrom).blockNumber();
-        const int gatheredLast = m_document->findBlock(m_gatheredTo - 1).blockNumber();
-        if (block.blockNumber() > gatheredLast + kMostParagraphsBetweenRelaid
-            || block.blockNumber() < gatheredFirst - kMostParagraphsBetweenRelaid)
-            relayoutGathered();
-    }
     const bool hadMarks = !layout->formats().isEmpty();
     layout->setFormats(marks);
     // Outside an edit the paragraph is laid out and drawn again by hand, as
@@ -474,6 +474,10 @@ void SpellMarks::remarkMarked(bool clear)
             m_marked.emplace_back(block);
             continue;
         }
+        // Each new set of marks widens the range Qt lays out next: a far
+        // paragraph is laid out apart.
+        if (farFromGathered(block))
+            relayoutGathered();
         if (clear)
             setMarks(block, {}, Relayout::Gathered);
         else
@@ -482,6 +486,13 @@ void SpellMarks::remarkMarked(bool clear)
             m_marked.emplace_back(block);
     }
     relayoutGathered();
+}
+
+bool SpellMarks::farFromGathered(const QTextBlock &block) const
+{
+    return m_gatheredFrom >= 0
+           && (block.position() > m_gatheredTo + kMostCharsBetweenRelaid
+               || block.position() + block.length() < m_gatheredFrom - kMostCharsBetweenRelaid);
 }
 
 void SpellMarks::relayoutGathered()

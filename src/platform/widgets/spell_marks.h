@@ -90,6 +90,9 @@ private:
     // Gives the paragraph its marks.
     void applyMarks(const QTextBlock &block, Relayout relayout);
     void setMarks(const QTextBlock &block, const QList<QTextLayout::FormatRange> &marks, Relayout relayout);
+    // Whether laying the paragraph out with those gathered would lay out
+    // too much text between them.
+    bool farFromGathered(const QTextBlock &block) const;
     // Lays out the paragraphs gathered since the last call.
     void relayoutGathered();
     // Checks the marked paragraphs in view again after a word became
