@@ -18,12 +18,16 @@
 //   a page full of typos: from setting the scroll bar until the last mark is
 //     set, the event loop running as in the program; ≤ 50 ms, and no turn of
 //     the event loop longer than 8 ms.
+//   turning checking off after reading: the view marked at 200 places
+//     through the novel, then the marks turned off (each marked paragraph
+//     laid out again would cost a pass over the novel's layout).
 //   opening the novel (RichTextBox1::LoadFile) with the marks on and off;
 //     the difference of the medians ≤ 10 ms.
 //   start-up: the main window built and shown to its first exposure, with the
 //     Czech dictionary found and with none; the ratio of the medians ≈ 1.
-//   memory: the growth of the resident size when the dictionary is loaded
-//     and a screen marked ≤ 30 MiB.
+//   memory: what checking adds on the novel: the growth of the resident size
+//     from the novel shown with no dictionary yet to the dictionary loaded,
+//     the view marked and twenty jumps marked as well; ≤ 30 MiB.
 //   suggestions for the tests' typos: median and 99th percentile ≤ 200 ms.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_spell [keys per run] [runs]
@@ -283,6 +287,22 @@ void benchPageOfTypos(const QString &book, const QStringList &typos, SpellChecke
                 pauses.empty() ? 0.0 : *std::max_element(pauses.begin(), pauses.end()), median(pauses));
 }
 
+void benchTurningOff(const QString &book, SpellChecker *checker)
+{
+    auto box = makeBox(book, checker, true, QSize(1280, 800));
+    waitForLayout({box.get()});
+    QScrollBar *bar = box->verticalScrollBar();
+    for (int i = 0; i < 200; ++i) {
+        bar->setValue(int(qint64(bar->maximum()) * i / 200));
+        box->spellMarks()->markViewNow();
+    }
+    QApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
+    box->spellMarks()->setEnabled(false);
+    std::printf("pause turning_off_after_200_screens: %.2f ms\n", double(timer.nsecsElapsed()) / 1e6);
+}
+
 void benchOpening(const QString &text, SpellChecker *checker)
 {
     QTemporaryDir dir;
@@ -310,6 +330,30 @@ void benchOpening(const QString &text, SpellChecker *checker)
     }
     std::printf("opening the novel: %.1f ms with marks, %.1f ms without (difference %.1f ms)\n", median(on),
                 median(off), median(on) - median(off));
+}
+
+// The novel shown with checking on but no dictionary yet; then the
+// dictionary loaded, the view marked and marked again after twenty jumps.
+void benchMemory(const QString &book, SpellChecker *checker)
+{
+    auto box = makeBox(book, checker, true, QSize(1280, 800));
+    waitForLayout({box.get()});
+    placeInMiddle(box.get());
+    QApplication::processEvents();
+    const double before = residentMiB();
+    checker->startLoading(QStringLiteral("cs_CZ"), QString());
+    checker->waitUntilLoaded();
+    const double loaded = residentMiB();
+    box->spellMarks()->markViewNow();
+    QScrollBar *bar = box->verticalScrollBar();
+    for (int i = 1; i <= 20; ++i) {
+        bar->setValue(int(qint64(bar->maximum()) * ((i * 37) % 100) / 100));
+        box->spellMarks()->markViewNow();
+        QApplication::processEvents();
+    }
+    const double marked = residentMiB();
+    std::printf("memory: %.1f MiB more with checking on the novel (%.1f MiB of it the dictionary loaded)\n",
+                marked - before, loaded - before);
 }
 
 void benchStartUp()
@@ -353,11 +397,11 @@ int main(int argc, char *argv[])
     QTemporaryDir folder;
     Module1::setProgramFolder(folder.path());
 
-    const double before = residentMiB();
+    const QString book = novel(text, typos);
+    std::printf("novel: %lld characters, %lld bytes of UTF-8\n", qint64(book.size()),
+                qint64(book.toUtf8().size()));
     SpellChecker checker;
-    checker.startLoading(QStringLiteral("cs_CZ"), QString());
-    checker.waitUntilLoaded();
-    const double loaded = residentMiB();
+    benchMemory(book, &checker);
 
     // Suggestions for the typos, each once.
     std::vector<double> suggestions;
@@ -370,19 +414,9 @@ int main(int argc, char *argv[])
     std::printf("suggestions: median %.1f ms, p99 %.1f ms over %d typos\n", median(suggestions),
                 valueAt(suggestions, 0.99), int(suggestions.size()));
 
-    const QString book = novel(text, typos);
-    std::printf("novel: %lld characters, %lld bytes of UTF-8\n", qint64(book.size()),
-                qint64(book.toUtf8().size()));
-    {
-        auto box = makeBox(book.left(20000), &checker, true, QSize(1280, 800));
-        waitForLayout({box.get()});
-        box->spellMarks()->markViewNow();
-        std::printf(
-            "memory: %.1f MiB more with the dictionary loaded, %.1f MiB with a screen marked as well\n",
-            loaded - before, residentMiB() - before);
-    }
     benchTyping(book, &checker, keys, runs);
     benchPageOfTypos(book, typos, &checker);
+    benchTurningOff(book, &checker);
     benchOpening(book, &checker);
     benchStartUp();
     return 0;

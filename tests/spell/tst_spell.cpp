@@ -14,6 +14,7 @@
 #include "support/fresh_program.h"
 #include "support/test_files.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void editsInsideAParagraphMoveTheOtherMarks();
     void markingLeavesDocumentUnchanged();
     void marksFollowTheViewWithoutCheckingTheRest();
+    void pageOfTyposIsMarkedOverSeveralTurnsAlwaysLaidOut();
+    void marksOutOfViewFollowWhenScrolledToAndEveryParagraphStaysLaidOut();
     void markUnderReddishTextIsYellowish();
     void suggestionReplacesWordAsOneUndoStep();
     void wordWithoutSuggestionsSaysSo();
@@ -96,6 +99,7 @@ private Q_SLOTS:
     void f7TurnsMarkingOffAndOnAndIsStored();
     void missingDictionaryKeepsCheckingOffInEveryLanguage();
     void dictionaryInAnotherEncodingIsConverted();
+    void answersStayRightAfterManyWords();
     void falseAlarmsAreRareAndNoTypoIsMissed();
 
     void typographyAsYouType_data();
@@ -373,6 +377,112 @@ void SpellTest::marksFollowTheViewWithoutCheckingTheRest()
     QVERIFY(markedParagraphs().size() < 400);
 }
 
+// Paragraphs of typos among correct ones, for the view tests.
+static QString textWithTypos(int correctBefore, int typoParagraphs, int correctAfter)
+{
+    QString text;
+    for (int i = 0; i < correctBefore; ++i)
+        text += QStringLiteral("Dobrý den, jak se máte a kam jdete dnes večer?\n");
+    for (int i = 0; i < typoParagraphs; ++i)
+        text += QStringLiteral("psse kočja dsen dmoů Tonhle psse kočja dsen dmoů Tonhle psse kočja\n");
+    for (int i = 0; i < correctAfter; ++i)
+        text += QStringLiteral("Dobrý den, jak se máte a kam jdete dnes večer?\n");
+    return text;
+}
+
+// The paragraphs the text area shows, by number.
+static std::pair<int, int> paragraphsInView(RichTextBox1 *box)
+{
+    const QRect view = box->viewport()->rect();
+    return {box->cursorForPosition(view.topLeft()).blockNumber(),
+            box->cursorForPosition(view.bottomRight()).blockNumber()};
+}
+
+void SpellTest::pageOfTyposIsMarkedOverSeveralTurnsAlwaysLaidOut()
+{
+    START_WITH_CZECH_DICTIONARY();
+    box()->replaceText(textWithTypos(300, 120, 300));
+    QTRY_VERIFY(box()->document()->lastBlock().layout()->lineCount() > 0);
+    QTRY_VERIFY(!box()->spellMarks()->hasPendingWork());
+    QScrollBar *bar = box()->verticalScrollBar();
+    const QTextBlock firstTypos = box()->document()->findBlockByNumber(300);
+    bar->setValue(int(box()->document()->documentLayout()->blockBoundingRect(firstTypos).top()) + 20);
+    const auto [first, last] = paragraphsInView(box());
+    QVERIFY(first >= 300 && last < 420);
+    QVERIFY(last - first >= 10);
+
+    // Turn by turn: a paragraph whose marks changed is laid out again in
+    // the same turn, never left without lines for the paint.
+    int turns = 0;
+    while (box()->spellMarks()->hasPendingWork() && turns < 1000) {
+        QCoreApplication::processEvents();
+        ++turns;
+        for (int number = first; number <= last; ++number) {
+            const QTextBlock block = box()->document()->findBlockByNumber(number);
+            QVERIFY2(block.layout()->lineCount() > 0, qPrintable(QString::number(number)));
+        }
+    }
+    QVERIFY2(turns > 1, qPrintable(QString::number(turns)));
+    QVERIFY(!box()->spellMarks()->hasPendingWork());
+    for (int number = first; number <= last; ++number) {
+        const QTextBlock block = box()->document()->findBlockByNumber(number);
+        QCOMPARE(block.layout()->formats().size(), 12);
+    }
+    QCOMPARE(bar->value(),
+             int(box()->document()->documentLayout()->blockBoundingRect(firstTypos).top()) + 20);
+}
+
+void SpellTest::marksOutOfViewFollowWhenScrolledToAndEveryParagraphStaysLaidOut()
+{
+    START_WITH_CZECH_DICTIONARY();
+    // Typos at the top and at the end, marked as each comes into view.
+    box()->replaceText(textWithTypos(0, 40, 400) + textWithTypos(0, 40, 0));
+    QTRY_VERIFY(box()->document()->lastBlock().layout()->lineCount() > 0);
+    QTRY_VERIFY(!box()->spellMarks()->hasPendingWork());
+    QScrollBar *bar = box()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(!box()->spellMarks()->hasPendingWork());
+    const QTextDocument *document = box()->document();
+    auto everyParagraphLaidOut = [document] {
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.layout()->lineCount() == 0)
+                return false;
+        }
+        return true;
+    };
+    QVERIFY(!document->firstBlock().layout()->formats().isEmpty());
+    const QTextBlock end = document->lastBlock().previous();
+    QVERIFY(!end.layout()->formats().isEmpty());
+
+    // Off, with the insertion point at the end: the marks in view go at once.
+    QTextCursor atEnd(box()->document());
+    atEnd.movePosition(QTextCursor::End);
+    box()->setTextCursor(atEnd);
+    QCOMPARE(bar->value(), bar->maximum());
+    press(Qt::Key_F7);
+    const auto [first, last] = paragraphsInView(box());
+    for (int number = first; number <= last; ++number)
+        QVERIFY(document->findBlockByNumber(number).layout()->formats().isEmpty());
+    QVERIFY(everyParagraphLaidOut());
+    QCOMPARE(bar->value(), bar->maximum());
+    // Typing off leaves no mark behind in the edited paragraph either.
+    QTextCursor atTop(document->firstBlock());
+    box()->setTextCursor(atTop);
+    type(QStringLiteral("x"));
+    QCOMPARE(document->firstBlock().layout()->formats().size(), 0);
+    // The other paragraphs of the top lose theirs as they come into view.
+    bar->setValue(0);
+    QTRY_VERIFY(document->findBlockByNumber(20).layout()->formats().isEmpty());
+    QVERIFY(markedWords(document).isEmpty());
+    QVERIFY(everyParagraphLaidOut());
+
+    // On again: the view gets its marks back; the end waits to be seen.
+    press(Qt::Key_F7);
+    QTRY_VERIFY(!document->findBlockByNumber(20).layout()->formats().isEmpty());
+    QVERIFY(end.layout()->formats().isEmpty());
+    QVERIFY(everyParagraphLaidOut());
+}
+
 void SpellTest::markUnderReddishTextIsYellowish()
 {
     START_WITH_CZECH_DICTIONARY();
@@ -541,6 +651,32 @@ void SpellTest::dictionaryInAnotherEncodingIsConverted()
 
 // A Czech text of its own with names, numbers and abbreviations: at most one
 // word in five hundred marked, and every typo of a list of non-words marked.
+void SpellTest::answersStayRightAfterManyWords()
+{
+    QTemporaryDir folder;
+    writeDictionary(folder.path(), QStringLiteral("cs_CZ"), "UTF-8", {QStringLiteral("kůň")});
+    DictionarySearch::setFoldersForTesting({folder.path()});
+    SpellChecker checker;
+    checker.startLoading(QStringLiteral("cs_CZ"), m_program->path(QStringLiteral("slova.txt")));
+    checker.waitUntilLoaded();
+    QVERIFY(checker.isReady());
+    checker.ignore(QStringLiteral("Psseček"));
+    QVERIFY(checker.addToPersonal(QStringLiteral("Nivrařka")));
+    // A whole novel's vocabulary, more words than are kept: the answers
+    // given before, for words known, ignored, added and misspelt, stay.
+    for (int i = 0; i < 60000; ++i) {
+        QVERIFY(!checker.isCorrect(QStringLiteral("slovo%1x").arg(i)));
+        if (i % 7000 == 0) {
+            QVERIFY(checker.isCorrect(QStringLiteral("kůň")));
+            QVERIFY(checker.isCorrect(QStringLiteral("Psseček")));
+            QVERIFY(checker.isCorrect(QStringLiteral("Nivrařka")));
+            QVERIFY(!checker.isCorrect(QStringLiteral("kůňě")));
+        }
+    }
+    QVERIFY(checker.isCorrect(QStringLiteral("Psseček")));
+    QVERIFY(checker.isCorrect(QStringLiteral("Nivrařka")));
+}
+
 void SpellTest::falseAlarmsAreRareAndNoTypoIsMissed()
 {
     if (!czechInstalled())

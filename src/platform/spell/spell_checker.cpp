@@ -8,6 +8,9 @@
 namespace {
 
 constexpr int kMostSuggestions = 6;
+// The answers kept: a novel's vocabulary read through would otherwise keep
+// every word it has (some megabytes); when full, the cache starts again.
+constexpr qsizetype kMostCachedWords = 20000;
 
 } // namespace
 
@@ -79,6 +82,8 @@ bool SpellChecker::isCorrect(const QString &word)
     if (it != m_cache.constEnd())
         return *it;
     const bool correct = m_ignored.contains(word) || m_dictionary->isCorrect(word);
+    if (m_cache.size() >= kMostCachedWords)
+        m_cache.clear();
     m_cache.insert(word, correct);
     return correct;
 }

@@ -7,7 +7,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QScrollBar>
-#include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -21,13 +20,20 @@ namespace {
 
 // The longest time one turn of the event loop spends checking the view; the
 // lay-out of the paragraphs whose marks changed follows in the same turn.
-constexpr qint64 kSliceNs = 1'500'000;
+constexpr qint64 kSliceNs = 1'000'000;
 // Paragraphs on either side of the insertion point that an edit marks at once.
 constexpr int kParagraphsAroundCursor = 40;
 // More paragraphs than a screen can show, even of empty lines.
 constexpr int kMostParagraphsInView = 1000;
-// The paragraphs from the first whose marks changed that one turn lays out again.
-constexpr int kRelaidPerTurn = 4;
+// The text of the paragraphs whose marks changed that one turn lays out
+// again. Laying them out costs one pass over the whole document's layout
+// (a few milliseconds on a novel, wherever the paragraphs are) and a little
+// per character, so a turn gathers a screenful rather than a few paragraphs.
+constexpr int kRelaidCharsPerTurn = 2500;
+// Paragraphs whose marks changed at most this many characters apart are
+// laid out again together, the text between with them (about what one more
+// pass over the layout costs); farther ones apart.
+constexpr int kMostCharsBetweenRelaid = 4000;
 // An edit of at most this many characters inside one paragraph is a key:
 // the marks around it are set again, the rest moved along.
 constexpr int kLongestLocalEdit = 64;
@@ -95,6 +101,12 @@ bool SpellMarks::active() const
     return m_enabled && m_checker && m_checker->isReady();
 }
 
+bool SpellMarks::viewNeedsPass() const
+{
+    // Off, marks left on paragraphs out of view still go as they come into view.
+    return active() || !m_marked.empty();
+}
+
 void SpellMarks::watchDocument(QTextDocument *document)
 {
     if (m_document)
@@ -111,9 +123,9 @@ void SpellMarks::watchDocument(QTextDocument *document)
 
 void SpellMarks::scheduleView()
 {
-    if (active() && !m_timer.isActive()) {
+    if (viewNeedsPass() && !m_timer.isActive()) {
         m_passNext = -1;
-        m_timer.start(0);
+        waitATurn();
     }
 }
 
@@ -130,14 +142,30 @@ void SpellMarks::requestRemark()
     m_remark = true;
     if (layoutDone()) {
         m_timer.stop();
+        m_waitATurn = false;
         onTimer();
     } else if (!m_timer.isActive()) {
         m_timer.start(kLayoutWaitMs);
     }
 }
 
+// The paint of what changed on screen (a scroll, or paragraphs just laid
+// out again) is done in the next turn of the event loop, with whatever else
+// is ready then; the next piece of marking waits for the turn after, so
+// that the two never add up to one long pause.
+void SpellMarks::waitATurn()
+{
+    m_waitATurn = true;
+    m_timer.start(0);
+}
+
 void SpellMarks::onTimer()
 {
+    if (m_waitATurn) {
+        m_waitATurn = false;
+        m_timer.start(0);
+        return;
+    }
     if (!layoutDone()) {
         m_timer.start(kLayoutWaitMs);
         return;
@@ -151,9 +179,10 @@ void SpellMarks::onTimer()
 
 void SpellMarks::markViewNow()
 {
-    if (!active() || !layoutDone())
+    if (!viewNeedsPass() || !layoutDone())
         return;
     m_timer.stop();
+    m_waitATurn = false;
     m_passNext = -1;
     markViewSlice(std::numeric_limits<qint64>::max());
 }
@@ -162,7 +191,7 @@ void SpellMarks::markViewNow()
 // rest follows on the next turn.
 void SpellMarks::markViewSlice(qint64 budgetNs)
 {
-    if (!active())
+    if (!viewNeedsPass())
         return;
     QElapsedTimer clock;
     clock.start();
@@ -189,20 +218,26 @@ void SpellMarks::markViewSlice(qint64 budgetNs)
         m_viewLast = last;
         m_passNext = first;
     }
+    const bool unbounded = budgetNs == std::numeric_limits<qint64>::max();
     QTextBlock block = m_document->findBlockByNumber(m_passNext);
-    int firstGathered = -1;
     while (block.isValid() && block.blockNumber() <= last) {
-        applyMarks(block, Relayout::Gathered);
-        if (firstGathered < 0 && m_gatheredFrom >= 0)
-            firstGathered = block.blockNumber();
+        const QList<QTextLayout::FormatRange> marks = marksOf(block);
+        // One pass over the layout a turn: a paragraph far from the ones
+        // gathered waits for the next (what is in view is laid out together
+        // when marked at once).
+        if (!unbounded && !sameMarks(block.layout()->formats(), marks) && farFromGathered(block)) {
+            relayoutGathered();
+            waitATurn();
+            return;
+        }
+        setMarks(block, marks, Relayout::Gathered);
         block = block.next();
         m_passNext = block.isValid() ? block.blockNumber() : last + 1;
-        // Laying paragraphs out again costs a pass over the whole layout
-        // and a little per paragraph: a few of them per turn.
-        const bool enoughLaidOut = firstGathered >= 0 && m_passNext - firstGathered >= kRelaidPerTurn;
-        if ((clock.nsecsElapsed() >= budgetNs || enoughLaidOut) && m_passNext <= last) {
+        const bool enoughGathered =
+            m_gatheredFrom >= 0 && m_gatheredTo - m_gatheredFrom >= kRelaidCharsPerTurn;
+        if (!unbounded && (clock.nsecsElapsed() >= budgetNs || enoughGathered) && m_passNext <= last) {
             relayoutGathered();
-            m_timer.start(0);
+            waitATurn();
             return;
         }
     }
@@ -252,8 +287,20 @@ QTextBlock SpellMarks::blockAt(qreal y, const QTextBlock &near) const
 
 void SpellMarks::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
-    if (!active())
+    if (!active()) {
+        // Marks left from before checking was turned off would not move
+        // with the edit: they go with it.
+        if (m_marked.empty())
+            return;
+        const QTextBlock last = m_document->findBlock(position + charsAdded);
+        for (QTextBlock block = m_document->findBlock(position); block.isValid(); block = block.next()) {
+            if (!block.layout()->formats().isEmpty())
+                setMarks(block, {}, Relayout::InsideEdit);
+            if (block == last)
+                break;
+        }
         return;
+    }
     const QTextCursor cursor = m_edit->textCursor();
     const QTextBlock cursorBlock = cursor.block();
     // The word at the insertion point is being typed.
@@ -402,21 +449,50 @@ void SpellMarks::setMarks(const QTextBlock &block, const QList<QTextLayout::Form
 
 void SpellMarks::remarkMarked(bool clear)
 {
-    QSet<int> seen;
-    const std::vector<QTextCursor> marked = std::move(m_marked);
+    // Only the marked paragraphs in view and around the insertion point are
+    // done now, in document order so that neighbours are laid out again
+    // together: each lay-out costs a pass over the document's layout, and
+    // after a long read the marked paragraphs are many. The others keep
+    // their marks until they come into view, where every pass sets them
+    // right.
+    const int cursorNumber = m_edit->textCursor().blockNumber();
+    auto near = [&](int number) {
+        return (number >= m_viewFirst && number <= m_viewLast)
+               || std::abs(number - cursorNumber) <= kParagraphsAroundCursor;
+    };
+    std::vector<QTextBlock> blocks;
+    for (const QTextCursor &at : std::as_const(m_marked)) {
+        if (at.block().isValid() && !at.block().layout()->formats().isEmpty())
+            blocks.push_back(at.block());
+    }
+    std::sort(blocks.begin(), blocks.end(),
+              [](const QTextBlock &a, const QTextBlock &b) { return a.position() < b.position(); });
+    blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
     m_marked.clear();
-    for (const QTextCursor &at : marked) {
-        const QTextBlock block = at.block();
-        if (!block.isValid() || seen.contains(block.blockNumber()))
+    for (const QTextBlock &block : blocks) {
+        if (!near(block.blockNumber())) {
+            m_marked.emplace_back(block);
             continue;
-        seen.insert(block.blockNumber());
+        }
+        // Each new set of marks widens the range Qt lays out next: a far
+        // paragraph is laid out apart.
+        if (farFromGathered(block))
+            relayoutGathered();
         if (clear)
-            setMarks(block, {}, Relayout::Now);
+            setMarks(block, {}, Relayout::Gathered);
         else
-            applyMarks(block, Relayout::Now);
+            applyMarks(block, Relayout::Gathered);
         if (!block.layout()->formats().isEmpty())
             m_marked.emplace_back(block);
     }
+    relayoutGathered();
+}
+
+bool SpellMarks::farFromGathered(const QTextBlock &block) const
+{
+    return m_gatheredFrom >= 0
+           && (block.position() > m_gatheredTo + kMostCharsBetweenRelaid
+               || block.position() + block.length() < m_gatheredFrom - kMostCharsBetweenRelaid);
 }
 
 void SpellMarks::relayoutGathered()

@@ -62,10 +62,14 @@ protected:
 
 private:
     bool active() const;
+    // Whether the paragraphs in view are to be looked at: checking is on, or
+    // marks are left to take away.
+    bool viewNeedsPass() const;
     bool layoutDone() const;
     // Checks the marked paragraphs again (or clears them, when off) once
     // Qt's layout lets paragraphs be laid out again.
     void requestRemark();
+    void waitATurn();
     void onTimer();
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     void onCursorMoved();
@@ -86,10 +90,13 @@ private:
     // Gives the paragraph its marks.
     void applyMarks(const QTextBlock &block, Relayout relayout);
     void setMarks(const QTextBlock &block, const QList<QTextLayout::FormatRange> &marks, Relayout relayout);
+    // Whether laying the paragraph out with those gathered would lay out
+    // too much text between them.
+    bool farFromGathered(const QTextBlock &block) const;
     // Lays out the paragraphs gathered since the last call.
     void relayoutGathered();
-    // Checks the marked paragraphs again after a word became correct, or
-    // takes their marks away.
+    // Checks the marked paragraphs in view again after a word became
+    // correct, or takes their marks away; the others follow in view.
     void remarkMarked(bool clear);
     bool showMenu(QContextMenuEvent *event);
     void replaceWord(const Marked &marked, const QString &with);
@@ -100,6 +107,8 @@ private:
     SpellChecker *m_checker = nullptr;
     bool m_enabled = false;
     QTimer m_timer;
+    // The next turn of the event loop is left to others (painting).
+    bool m_waitATurn = false;
     // The paragraphs seen in view by the last pass, by number.
     int m_viewFirst = -1;
     int m_viewLast = -1;
