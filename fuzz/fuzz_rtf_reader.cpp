@@ -147,8 +147,7 @@ QStringList describe(const QTextDocument &document, bool keptRtf = true)
 
 // A piece of kept RTF and the place it stands in the file: its paragraph and
 // the offset of the text it stands before.
-struct KeptPiece
-{
+struct KeptPiece {
     int paragraph;
     int offset;
     QByteArray rtf;
