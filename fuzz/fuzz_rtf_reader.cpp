@@ -145,24 +145,28 @@ QStringList describe(const QTextDocument &document, bool keptRtf = true)
     return out;
 }
 
-// Where the kept RTF stands in the file, as the writer puts it: one entry
-// for each piece, "paragraph offset digest", the offset that of the text it
-// stands before.
-QStringList keptInFileOrder(const QTextDocument &document)
+// A piece of kept RTF and the place it stands in the file: its paragraph and
+// the offset of the text it stands before.
+struct KeptPiece {
+    int paragraph;
+    int offset;
+    QByteArray rtf;
+};
+
+// The pieces of kept RTF in the order the writer puts them.
+QList<KeptPiece> keptPiecesInFileOrder(const QTextDocument &document)
 {
-    QStringList out;
+    QList<KeptPiece> out;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QByteArray lastBefore;
         bool lastApart = false;
-        auto add = [&](int offset, const QVariant &rtf) {
-            if (rtf.isValid())
-                out << QStringLiteral("%1 %2 %3").arg(block.blockNumber()).arg(offset).arg(digest(rtf));
+        auto add = [&](int offset, const QByteArray &rtf) {
+            if (!rtf.isEmpty())
+                out.append(KeptPiece{block.blockNumber(), offset, rtf});
         };
         if (block.begin().atEnd()) {
-            const QByteArray kept = RtfModel::get(block.charFormat(), RtfModel::KeptBefore)
-                                    + RtfModel::get(block.charFormat(), RtfModel::KeptAfter);
-            if (!kept.isEmpty())
-                add(0, kept);
+            add(0, RtfModel::get(block.charFormat(), RtfModel::KeptBefore)
+                       + RtfModel::get(block.charFormat(), RtfModel::KeptAfter));
         }
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
@@ -182,12 +186,34 @@ QStringList keptInFileOrder(const QTextDocument &document)
     return out;
 }
 
+// Where the kept RTF stands in the file, as the writer puts it: one entry
+// for each place, "paragraph offset digest" of all the RTF written there in
+// order. RTF kept after one character and RTF kept before the next stand at
+// the same place, and a reading may share the RTF there between the two
+// either way (the RTF after a note waits for the next character, and at the
+// paragraph's end it stays with the note), so the place is compared whole.
+QStringList keptInFileOrder(const QTextDocument &document)
+{
+    QList<KeptPiece> places;
+    for (const KeptPiece &piece : keptPiecesInFileOrder(document)) {
+        if (!places.isEmpty() && places.last().paragraph == piece.paragraph
+            && places.last().offset == piece.offset)
+            places.last().rtf += piece.rtf;
+        else
+            places.append(piece);
+    }
+    QStringList out;
+    for (const KeptPiece &place : places)
+        out << QStringLiteral("%1 %2 %3").arg(place.paragraph).arg(place.offset).arg(digest(place.rtf));
+    return out;
+}
+
 // The pieces of kept RTF, wherever they stand.
 QStringList keptPieces(const QTextDocument &document)
 {
     QStringList pieces;
-    for (const QString &entry : keptInFileOrder(document))
-        pieces << entry.section(QLatin1Char(' '), 2);
+    for (const KeptPiece &piece : keptPiecesInFileOrder(document))
+        pieces << digest(piece.rtf);
     pieces.sort();
     return pieces;
 }

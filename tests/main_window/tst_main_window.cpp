@@ -671,6 +671,10 @@ void MainWindowTest::textTypedAtAKeptElementIsSavedAsText_data()
     QTest::addRow("Enter after a note's mark, then text") << note << "end"
                                                           << "\nkonec"
                                                           << "Text1\nkonec" << QByteArray("\\footnote");
+    QTest::addRow("after a note the file keeps RTF behind, at the paragraph's end")
+        << QByteArray("{\\rtf1\\ansi x{\\footnote n}{\\*\\foo b}}") << "end"
+        << " konec"
+        << "x konec" << QByteArray("{\\*\\foo b}");
     QTest::addRow("after a superscript") << QByteArray("{\\rtf1\\ansi 5 m{\\super 2}}") << "end"
                                          << " plochy"
                                          << "5 m2 plochy" << QByteArray("\\super");
