@@ -473,7 +473,10 @@ void SpellTest::marksOutOfViewFollowWhenScrolledToAndEveryParagraphStaysLaidOut(
     // The other paragraphs of the top lose theirs as they come into view.
     bar->setValue(0);
     QTRY_VERIFY(document->findBlockByNumber(20).layout()->formats().isEmpty());
-    QVERIFY(markedWords(document).isEmpty());
+    // The top's paragraphs are redone over several turns; a slow machine
+    // sees the first of them done before the last.
+    QTRY_VERIFY(!box()->spellMarks()->hasPendingWork());
+    QTRY_VERIFY2(markedWords(document).isEmpty(), qPrintable(markedWords(document).join(u' ')));
     QVERIFY(everyParagraphLaidOut());
 
     // On again: the view gets its marks back; the end waits to be seen.
