@@ -814,6 +814,8 @@ void RtfTest::readsConstructs_data()
         "Mincho;}}}}"
         "\\f1 \\'82\\'a0}",
         QStringLiteral("あ"));
+    row("second upr in a font's group stays in the font table",
+        "{\\rtf1{\\fonttbl{\\f0{\\upr{x;}{\\*\\ub}\\upr{y;}{\\*\\ud{Mincho;}}}}}a}", QStringLiteral("a"));
     row("unknown words ignored", "{\\rtf1 a\\nivraword42 b}", QStringLiteral("ab"));
     row("star in the middle of a group is ignored",
         "{\\rtf1 {\\loch\\f2\\fs24\\i0\\b0\\*\\cs7\\cf0 The quick brown fox}}",

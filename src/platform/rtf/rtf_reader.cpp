@@ -201,6 +201,16 @@ bool Reading::takeFallback(Token t, const Keyword *keyword)
     return true;
 }
 
+// What a container's shown child is: a font table's fonts inside a font
+// table, text elsewhere. A second container word in the same group (the
+// group is a container already) keeps what the first one found.
+static Dest containerShows(const GroupState &g)
+{
+    if (g.dest == Dest::Container)
+        return g.shownDest;
+    return g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
+}
+
 // A container (\object, \upr) shows one kind of child group: the one whose
 // first word is \result, or \*\ud.
 bool Reading::awaitedChildStarts(Token t, const Keyword *keyword, bool star)
@@ -445,7 +455,7 @@ bool Reading::readerWord(const Keyword &keyword)
         }
         return true;
     case Read::Object:
-        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
+        g.shownDest = containerShows(g);
         g.dest = Dest::Container;
         g.shownChild = Read::Result;
         g.kind = GroupKind::Object;
@@ -453,7 +463,7 @@ bool Reading::readerWord(const Keyword &keyword)
         return true;
     case Read::Upr:
         // In a font table, \upr holds a font's name twice.
-        g.shownDest = g.dest == Dest::FontTable ? Dest::FontTable : Dest::Text;
+        g.shownDest = containerShows(g);
         g.dest = Dest::Container;
         g.shownChild = Read::Ud;
         return true;
