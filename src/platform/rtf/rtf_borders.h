@@ -16,7 +16,7 @@
 class RtfBorders {
 public:
     // Whose border the border words describe.
-    enum class Scope : std::uint8_t { None, Paragraph, Characters, Table };
+    enum class Scope : std::uint8_t { None, Paragraph, Characters };
 
     // A side word starts its entry in words anew.
     void start(std::string_view side, QByteArray *words);

@@ -1,4 +1,5 @@
 #include "platform/rtf/rtf_reader.h"
+#include "platform/rtf/rtf_characters.h"
 #include "platform/rtf/rtf_reading.h"
 
 #include <QIODevice>

@@ -1,5 +1,10 @@
 #include "platform/rtf/rtf_reading.h"
 
+#include "platform/rtf/rtf_breaks.h"
+#include "platform/rtf/rtf_fields.h"
+#include "platform/rtf/rtf_lists.h"
+#include "platform/rtf/rtf_picture.h"
+
 #include <utility>
 
 namespace RtfReading {

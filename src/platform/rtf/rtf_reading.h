@@ -6,19 +6,13 @@
 // outside the reader uses it; RtfReader is the reader's interface.
 
 #include "platform/rtf/rtf_borders.h"
-#include "platform/rtf/rtf_breaks.h"
-#include "platform/rtf/rtf_characters.h"
 #include "platform/rtf/rtf_code_page.h"
 #include "platform/rtf/rtf_decoder.h"
 #include "platform/rtf/rtf_document_builder.h"
-#include "platform/rtf/rtf_fields.h"
 #include "platform/rtf/rtf_font_table.h"
 #include "platform/rtf/rtf_kept_words.h"
 #include "platform/rtf/rtf_keywords.h"
-#include "platform/rtf/rtf_lists.h"
-#include "platform/rtf/rtf_model.h"
 #include "platform/rtf/rtf_notes.h"
-#include "platform/rtf/rtf_picture.h"
 #include "platform/rtf/rtf_tokenizer.h"
 
 #include <QByteArrayView>
